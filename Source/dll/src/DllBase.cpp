@@ -1,8 +1,7 @@
 #include "dll/DllBase.h"
 
-#include <utility>
-
 #include <filesystem>
+#include <utility>
 
 #include "dll/DllTexts.h"
 #include "platform/MessageBox.h"

@@ -72,9 +72,10 @@ void SetBatchOutput(bool on, const QString& file = QStringLiteral("Erreur.txt"))
 void SetSilentMode(bool on);
 // The run is unattended from now on; `log` takes the texts of the boxes
 // it does not show (called on the thread that asks), none under batch
-// output. Null: attended again.
+// output. Null: attended again. Returns the log that was set, for a part of
+// the run that was unattended for a while to give it back.
 using UnattendedLog = std::function<void(const QString& text)>;
-void SetUnattended(UnattendedLog log);
+UnattendedLog SetUnattended(UnattendedLog log);
 bool IsUnattended();
 bool IsSilentMode();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include <QFile>
 
@@ -76,10 +77,10 @@ bool IsSilentMode()
     return state.silent;
 }
 
-void SetUnattended(UnattendedLog log)
+UnattendedLog SetUnattended(UnattendedLog log)
 {
     std::lock_guard lock(stateMutex);
-    state.unattended = std::move(log);
+    return std::exchange(state.unattended, std::move(log));
 }
 
 bool IsUnattended()

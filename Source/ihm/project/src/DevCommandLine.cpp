@@ -130,8 +130,7 @@ int CDevCommandLine::Init()
     SetOutput(OptionValue(kOutputFile), 1);
     // Nobody is there to answer a question: it goes to the log with the
     // answer that changes nothing, and the run goes on to its end.
-    k52::platform::SetUnattended([this](const QString& text) { Write(text + u'\n'); });
-    m_unattended = true;
+    m_previousUnattended = k52::platform::SetUnattended([this](const QString& text) { Write(text + u'\n'); });
     return 1;
 }
 
@@ -197,9 +196,9 @@ int CDevCommandLine::Finish(int code)
 
 void CDevCommandLine::EndUnattended()
 {
-    if (m_unattended)
-        k52::platform::SetUnattended({});
-    m_unattended = false;
+    if (m_previousUnattended)
+        k52::platform::SetUnattended(std::move(*m_previousUnattended));
+    m_previousUnattended.reset();
 }
 
 void CDevCommandLine::CloseFile()

@@ -318,6 +318,19 @@ TEST_F(BatchTasks, AQuestionDuringATaskGoesToTheLogAndIsAnsweredNo)
     EXPECT_TRUE(messages.shown().empty());
     // After the run the user answers again.
     EXPECT_FALSE(k52::platform::IsUnattended());
+
+    // Tasks of a run that nobody watches from its start (a batch compilation)
+    // leave it so: its questions still go where they went.
+    QStringList before;
+    k52::platform::SetUnattended([&before](const QString& text) { before << text; });
+    Road again(data);
+    again.projects.project.question = QStringLiteral("Le contrôleur est en marche. L'arrêter ?");
+    again.Value(CDevCommandLine::kUserProgram) = QStringLiteral("p.pk7");
+    EXPECT_EQ(again.Run(), 0);
+    ASSERT_TRUE(k52::platform::IsUnattended());
+    k52::platform::AppMessageBox(QStringLiteral("after"), k52::platform::kMbYesNo);
+    EXPECT_EQ(before, QStringList{QStringLiteral("after")});
+    k52::platform::SetUnattended({});
 }
 
 TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
 
+#include "platform/MessageBox.h"
 #include "project/BatchServices.h"
 
 struct BatchTaskContext {
@@ -67,7 +69,7 @@ private:
     const QString& OptionValue(int index) const;
     QString UserPath(const QString& path) const;
     void CloseFile();
-    // The questions of the tasks' operations answered again by the user.
+    // The questions of the tasks' operations go back where they went before.
     void EndUnattended();
     // The report's own file, from the report's header to its closing line.
     void OpenStatusFile(const QString& path);
@@ -85,8 +87,9 @@ private:
     // opened: the report is then lost, but for the output file's copy).
     bool m_reporting = false;
     int m_statusFile = -1;
-    // The log takes the questions nobody is there to answer.
-    bool m_unattended = false;
+    // While the log takes the questions nobody is there to answer: where
+    // they went before (a batch compilation's own file, or the user).
+    std::optional<k52::platform::UnattendedLog> m_previousUnattended;
 };
 
 // The header's time: the long date of the user's locale, then the time with
