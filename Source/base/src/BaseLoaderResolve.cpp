@@ -155,6 +155,9 @@ void ResolveLinks()
         if (auto* holder = dynamic_cast<IBaseLinkHolder*>(object)) {
             CBaseGestObjet dropped(true);
             holder->TransferLinks(IsSupervision(), dropped);
+            // The links kept draw with their output's name and mode.
+            if (context.Find(storedId) == object)
+                holder->JoinSourcePin();
         }
     }
     std::vector<uint32_t> queue;

@@ -88,6 +88,7 @@ class FakeGestLien : public CBaseGestObjet, public IBaseLinkHolder {
 public:
     FakeGestLien();
     void TransferLinks(bool all, CBaseGestObjet& destination) override;
+    void JoinSourcePin() override {}
 };
 
 // The program graph: a list that receives the blocks of a file.

@@ -74,6 +74,9 @@ public:
     // Moves all its links (all set) or those not connected at both ends to
     // the destination list.
     virtual void TransferLinks(bool all, CBaseGestObjet& destination) = 0;
+    // Becomes the list of the output its links leave, when that output has
+    // not subscribed to it (a project file does not store that subscription).
+    virtual void JoinSourcePin() = 0;
 
 protected:
     ~IBaseLinkHolder() = default;

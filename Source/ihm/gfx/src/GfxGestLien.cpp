@@ -85,6 +85,34 @@ void CGfxGestLien::TransferLinks(bool all, CBaseGestObjet& destination)
     }
 }
 
+void CGfxGestLien::JoinSourcePin()
+{
+    const CGfxLien* first = FirstLink();
+    CGfxConnexion* pin = first ? first->GetSource() : nullptr;
+    if (m_dying || !pin || pin->GetLinkList() == this)
+        return;
+    CGfxGestLien* made = pin->GetLinkList();
+    // Two lists read for one output: the first keeps it.
+    if (made && made->m_read)
+        return;
+    std::vector<CBaseObjet*> foreign;
+    for (CBaseObjet* member : Elements()) {
+        const CGfxLien* link = AsLien(member);
+        if (!link || link->GetSource() != pin)
+            foreign.push_back(member);
+    }
+    for (CBaseObjet* member : foreign)
+        CBaseGestObjet::Remove(member);
+    if (made) {
+        for (CBaseObjet* member : made->Elements())
+            Add(member);
+        if (!m_owner)
+            m_owner = made->GetOwner();
+        made->Abandon();
+    }
+    SubscribeAbonne(this, pin);
+}
+
 // --- Junctions ------------------------------------------------------------------
 
 void CGfxGestLien::UpdateJunctionPoints()
@@ -196,6 +224,7 @@ bool CGfxGestLien::Serialize(CBaseBuffer& stream)
         members.Serialize(stream);
         return true;
     }
+    m_read = true;
     stream.RequireBytes(4);
     uint16_t count = 0;
     uint8_t asLines = 1;

@@ -580,46 +580,69 @@ TEST_F(GfxLinkTest, APastedListDropsANameInUseButAFileKeepsIt)
     EXPECT_FALSE(sheet.view.invalidated.empty());
 }
 
-TEST_F(GfxLinkTest, PinsBringTheirLinksBackFromAClipboardStream)
+// A clipboard stream carries the links with their pins; a project file
+// writes them as a view writes its objects, each with its subscriber list.
+// Either way the output reads back its own list: its links, its name and
+// whether they show as lines or as texts.
+TEST_F(GfxLinkTest, PinsBringTheirLinksBackFromAClipboardStreamAndAFile)
 {
     RegisterGfxObjectCreators();
     RegisterGfxListCreators();
-    CGfxConnexion* output = CreateGfxConnexion(0, 0, -1, {6, 11}, {50, 20});
-    CGfxConnexion* input = CreateGfxConnexion(1, 0, -1, {6, 11}, {150, 60});
-    sheet.list.Add(output);
-    sheet.list.Add(input);
-    CGfxLien* link = Link(output, input, false);
-    ASSERT_NE(link, nullptr);
-    link->Route(0);
-    output->GetLinkList()->SetText(QStringLiteral("L07"));
-    std::vector<uint8_t> bytes(8192);
-    CBaseBuffer out(true, kBaseMediumTransfer);
-    out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    output->Serialize(out);
-    input->Serialize(out);
-    bytes.resize(out.GetPosition());
+    for (const auto& [medium, asLines] : {std::pair{kBaseMediumTransfer, true}, std::pair{kBaseMediumTransfer, false},
+                                          std::pair{kBaseMediumFile, true}, std::pair{kBaseMediumFile, false}}) {
+        SCOPED_TRACE(testing::Message() << "medium " << medium << " as lines " << asLines);
+        CGfxConnexion* output = CreateGfxConnexion(0, 0, -1, {6, 11}, {50, 20});
+        CGfxConnexion* input = CreateGfxConnexion(1, 0, -1, {6, 11}, {150, 60});
+        sheet.list.Add(output);
+        sheet.list.Add(input);
+        CGfxLien* link = Link(output, input, false);
+        ASSERT_NE(link, nullptr);
+        link->Route(0);
+        output->GetLinkList()->SetText(QStringLiteral("L07"));
+        output->GetLinkList()->SetDrawAsLines(asLines);
+        std::vector<uint8_t> bytes(8192);
+        CBaseBuffer out(true, medium);
+        out.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (medium == kBaseMediumFile) {
+            CBaseGestObjet objects;
+            for (CBaseObjet* object : {static_cast<CBaseObjet*>(output), static_cast<CBaseObjet*>(input),
+                                       static_cast<CBaseObjet*>(link)})
+                objects.Add(object);
+            objects.SerializeElements(out, 0);
+            objects.RemoveAll();
+        } else {
+            output->Serialize(out);
+            input->Serialize(out);
+        }
+        bytes.resize(out.GetPosition());
 
-    CBaseBuffer in(false, kBaseMediumTransfer);
-    in.SetFormatVersion(71);
-    in.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_EQ(LoadObjects(in, 0, nullptr), 1);
-    auto* readOutput = AsConnexion(FindLoadedObject(output->GetId()));
-    auto* readInput = AsConnexion(FindLoadedObject(input->GetId()));
-    auto* readLink = AsLien(FindLoadedObject(link->GetId()));
-    ASSERT_NE(readOutput, nullptr);
-    ASSERT_NE(readInput, nullptr);
-    ASSERT_NE(readLink, nullptr);
-    EXPECT_EQ(readLink->GetSource(), readOutput);
-    EXPECT_EQ(readLink->GetDestination(), readInput);
-    EXPECT_EQ(readLink->GetBends(), link->GetBends());
-    ASSERT_NE(readOutput->GetLinkList(), nullptr);
-    EXPECT_EQ(readOutput->GetLinkList()->GetText(), QStringLiteral("L07"));
-    EXPECT_EQ(readOutput->GetLinkList()->GetCount(), 1);
-    CleanupLoadedObjects();
-    ResetLoadContextForTests();
-    gfx::FlushDeferredDeletes();
-    delete output;
-    delete input;
+        CBaseBuffer in(false, medium);
+        in.SetFormatVersion(71);
+        in.Attach(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_EQ(LoadObjects(in, 0, nullptr), 1);
+        auto* readOutput = AsConnexion(FindLoadedObject(output->GetId()));
+        auto* readInput = AsConnexion(FindLoadedObject(input->GetId()));
+        auto* readLink = AsLien(FindLoadedObject(link->GetId()));
+        ASSERT_NE(readOutput, nullptr);
+        ASSERT_NE(readInput, nullptr);
+        ASSERT_NE(readLink, nullptr);
+        EXPECT_EQ(readLink->GetSource(), readOutput);
+        EXPECT_EQ(readLink->GetDestination(), readInput);
+        EXPECT_EQ(readLink->GetBends(), link->GetBends());
+        CGfxGestLien* list = readOutput->GetLinkList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetText(), QStringLiteral("L07"));
+        EXPECT_EQ(list->IsDrawnAsLines(), asLines);
+        EXPECT_EQ(readLink->IsDrawnAsLine(), asLines);
+        EXPECT_EQ(list->GetCount(), 1);
+        EXPECT_EQ(list->FirstLink(), readLink);
+        CleanupLoadedObjects();
+        ResetLoadContextForTests();
+        gfx::FlushDeferredDeletes();
+        delete output;
+        delete input;
+        gfx::FlushDeferredDeletes();
+    }
 }
 
 TEST_F(GfxLinkTest, AMonitoredPinRedrawsItsConnectionAndPin255None)

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 #include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
@@ -172,6 +175,23 @@ struct EditViewWorkshop : CatalogueWorkshop {
     CIhmEditView* view = nullptr;
     std::vector<QPoint> jumps;
 };
+
+// What the sheet shows of its one link: line or texts, its name and its two labels.
+struct LinkSeen {
+    bool asLine = true;
+    QString text;
+    BaseRect start{}, end{};
+    bool operator==(const LinkSeen&) const = default;
+};
+
+void PrintTo(const LinkSeen& seen, std::ostream* out)
+{
+    const auto rect = [](const BaseRect& r) {
+        return QStringLiteral("(%1,%2,%3,%4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toStdString();
+    };
+    *out << (seen.asLine ? "line " : "texts ") << seen.text.toStdString() << " " << rect(seen.start) << " "
+         << rect(seen.end);
+}
 
 }  // namespace edit_view_workshop_test
 using namespace edit_view_workshop_test;
@@ -504,6 +524,78 @@ TEST_F(EditViewWorkshop, WiringModesFollowTheOutputTheCommandsOnlyChangeLaterLin
     ASSERT_EQ(host.shown().size(), shown + 1);
     EXPECT_EQ(host.shown().back().text, Text(37003));
     EXPECT_EQ(third->GetLinkText(), QStringLiteral("FREE"));
+}
+
+// A link drawn in text mode is read back with its mode, its name and its two
+// labels: from the undo snapshot after an unrelated block moved, and from the
+// file after saving and opening; saved again, the file has the same length.
+TEST_F(EditViewWorkshop, ATextLinkStaysTextThroughUndoAndThroughSavingAndOpening)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* a = Place(kNot, {330, 154});
+    CGfxFonction* b = Place(kNot, {550, 154});
+    CGfxFonction* c = Place(kNot, {330, 418});
+    ASSERT_TRUE(Run(editcmd::kWiringTextual));
+    DrawLink(Pin(a, 0), Pin(b, 1));
+    ASSERT_EQ(Links().size(), 1u);
+    // The labels are laid out as they are drawn.
+    const auto seen = [this] {
+        view->Viewport()->update();
+        QCoreApplication::processEvents();
+        const std::vector<CGfxLien*> links = Links();
+        if (links.size() != 1)
+            return LinkSeen{};
+        CGfxLien* link = links.front();
+        return LinkSeen{link->IsDrawnAsLine(), link->GetLinkText(), link->GetTextRect(1), link->GetTextRect(0)};
+    };
+    const auto shown = [this] {
+        view->Viewport()->update();
+        QCoreApplication::processEvents();
+        QWidget* top = view->Viewport()->window();
+        const QPoint origin = view->Viewport()->mapTo(top, QPoint(0, 0));
+        return top->screen()
+            ->grabWindow(top->winId(), origin.x(), origin.y(), view->Viewport()->width(), view->Viewport()->height())
+            .toImage();
+    };
+    const LinkSeen drawn = seen();
+    ASSERT_FALSE(drawn.asLine);
+    ASSERT_FALSE(drawn.text.isEmpty());
+    ASSERT_FALSE(drawn.start.left == drawn.start.right || drawn.end.left == drawn.end.right);
+    const QImage picture = shown();
+
+    // An unrelated block moved with the keys, then the move undone.
+    QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(Centre(c)));
+    const BaseRect placed = c->Rect();
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_NE(c->Rect(), placed);
+    ASSERT_TRUE(Run(57643));
+    view = EditViewOf(project);
+    EXPECT_EQ(seen(), drawn);
+    view->ClearSelection(true, nullptr);
+    EXPECT_EQ(shown(), picture);
+
+    // Saved, closed and opened; then saved again.
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("Text.pk7"));
+    ASSERT_TRUE(SaveAs(first));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Documents().empty());
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    ASSERT_NE(Only(), nullptr) << Shown().join(u'|').toStdString();
+    project = Only();
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GetWiringMode());
+    EXPECT_EQ(seen(), drawn);
+    const QString second = folder.filePath(QStringLiteral("Again.pk7"));
+    ASSERT_TRUE(SaveAs(second));
+    QFile written(first);
+    QFile again(second);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
+    // Every read makes new objects and the records carry their ids: the
+    // second file differs in those and is otherwise the first again.
+    EXPECT_EQ(written.size(), again.size());
 }
 
 // --- blocks dropped on terminals --------------------------------------------------------------

@@ -30,6 +30,10 @@ public:
     // is freed at the end of the current operation.
     bool Remove(CBaseObjet* object) override;
     void TransferLinks(bool all, CBaseGestObjet& destination) override;
+    // A list read from a stream whose output subscribed instead to the list
+    // its first link made: the output takes this one, with the links of that
+    // list, and that list is freed; links of other outputs leave this one.
+    void JoinSourcePin() override;
 
     void Draw(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
     void GetBoundingRect(BaseRect& rect);
@@ -58,6 +62,7 @@ private:
     QString m_text;
     std::vector<BasePoint> m_junctions;
     bool m_dying = false;
+    bool m_read = false;  // read from a stream
 };
 
 CGfxGestLien* AsGestLien(CBaseObjet* object);
