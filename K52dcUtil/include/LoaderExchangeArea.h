@@ -39,9 +39,10 @@ void CopyCarteFilleMap(const CarteFilleMap<Record>& from, CarteFilleMap<Record>&
 // byte zones, then the configuration's two Modbus maps. The record only holds
 // the maps: whoever makes a record with maps creates them and deletes them.
 // The byte zones are what the converter exchanges with the loader:
-// ZoneContact is the first 4003 bytes of `contacts`, ZoneMessage the first
-// 15959 bytes of `messages`, ZoneParamCF the whole of `paramCF`; the maps
-// travel as ZoneServerModbusTable and ZoneClientModbusTable.
+// ZoneContact is `contacts` and ZoneMessage `messages` with each record's
+// 32-bit status or kind in one byte (4003 and 15959 bytes), ZoneParamCF the
+// whole of `paramCF`; the maps travel as ZoneServerModbusTable and
+// ZoneClientModbusTable.
 struct CarteFilleData {
     std::uint8_t contacts[4123];
     std::uint8_t messages[16040];  // 27 message records of 593 bytes, then their tail

@@ -649,9 +649,13 @@ TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
     std::vector<std::uint8_t> block(sizeof CarteFilleData::messages, 0);
     Script(0, Answer(76, [](RespChargeur& a) { a.set_zonemessage(std::string(3000, '\x05')); }));
     ASSERT_EQ(bridge->ReadCarteFille(5, &board, block.data(), &result), 1);
-    EXPECT_EQ(block[0], 5);
-    EXPECT_EQ(block[2999], 5);
-    EXPECT_EQ(block[3000], 0) << "a shorter answer: the rest of the zone is cleared";
+    // The controller's 590-byte records: the answer ends in the subject of message 5.
+    const auto& read = *reinterpret_cast<const MessageZone*>(block.data());
+    EXPECT_EQ(read.MessageSlots[0], 5);
+    EXPECT_EQ(read.Messages[4].Body[511], 5);
+    EXPECT_EQ(read.Messages[5].Kind, 5u) << "the controller's one-byte kind";
+    EXPECT_EQ(read.Messages[5].Subject[8], 5);
+    EXPECT_EQ(read.Messages[5].Subject[9], 0) << "a shorter answer: the rest of the zone is cleared";
     EXPECT_EQ(board.stored.contacts[0], 0x33);
     EXPECT_EQ(board.stored.paramCF[458], 9);
 }

@@ -100,6 +100,14 @@ std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image
 // nothing and is refused.
 std::int32_t FillPluginZones(LoaderExchangeArea& area, const std::uint8_t* table);
 
+// The daughter-board's recipient zone (4123 bytes of the image) and message
+// zone (16040 bytes) as the controller holds them, and back: its records keep
+// a recipient's status and a message's kind in one byte.
+void RecipientsToWire(const std::uint8_t* image, std::span<std::uint8_t, kCarteFilleContactBytes> wire);
+void RecipientsFromWire(std::span<const std::uint8_t, kCarteFilleContactBytes> wire, std::uint8_t* image);
+void MessagesToWire(const std::uint8_t* image, std::span<std::uint8_t, kCarteFilleMessageBytes> wire);
+void MessagesFromWire(std::span<const std::uint8_t, kCarteFilleMessageBytes> wire, std::uint8_t* image);
+
 // The Modbus maps of the daughter-board configuration as the controller's
 // tables, in its byte order; more entries than a table holds: 15.
 std::int32_t BuildServerTable(const CarteFilleServerMap& servers, bool little, std::vector<std::uint8_t>& table);

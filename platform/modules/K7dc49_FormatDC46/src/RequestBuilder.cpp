@@ -135,8 +135,8 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
     }
     if (in.carteFille && FeedsArea(order, LoaderZone::ZoneParamCF)) {
         std::memcpy(&area.carteFille, in.carteFille, offsetof(CarteFilleData, alignment));
-        Put(area.zoneContact, in.carteFille->contacts, kCarteFilleContactBytes);
-        Put(area.zoneMessage, in.carteFille->messages, kCarteFilleMessageBytes);
+        RecipientsToWire(in.carteFille->contacts, area.zoneContact);
+        MessagesToWire(in.carteFille->messages, area.zoneMessage);
         Put(area.zoneParamCF, in.carteFille->paramCF, sizeof in.carteFille->paramCF);
         given.carteFille = true;
         given.modbus = in.carteFille->firstMap && in.carteFille->secondMap;

@@ -60,8 +60,8 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
 // The daughter-board zones read back into the area's record, then the caller's.
 void PublishCarteFille(LoaderExchangeArea& area, CarteFilleData* out)
 {
-    std::memcpy(area.carteFille.contacts, area.zoneContact, sizeof area.zoneContact);
-    std::memcpy(area.carteFille.messages, area.zoneMessage, sizeof area.zoneMessage);
+    RecipientsFromWire(area.zoneContact, area.carteFille.contacts);
+    MessagesFromWire(area.zoneMessage, area.carteFille.messages);
     std::memcpy(area.carteFille.paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
     if (out)
         std::memcpy(out, &area.carteFille, offsetof(CarteFilleData, alignment));
@@ -69,11 +69,30 @@ void PublishCarteFille(LoaderExchangeArea& area, CarteFilleData* out)
 
 // One zone of the daughter-board read back alone (orders 76 and 79): the
 // other zones of the record and of the caller's image stay as they are.
-void PublishCarteFilleZone(std::span<const std::uint8_t> zone, std::uint8_t* record, std::uint8_t* out)
+void PublishMessages(LoaderExchangeArea& area, CarteFilleData* out)
 {
-    std::memcpy(record, zone.data(), zone.size());
-    if (out)
-        std::memcpy(out, zone.data(), zone.size());
+    MessagesFromWire(area.zoneMessage, area.carteFille.messages);
+    if (out && out != &area.carteFille)
+        std::memcpy(out->messages, area.carteFille.messages, sizeof out->messages);
+}
+
+void PublishParamCF(LoaderExchangeArea& area, CarteFilleData* out)
+{
+    std::memcpy(area.carteFille.paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
+    if (out && out != &area.carteFille)
+        std::memcpy(out->paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
+}
+
+// The caller's daughter-board zones differ from those the area holds.
+bool CarteFilleDiffers(const LoaderExchangeArea& area, const CarteFilleData& image)
+{
+    std::uint8_t contacts[kCarteFilleContactBytes];
+    std::uint8_t messages[kCarteFilleMessageBytes];
+    RecipientsToWire(image.contacts, contacts);
+    MessagesToWire(image.messages, messages);
+    return std::memcmp(contacts, area.zoneContact, sizeof contacts) ||
+           std::memcmp(messages, area.zoneMessage, sizeof messages) ||
+           std::memcmp(image.paramCF, area.zoneParamCF, sizeof area.zoneParamCF);
 }
 
 // The Modbus tables of a program read, checked whole before anything is written.
@@ -186,12 +205,8 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
             if (result != kDc49SameProgram)
                 return result;
         }
-        if (out.carteFille) {
-            if (std::memcmp(out.carteFille->contacts, area.zoneContact, kCarteFilleContactBytes) ||
-                std::memcmp(out.carteFille->messages, area.zoneMessage, kCarteFilleMessageBytes) ||
-                std::memcmp(out.carteFille->paramCF, area.zoneParamCF, sizeof area.zoneParamCF))
-                result = kDc49OtherParameters;
-        }
+        if (out.carteFille && CarteFilleDiffers(area, *out.carteFille))
+            result = kDc49OtherParameters;
         if (out.labelTable && std::memcmp(out.labelTable, area.zoneLabels, sizeof area.zoneLabels))
             result = kDc49OtherParameters;
         if (HasMaps(out.carteFille) && AreaHasMaps(area) &&
@@ -347,14 +362,8 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         }
         break;
     }
-    case 76:
-        PublishCarteFilleZone(area.zoneMessage, area.carteFille.messages,
-                              out.carteFille ? out.carteFille->messages : nullptr);
-        break;
-    case 79:
-        PublishCarteFilleZone(area.zoneParamCF, area.carteFille.paramCF,
-                              out.carteFille ? out.carteFille->paramCF : nullptr);
-        break;
+    case 76: PublishMessages(area, out.carteFille); break;
+    case 79: PublishParamCF(area, out.carteFille); break;
     case 78: PublishLabels(area, out.labelTable); break;
     default: break;
     }

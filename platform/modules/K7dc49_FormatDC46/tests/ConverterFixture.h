@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CodeImage.h"
 #include "Converter.h"
 #include "DC46_Msg.pb.h"
 #include "platform/Module.h"
@@ -51,6 +54,25 @@ protected:
         const std::string bytes = response.SerializeAsString();
         return dc49::DecodeResponse(area(), order, destination, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                     static_cast<std::uint32_t>(bytes.size()), out);
+    }
+
+    // A small compiled program: a configuration table, both code segments and
+    // three parameters.
+    static std::unique_ptr<CodeImage> SmallProgram()
+    {
+        auto image = std::make_unique<CodeImage>();
+        std::memset(image.get(), 0, sizeof *image);
+        for (int i = 0; i < 847; ++i)
+            image->header[i] = static_cast<std::uint8_t>(i);
+        const std::uint32_t init[] = {11, 1, 0, 1};
+        const std::uint32_t cyclic[] = {4, 1, 0, 0x8000, 3, 1, 12};
+        std::copy(std::begin(init), std::end(init), image->initialisation);
+        std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
+        image->parameterCount = 3;
+        image->parameters[0] = {7, 12, {}, 9};
+        image->parameters[1] = {1, 13, {}, 1};
+        image->parameters[2] = {5, 14, {}, 1000};
+        return image;
     }
 
     static RespChargeur Response(std::uint32_t order)

@@ -293,18 +293,7 @@ TEST_F(ConverterTest, ResultIsTheResponsesCode)
 
 TEST_F(ConverterTest, ProgramReadGivesBackTheWrittenImage)
 {
-    auto image = std::make_unique<CodeImage>();
-    std::memset(image.get(), 0, sizeof *image);
-    for (int i = 0; i < 847; ++i)
-        image->header[i] = static_cast<std::uint8_t>(i);
-    const std::uint32_t init[] = {11, 1, 0, 1};
-    const std::uint32_t cyclic[] = {4, 1, 0, 0x8000, 3, 1, 12};
-    std::copy(std::begin(init), std::end(init), image->initialisation);
-    std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
-    image->parameterCount = 3;
-    image->parameters[0] = {7, 12, {}, 9};
-    image->parameters[1] = {1, 13, {}, 1};
-    image->parameters[2] = {5, 14, {}, 1000};
+    auto image = SmallProgram();
 
     // Write: the packed zones are what the controller will hold.
     dc49::EncodeInputs in;
