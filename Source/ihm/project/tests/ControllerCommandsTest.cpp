@@ -47,6 +47,7 @@
 #include "project/ControllerCommands.h"
 #include "project/RemoteFrontPanel.h"
 #include "sim/IhmFaceAvantView.h"
+#include "platform/MessageBox.h"
 #include "project/ControllerPassword.h"
 #include "project/FirmwareUpdate.h"
 #include "project/AppFileCommands.h"
@@ -260,6 +261,29 @@ TEST_F(ControllerCommands, TheDocumentsControllerOperationsPassThroughThePasswor
         EXPECT_EQ(Guard(), c.agreed ? 0 : 1);
         Protect("K52PWD");
     }
+}
+
+// An unattended run (the batch tasks) cannot wait on a password nobody
+// types: no dialog opens, the log says why, and the operation is refused
+// without counting a wrong answer.
+TEST_F(ControllerCommands, AnUnattendedRunLogsThePasswordRequestAndDoesNotWaitOnADialog)
+{
+    Protect("K52PWD");
+    int dialogs = 0;
+    k52::ui::ModalHookScope hook([&](QDialog&) {
+        ++dialogs;
+        return int(k52::ui::kIdCancel);
+    });
+    QStringList logged;
+    const auto previous = k52::platform::SetUnattended([&logged](const QString& text) { logged << text; });
+    auto* sessionFrame = dynamic_cast<IDocSessionFrame*>(GetDocServices().mainFrame);
+    ASSERT_NE(sessionFrame, nullptr);
+    const bool agreed = sessionFrame->PrepareControllerOperation(kPasswordForWrite);
+    k52::platform::SetUnattended(previous);
+    EXPECT_FALSE(agreed);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(logged.contains(Text(38027))) << logged.join(u'|').toStdString();
+    EXPECT_EQ(Guard(), 0);
 }
 
 TEST_F(ControllerCommands, EraseAsksOnAStoppedControllerAndRefusesARunningOne)
