@@ -163,6 +163,9 @@ void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
     }
     ShowMacroAgain(document, shownMacro);
     document.UpdateMacroState();
+    // The program restored may stand on another controller, whose blocks
+    // the palette offers.
+    document.RefreshFunctionBars();
 
     placement.Restore();
     if (!macroFrameActive || !macroFrame)

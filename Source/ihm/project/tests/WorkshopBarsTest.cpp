@@ -12,6 +12,7 @@
 
 #include <map>
 
+#include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
 #include "ProjectMacros.h"
 #include "fct/FctGestModele.h"
@@ -33,10 +34,13 @@
 #include "gfx/GfxKinds.h"
 #include "gfx/IhmGrille.h"
 #include "dev/DevBarreFonctions.h"
+#include "dev/DevExtension.h"
 #include "dev/DevBarre.h"
 #include "dev/DevBarrePersonnalisee.h"
 #include "controls/IhmK7Button.h"
 #include "platform/ui/Commands.h"
+#include "project/UndoRedoCommand.h"
+#include "doc/DocCommands.h"
 #include "platform/ui/ControlBar.h"
 #include "toolbars/IhmBarFBD.h"
 #include "toolbars/IhmBarFct.h"
@@ -257,6 +261,89 @@ TEST_F(PaletteWorkshop, EachTabsButtonsGiveTheirBlocks)
         }
     }
     EXPECT_GT(buttons, tabs.size()) << "the catalogue's tabs offer blocks";
+}
+
+// The palette of the chosen tab shows the blocks of the program's controller
+// after the controller's change is undone and done again, not those of the
+// controller the step left.
+TEST_F(PaletteWorkshop, AnUndoneControllerChangeGivesThePaletteTheBlocksOfTheControllerBack)
+{
+    ASSERT_TRUE(Start());
+    ScriptedModuleChoice wizard;
+    SetModuleChoiceWizard(&wizard);
+    struct Restore {
+        ~Restore() { SetModuleChoiceWizard(nullptr); }
+    } restore;
+    // The current tab's blocks and whether each may be placed.
+    const auto shown = [this] {
+        std::vector<std::pair<CBaseObjet*, bool>> items;
+        for (unsigned i = 0; i < palette->GetItemCount(); ++i) {
+            CIhmToolBarItem* item = palette->Item(i);
+            if (item->window && !CIhmK7ToolBar::IsScrollArrow(item->command))
+                items.emplace_back(palette->ObjectOf(item->command), item->window->isEnabled());
+        }
+        return items;
+    };
+    const std::string first = project->GetController()->GetName().toStdString();
+    // A tab and a choice whose blocks there differ: another controller, or
+    // this one with an extension.
+    struct Choice {
+        const CDevVexa* controller;
+        const CDevExtension* extension;
+    };
+    std::vector<Choice> choices;
+    const CDevVexa* same = nullptr;
+    for (CBaseObjet* object : catalogue.Elements()) {
+        auto* controller = dynamic_cast<CDevVexa*>(object);
+        if (controller && controller->GetName() == project->GetController()->GetName())
+            same = controller;
+        else if (controller)
+            choices.push_back({controller, nullptr});
+    }
+    ASSERT_NE(same, nullptr);
+    for (CBaseObjet* object : catalogue.Elements())
+        if (auto* extension = dynamic_cast<CDevExtension*>(object))
+            choices.push_back({same, extension});
+    using Shown = std::vector<std::pair<CBaseObjet*, bool>>;
+    const std::vector<CIhmToolBarItem*> tabs = Tabs(false);
+    Shown before, changed;
+    bool found = false;
+    for (const Choice& choice : choices) {
+        std::vector<Shown> tabsBefore;
+        for (CIhmToolBarItem* tab : tabs) {
+            ChooseTab(*tab);
+            tabsBefore.push_back(shown());
+        }
+        wizard.Choose(choice.controller);
+        if (choice.extension) {
+            auto extension = std::make_unique<CDevExtension>();
+            extension->CopyRecord(*choice.extension);
+            extension->position = 2;
+            wizard.chosen->AddExtension(extension.release());
+        }
+        ASSERT_TRUE(Run(kDocCmdModuleChoice + 1));
+        QCoreApplication::sendPostedEvents();
+        if (!project->CanUndo())
+            continue;
+        // The tab left chosen is the first whose blocks differ.
+        for (std::size_t i = 0; i < tabs.size() && !found; ++i) {
+            ChooseTab(*tabs[i]);
+            changed = shown();
+            before = tabsBefore[i];
+            found = changed != before;
+        }
+        if (found)
+            break;
+        RunUndoRedo(*project, false);
+    }
+    ASSERT_TRUE(found) << "no tab shows other blocks on another controller";
+    RunUndoRedo(*project, false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(project->GetController()->GetName().toStdString(), first);
+    EXPECT_TRUE(shown() == before) << "the palette keeps the blocks of the controller undone";
+    RunUndoRedo(*project, true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(shown() == changed) << "the palette keeps the blocks of the controller redone";
 }
 
 TEST_F(PaletteWorkshop, ABlockDraggedFromThePaletteLandsInTheProgramWhereItIsDropped)
