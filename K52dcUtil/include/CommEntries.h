@@ -39,12 +39,12 @@ using K52CommEntry = decltype(&K52_COMM);
 enum : std::int32_t {
     kCommCauseNone = 0,
     kCommCauseNothingListens = 1,     // detail: address:port
-    kCommCausePeerNotTls = 2,         // detail: address:port, settings file
-    kCommCauseCertificateUntrusted = 3, // detail: address:port, settings file
+    kCommCausePeerNotTls = 2,         // detail: address:port, what turns TLS on (settings file or tls folder)
+    kCommCauseCertificateUntrusted = 3, // detail: address:port, the authority file used
     kCommCauseNameDiffers = 4,        // detail: address:port, expected name
     kCommCauseCredentials = 5,        // detail: the credential file, settings file
     kCommCauseNoAnswer = 6,           // detail: address:port
-    kCommCausePeerRefused = 7,        // detail: address:port, settings file
+    kCommCausePeerRefused = 7,        // detail: address:port, the workshop's certificate file used
     kCommCauseDeviceMissing = 8,      // detail: port, device, settings file
     kCommCauseDeviceNotOpened = 9,    // detail: port, device, system's reason
     kCommCauseKeyExposed = 10,        // detail: the key file, settings file

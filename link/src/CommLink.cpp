@@ -101,6 +101,7 @@ CommResult CommLink::Connect(const Peer& peer)
     const std::string endpoint = EndpointText(peer.ip, peer.port);
     const std::string settingsFile = LinkSettingsFile().string();
     TlsCredentials credentials;
+    const TlsCredentialFiles files = peer.tls ? ReadTlsCredentialFiles() : TlsCredentialFiles{};
     if (peer.tls) {
         // Refused before anything is sent: no name means no name check.
         if (peer.name.empty()) {
@@ -109,7 +110,7 @@ CommResult CommLink::Connect(const Peer& peer)
         }
         std::string problem;
         CredentialFailure failure;
-        if (!LoadTlsCredentials(ReadTlsCredentialFiles(), credentials, &problem, &failure)) {
+        if (!LoadTlsCredentials(files, credentials, &problem, &failure)) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             cause_.Set(failure.keyExposed ? kCommCauseKeyExposed : kCommCauseCredentials,
                        {failure.file.string(), settingsFile});
@@ -139,7 +140,7 @@ CommResult CommLink::Connect(const Peer& peer)
         }
     }
     if (handshake != 0) {
-        ClassifyHandshakeFailure(handshake, peer);
+        ClassifyHandshakeFailure(handshake, peer, files);
         Drop();
         return CommResult::ConnectionFailed;
     }
@@ -148,21 +149,22 @@ CommResult CommLink::Connect(const Peer& peer)
     return CommResult::Success;
 }
 
-void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer)
+// Each cause names the file a person acts on: the authority or the
+// certificate that was used, or what turned TLS on.
+void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files)
 {
     const std::string endpoint = EndpointText(peer.ip, peer.port);
-    const std::string settingsFile = LinkSettingsFile().string();
     const std::uint32_t flags = channel_.VerifyFlags();
     if (error == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED || flags != 0) {
         // A name that differs is the more precise cause when both are found.
         if (flags & MBEDTLS_X509_BADCERT_CN_MISMATCH)
             cause_.Set(kCommCauseNameDiffers, {endpoint, peer.name});
         else
-            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, settingsFile});
+            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, files.caFile.string()});
         return;
     }
     if (error == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE) {
-        cause_.Set(kCommCausePeerRefused, {endpoint, settingsFile});
+        cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
         return;
     }
     const int transportError = socket_.LastError();
@@ -174,12 +176,12 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer)
     // the workshop's certificate closes the connection while the workshop is
     // still sending it, before its alert can be read.
     if (channel_.HandshakeHeardPeerHello()) {
-        cause_.Set(kCommCausePeerRefused, {endpoint, settingsFile});
+        cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
         return;
     }
     // Bytes that are no TLS record, or a peer that drops the connection at
     // the client's hello: the controller speaks plain TCP.
-    cause_.Set(kCommCausePeerNotTls, {endpoint, settingsFile});
+    cause_.Set(kCommCausePeerNotTls, {endpoint, TlsSettingsSource().string()});
 }
 
 CommResult CommLink::ReopenIfPeerClosed()

@@ -53,14 +53,21 @@ std::filesystem::path LinkSettingsFile()
     return UserConfigFolder() / kSettingsFile;
 }
 
-bool TlsSettingsPresent()
+std::filesystem::path TlsSettingsSource()
 {
-    const auto settings = k52::platform::IniFile::Read(LinkSettingsFile());
+    const std::filesystem::path file = LinkSettingsFile();
+    const auto settings = k52::platform::IniFile::Read(file);
     for (const char16_t* key : kCredentialKeys)
         if (!settings.GetString(kSection, key, u"").empty())
-            return true;
+            return file;
     std::error_code error;
-    return std::filesystem::is_directory(UserConfigFolder() / kDefaultCredentialFolder, error);
+    const std::filesystem::path folder = UserConfigFolder() / kDefaultCredentialFolder;
+    return std::filesystem::is_directory(folder, error) ? folder : std::filesystem::path();
+}
+
+bool TlsSettingsPresent()
+{
+    return !TlsSettingsSource().empty();
 }
 
 TlsCredentialFiles ReadTlsCredentialFiles()

@@ -87,23 +87,34 @@ const CauseRow kCauseRows[] = {
          return linktest::LoopbackContext(linktest::FreeLoopbackPort(), true);
      },
      kCommCauseNothingListens, [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx); }},
-    {"a plain controller where TLS is set up",
+    {"a plain controller where the settings file sets TLS up",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) { return StartEmulator(peer, {}, true); },
      kCommCausePeerNotTls, [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+    {"a plain controller where only the tls folder sets TLS up",
+     [](linktest::TempConfig& config, std::shared_ptr<void>& peer) {
+         namespace fs = std::filesystem;
+         config.WriteIni("[SerialPorts]\n");
+         const fs::path folder = config.Folder() / "tls";
+         fs::create_directory(folder);
+         for (const char* name : {"ca.pem", "client.pem", "client.key"})
+             fs::copy_file(PkiFile(name), folder / name);
+         fs::permissions(folder / "client.key", fs::perms::owner_read | fs::perms::owner_write);
+         return StartEmulator(peer, {}, true);
+     },
+     kCommCausePeerNotTls,
+     [](const linktest::TempConfig& config, const CommLinkContext&) { return (config.Folder() / "tls").string(); }},
     {"a certificate from a foreign authority",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          return StartEmulator(peer, linktest::TlsOptions("foreign-server"), true);
      },
-     kCommCauseCertificateUntrusted,
-     [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+     kCommCauseCertificateUntrusted, [](const linktest::TempConfig&, const CommLinkContext&) { return PkiFile("ca.pem"); }},
     {"a controller that does not accept the workshop's certificate",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          k52emu::EmulatorOptions options = linktest::TlsOptions();
          options.caFile = PkiFile("foreign-ca.pem");
          return StartEmulator(peer, options, true);
      },
-     kCommCausePeerRefused,
-     [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
+     kCommCausePeerRefused, [](const linktest::TempConfig&, const CommLinkContext&) { return PkiFile("client.pem"); }},
     {"a certificate with another name",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          return StartEmulator(peer, linktest::TlsOptions("other-server"), true);

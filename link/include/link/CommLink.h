@@ -5,6 +5,7 @@
 #include "link/CommResult.h"
 #include "link/FrameProtocol.h"
 #include "link/LinkCause.h"
+#include "link/LinkSettings.h"
 #include "link/SocketTransport.h"
 #include "link/TlsChannel.h"
 
@@ -52,7 +53,7 @@ private:
     CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
     CommResult Connect(const Peer& peer);
     // Records why the handshake `error` failed.
-    void ClassifyHandshakeFailure(int error, const Peer& peer);
+    void ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files);
     // Before an exchange on a held link: when the controller closed the
     // connection meanwhile, a new one is opened, once.
     CommResult ReopenIfPeerClosed();

@@ -20,9 +20,11 @@ std::filesystem::path UserConfigFolder();
 // The settings file itself: K52Comm.ini in the user's config folder.
 std::filesystem::path LinkSettingsFile();
 
-// Whether the link is to speak TLS: section [Link] of the settings names one
-// of its credential files, or the default folder tls/ exists beside the
-// settings file. Without either the link is plain TCP.
+// What makes the link speak TLS, for a person to find it: the settings file
+// when its section [Link] names one of the credential files, else the default
+// folder tls/ beside it when that exists; empty when neither does, and the
+// link is plain TCP.
+std::filesystem::path TlsSettingsSource();
 bool TlsSettingsPresent();
 
 // Reads the settings; a missing file or key gives the defaults tls/ca.pem,
