@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,6 +66,21 @@ void SetCell(QTreeWidgetItem& row, int column, const QString& text, bool& change
     }
 }
 
+// Wide enough for the longest label a controller announces, in its widest
+// letters, with the field's frame and margins.
+int WidthForLabels(const QLineEdit& field)
+{
+    const QString widest(CIhmDlgConfigDeviceEthernet::kLabelChars, u'W');
+    const QMargins margins = field.textMargins();
+    constexpr int kInnerMargins = 4;  // the line edit's own, left and right
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QSize text(field.fontMetrics().horizontalAdvance(widest) + kInnerMargins + margins.left() + margins.right(),
+                     field.fontMetrics().height());
+    return field.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &field).width();
+}
+
 }  // namespace
 
 CIhmDlgEthernetDiscovery::CIhmDlgEthernetDiscovery(std::unique_ptr<ILanControllerTable> table, QWidget* parent)
@@ -77,6 +94,7 @@ CIhmDlgEthernetDiscovery::CIhmDlgEthernetDiscovery(std::unique_ptr<ILanControlle
     grid->addWidget(list, 0, 0, 1, 3);
     auto* label = new QLineEdit(this);
     label->setEnabled(false);
+    label->setMinimumWidth(WidthForLabels(*label));
     SetControl(kChosenLabel, label);
     grid->addWidget(label, 1, 0);
     auto* address = new k52::ui::IpAddressEdit(this);
@@ -153,7 +171,9 @@ void CIhmDlgEthernetDiscovery::SetChosen(const QString& label, std::uint32_t add
 
 void CIhmDlgEthernetDiscovery::ShowChosen()
 {
-    Item<QLineEdit>(kChosenLabel)->setText(m_chosenLabel);
+    auto* label = Item<QLineEdit>(kChosenLabel);
+    label->setText(m_chosenLabel);
+    label->setCursorPosition(0);  // from its first letter
     Item<k52::ui::IpAddressEdit>(kChosenIp)->SetAddress(m_chosenAddress);
 }
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "DialogTestApp.h"
@@ -227,6 +229,30 @@ TEST_F(LanFixture, ALabelWithAnAmpersandShowsAndReturnsLiterally)
     EXPECT_NE(shown, cell(QStringLiteral("A&&B")));
     EXPECT_NE(shown, cell(QStringLiteral("AB")));
     EXPECT_EQ(shown, cell(QStringLiteral("A&B")));
+}
+
+// The chosen controller's label field shows the longest label a controller
+// announces whole, from its first letter.
+TEST_F(LanFixture, TheChosenLabelShowsWhole)
+{
+    const QString longest = QStringLiteral("VXA 12345678123456");
+    ASSERT_EQ(longest.size(), CIhmDlgConfigDeviceEthernet::kLabelChars);
+    entries = {{longest, QStringLiteral("127.0.0.1")}};
+    auto dialog = MakeList();
+    dialog->show();
+    dialog->Refresh();
+    Select(*dialog, 0);
+    dialog->OnContextEntry(CIhmDlgEthernetDiscovery::kEntrySelect);
+    auto* field = dialog->Item<QLineEdit>(CIhmDlgEthernetDiscovery::kChosenLabel);
+    ASSERT_EQ(field->text(), longest);
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    EXPECT_GE(contents.width(), field->fontMetrics().horizontalAdvance(longest))
+        << "the field is narrower than its label";
+    EXPECT_EQ(field->cursorPosition(), 0) << "the field shows the label's end, not its start";
 }
 
 TEST_F(LanFixture, AnEntryIsRemovedOnlyAfterYes)
