@@ -364,7 +364,7 @@ TEST(OstraneHelp, ListsTheSwitchesAndExits)
         const QStringList lines = help.output.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 11) << help.output.toStdString();
         EXPECT_EQ(lines[0], c.firstLine);
-        for (const char* option : {"-c ", "-a ", "-f ", "-g ", "-s ", "-o ", "-INSTRU", "-e, -r, -w", "-h, --help, -?"})
+        for (const char* option : {"-c ", "-a ", "-f ", "-g ", "-s ", "-o ", "-INSTRU", "-E, -r, -w", "-h, --help, -?"})
             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^  ") + QRegularExpression::escape(QString::fromLatin1(option)))).size(), 1)
                 << option;
     }
