@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -122,7 +123,75 @@ struct PrintEndToEnd : MacroWorkshop {
                                   QString(), QStringLiteral("{36402}"), QString()};
         return info;
     }
+    // The pages the preview command shows, the preview then closed.
+    int PreviewPages()
+    {
+        int pages = -1;
+        k52::ui::ModalHookScope hook([&pages](QDialog& dialog) {
+            if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                pages = preview->pageCount();
+            }
+            return int(QDialog::Rejected);
+        });
+        Run(kCmdPrintPreview);
+        return pages;
+    }
+    // The pages the print command prints into `file`.
+    int PrintedPages(const QString& file)
+    {
+        QFile::remove(file);
+        k52::ui::ModalHookScope hook([&file](QDialog& dialog) {
+            auto* print = dynamic_cast<QPrintDialog*>(&dialog);
+            if (!print)
+                return k52::ui::kIdCancel;
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        Run(kCmdPrint);
+        return PdfPageCount(file);
+    }
 };
+
+
+// The preview shows the pages the printout prints, whatever the size of a
+// view's window between them: the whole diagram is its sheet and what lies
+// past it, never the blank a window larger than the sheet adds.
+TEST_F(PrintEndToEnd, ThePreviewShowsThePagesThePrintoutPrintsWhateverTheWindowsSize)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) << "poppler-utils";
+    Place(kNot, 150, 100);
+    ASSERT_TRUE(MakeMacro(200, QStringLiteral("Vanne"), QString()));
+    CIhmPrintInfo& info = Choose();
+    info.m_nSheetsEdit = 0;  // the free layout: as many pages as the diagram takes
+    Frame().show();
+    Frame().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    auto* macroWindow = qobject_cast<QMdiSubWindow*>(viewHost->views.back()->parentWidget());
+    ASSERT_TRUE(macroWindow);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+
+    struct Case {
+        const char* situation;
+        QSize previewed;
+        QSize printed;
+    };
+    for (const Case& c : {Case{"the window grows past the sheet", {640, 480}, {2600, 1900}},
+                          Case{"it shrinks back", {2600, 1900}, {640, 480}},
+                          Case{"wide, then tall", {3200, 400}, {400, 3200}}}) {
+        SCOPED_TRACE(c.situation);
+        macroWindow->resize(c.previewed);
+        QCoreApplication::processEvents();
+        const int previewed = PreviewPages();
+        macroWindow->resize(c.printed);
+        QCoreApplication::processEvents();
+        const int printed = PrintedPages(file);
+        ASSERT_GT(previewed, 0);
+        EXPECT_EQ(printed, previewed);
+    }
+}
 
 TEST_F(PrintEndToEnd, ThePrintCommandPrintsTheProgramAndTheOpenMacroIntoTheChosenFile)
 {
@@ -293,8 +362,8 @@ TEST_F(PrintEndToEnd, ThePrintOfAProgramViewDrawsItsBlocksAndLeavesTheScreenAsIt
     EXPECT_EQ(view->Selection().GetCount(), 1);
 
     // The whole sheet, the selection and the visible portion.
-    const QSize total = view->GetTotalSize();
-    EXPECT_EQ(view->GetPrintArea(1), QRectF(0, 0, total.width(), total.height()));
+    const BasePoint sheet = view->DocToClientSize(view->GetSheetSize());
+    EXPECT_EQ(view->GetPrintArea(1), QRectF(0, 0, sheet.x, sheet.y));
     const QRectF selection = view->GetPrintArea(2);
     EXPECT_FALSE(selection.isEmpty());
     EXPECT_TRUE(view->GetPrintArea(1).contains(selection));

@@ -119,15 +119,17 @@ void CIhmBaseView::OnPrintPreview()
 
 // Zone 1: the sheet and whatever lies past it; 2: the selection; any other
 // the visible portion. In unscrolled client pixels, the units the diagram
-// draws in.
+// draws in. The sheet is the document's, never the scroll extent, which a
+// window larger than the sheet stretches: the pages of a printout depend on
+// the document and its print choices, not on the windows' sizes.
 QRectF CIhmBaseView::GetPrintArea(int zone)
 {
     const CIhmZoomMapping& mapping = GetZoomMapping();
     if (zone == 1) {
         BaseRect objects{};
         Objects().GetBoundingRect(objects, kWholeDepth);
-        const QSize total = GetTotalSize();
-        const QRectF sheet(0, 0, total.width(), total.height());
+        const BasePoint size = DocToClientSize(GetSheetSize());
+        const QRectF sheet(0, 0, size.x, size.y);
         return gfx::IsRectEmpty(objects) ? sheet : sheet.united(ToQRect(mapping.DocToClientRectNoScroll(objects)));
     }
     if (zone == 2) {
