@@ -3,11 +3,16 @@
 // PDF tools; the preview command with the frame's preview flag.
 #include "MacroWorkshop.h"
 #include "ReferenceImage.h"
+#include "ConfigMacroAnswers.h"
 
 #include "base/BaseHisto.h"
 #include "doc/DocGraph.h"
 #include "doc/IhmPrintInfo.h"
 #include "fct/FctBase.h"
+#include "fct/FctGraphe.h"
+#include "gfx/GfxFonction.h"
+#include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +25,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -389,6 +397,109 @@ TEST_F(PrintEndToEnd, ThePreviewCommandShowsThePagesWithTheFramesFlagSetThenClea
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(flagWhileShown);
     EXPECT_FALSE(Frame().IsPrintPreview());
+}
+
+// The workshop as the program runs it: a macro made from two blocks of the
+// program shows in the project's macro frame.
+struct PrintFromPreview : CatalogueWorkshop {
+    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
+    CBlockLibraryRegistration registration;
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        edit = project->FindEditFrame();
+        ASSERT_TRUE(edit);
+        Frame().resize(1000, 750);
+        Frame().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        edit->showMaximized();
+        CIhmBaseView* sheet = edit->GetFirstPane();
+        auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        for (int x : {200, 300}) {
+            CFctBase* block = CFctGestFonction::CreateFonction(31);
+            graph->InsertFonction(block, true, 0);
+            auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+            graphic->MoveTo({x, 100});
+            sheet->Objects().Add(graphic);
+            sheet->AddSelectionMark(graphic);
+        }
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        ASSERT_TRUE(Run(CIhmEditFrame::kCmdCreateMacro));
+        ASSERT_TRUE(project->FindMacroFrame()->isVisible());
+        CIhmPrintInfo& info = *project->GetPrintInfo();
+        info.m_bCoverPage = info.m_bSummaryTable = info.m_bSupervisionWindow = true;
+        info.m_bEditWindow = info.m_bMacros = true;
+        info.m_nSheetsEdit = 0;
+        info.m_nZoneEdit = 1;
+    }
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditFrame* edit = nullptr;
+};
+
+// From the preview, closed or printed with its print button: the printout
+// has the pages the preview showed, and the view that was active stays the
+// active one.
+TEST_F(PrintFromPreview, ThePreviewsPrintButtonPrintsWhatItShowsAndKeepsTheActiveView)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) << "poppler-utils";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+    QMdiSubWindow* macro = project->FindMacroFrame();
+    struct Case {
+        const char* situation;
+        QMdiSubWindow* active;
+        bool print;  // the print button, else the preview's close
+    };
+    for (const Case& c : {Case{"the program's, closed", edit, false}, Case{"the program's, printed", edit, true},
+                          Case{"the macro's, closed", macro, false}, Case{"the macro's, printed", macro, true}}) {
+        SCOPED_TRACE(c.situation);
+        Frame().MdiArea()->setActiveSubWindow(c.active);
+        ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), c.active);
+        QFile::remove(file);
+        int previewed = -1;
+        k52::ui::ModalHookScope shownForReal{k52::ui::ModalHook{}};
+        // Once the preview shows: its print button, the print dialog
+        // answered with the file; or its close.
+        QTimer::singleShot(0, &Frame(), [&] {
+            QPrintPreviewDialog* preview = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<QPrintPreviewDialog*>(window); candidate && candidate->isVisible())
+                    preview = candidate;
+            if (!preview)
+                return;
+            previewed = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            if (!c.print) {
+                QTest::keyClick(preview, Qt::Key_Escape);
+                return;
+            }
+            QToolButton* button = nullptr;
+            for (QToolButton* candidate : preview->findChildren<QToolButton*>())
+                if (candidate->defaultAction()
+                    && candidate->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    button = candidate;
+            if (!button) {
+                preview->reject();
+                return;
+            }
+            QTimer::singleShot(0, &Frame(), [&file] {
+                auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (!print)
+                    return;
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(file);
+                print->done(QDialog::Accepted);
+            });
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        });
+        ASSERT_TRUE(Run(kCmdPrintPreview));
+        ASSERT_GT(previewed, 0) << "the preview showed pages";
+        EXPECT_EQ(PdfPageCount(file), c.print ? previewed : -1);
+        EXPECT_FALSE(Frame().IsPrintPreview());
+        EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), c.active);
+    }
 }
 
 // With no diagram view active (no sub-window active, the project still the
