@@ -680,6 +680,13 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
         AdoptPasted(*dropped);
         delete dropped;
         RemoveUnavailable(GetProjetDoc(), Selection());
+        // The placeholders of protected macros are no drop: a drop of
+        // nothing else placed nothing, and leaves no step to undo.
+        if (Selection().GetCount() == 0) {
+            EndUndo(position, true);
+            InvalidateDocRect(area, true);
+            return finish(false);
+        }
         EndUndo(position, false);
     }
     InvalidateDocRect(gfx::UnionRect(area, SelectionArea()), true);

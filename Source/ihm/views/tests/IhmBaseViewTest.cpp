@@ -955,6 +955,49 @@ TEST_F(ViewFixture, ADragInsideTheViewMovesCtrlCopiesAndAnotherViewsDropActivate
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), window);
 }
 
+// A locked macro travels as a "*SYW*" text: the drop removes it and says so.
+// A drop of nothing else placed nothing: it leaves no step to undo and the
+// drag is refused, as a paste of it leaves none.
+TEST_F(ViewFixture, DroppedPlaceholdersOfProtectedMacrosGoAndADropOfNothingElseLeavesNoStep)
+{
+    CGfxTexte* placeholder =
+        CreateGfxTexte({300, 100}, {60, 40}, QStringLiteral("*SYW*"), false, true, 1, 0x000000, 0xFFFFFF);
+    view->Objects().Add(placeholder);
+    CGfxCarre* shape = AddShape({400, 100, 440, 140});
+    runner.target = view;
+    runner.keys = kKeyControl;  // a copy inside the view: a drop of the record
+    runner.dropAt = Client({500, 300});
+    struct Dropping {
+        const char* dragged;
+        std::vector<CGfxObjet*> selected;
+        std::vector<std::uint32_t> droppedKinds;
+    };
+    const Dropping droppings[] = {{"the placeholder alone", {placeholder}, {}},
+                                  {"the placeholder and a shape", {placeholder, shape}, {gfxkind::kCarre}}};
+    for (const Dropping& d : droppings) {
+        view->ClearSelection(true, nullptr);
+        for (CGfxObjet* graphic : d.selected)
+            view->AddSelectionMark(graphic);
+        const int objects = view->Objects().GetCount();
+        const int warnings = Shown(viewtext::kProtectedMacroCopy);
+        const std::size_t steps = undo->steps.size();
+        runner.dropped = false;
+        Drag({310, 110});
+        const bool placed = !d.droppedKinds.empty();
+        EXPECT_EQ(runner.dropped, placed) << d.dragged;
+        EXPECT_EQ(Shown(viewtext::kProtectedMacroCopy), warnings + 1) << d.dragged;
+        std::vector<std::uint32_t> kinds;
+        for (CGfxObjet* dropped : Selected())
+            kinds.push_back(dropped->GetKind());
+        EXPECT_EQ(kinds, d.droppedKinds) << d.dragged;
+        EXPECT_EQ(view->Objects().GetCount(), objects + static_cast<int>(d.droppedKinds.size())) << d.dragged;
+        ASSERT_EQ(undo->steps.size(), steps + 1) << d.dragged;
+        EXPECT_EQ(undo->steps.back().name, viewtext::kUndoDrop) << d.dragged;
+        EXPECT_TRUE(undo->steps.back().closed) << d.dragged;
+        EXPECT_EQ(undo->steps.back().cancelled, !placed) << d.dragged;
+    }
+}
+
 TEST_F(ViewFixture, TheDropFeedbackIsRedOffTheSheetAndOverABlockAndTerminalsKeepToTheirEdge)
 {
     view->SetSheetRect({121, 22, 611, 372}, false);  // all of it in the window
