@@ -166,7 +166,36 @@ bool PropertySheet::SetActivePage(int index)
     m_stack->setCurrentWidget(next);
     m_tabs->setCurrentIndex(index);
     UpdateDefaultButton();
+    OrderFocusChain();
     return true;
+}
+
+void PropertySheet::OrderFocusChain()
+{
+    // The Tab key reads the sheet as a person does: the tabs, the open
+    // page's fields in the order the page made them, then the buttons, and
+    // round to the tabs. Left alone, the toolkit puts a control at the end of
+    // its window's chain when it joins the window: a page added to the sheet
+    // after its buttons, or making its fields when first shown, would come
+    // after the buttons, and after those of the dialog the sheet lies in.
+    QWidget* top = window();
+    std::vector<QWidget*> order{m_tabs};
+    for (const PropertyPage* page : m_pages)
+        for (QWidget* widget = top->nextInFocusChain(); widget && widget != top; widget = widget->nextInFocusChain())
+            if (widget->focusPolicy() != Qt::NoFocus && page->isAncestorOf(widget))
+                order.push_back(widget);
+    for (int id : {kIdBack, kIdNext, kIdFinish, kIdOk, kIdCancel, kIdApply, kIdHelp})
+        if (QWidget* button = GetDlgItem(id))
+            order.push_back(button);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool PropertySheet::focusNextPrevChild(bool next)
+{
+    // A page may make controls while it shows (a row added to a list).
+    OrderFocusChain();
+    return Dialog::focusNextPrevChild(next);
 }
 
 void PropertySheet::SetWizardButtons(bool back, bool next, bool finish)

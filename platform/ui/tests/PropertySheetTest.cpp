@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -405,4 +406,83 @@ TEST(PropertySheet, AWizardIgnoresThePageKeys)
     QTest::keyClick(first->field, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(first->field, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(wizard.GetActiveIndex(), 0);
+}
+
+namespace {
+// A page of a caption and three fields, one of them made of several
+// controls (a spin box and its text), made with the page or when the page
+// first shows, once it is in its sheet.
+class FormPage : public PropertyPage {
+public:
+    FormPage(const QString& name, bool madeWhenShown) : PropertyPage(name)
+    {
+        if (!madeWhenShown)
+            Make();
+    }
+    bool OnSetActive() override
+    {
+        Make();
+        return true;
+    }
+    std::vector<QWidget*> fields;
+
+private:
+    void Make()
+    {
+        if (!fields.empty())
+            return;
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(windowTitle(), this));
+        fields = {new QLineEdit(this), new QCheckBox(windowTitle(), this), new QSpinBox(this)};
+        for (QWidget* field : fields)
+            layout->addWidget(field);
+    }
+};
+
+// Where the focus is after each of `presses` presses of `key`.
+std::vector<QWidget*> FocusWalk(int presses, Qt::Key key)
+{
+    std::vector<QWidget*> walk;
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        walk.push_back(QApplication::focusWidget());
+    }
+    return walk;
+}
+}  // namespace
+
+// Tab walks the open page's fields in the order they read, then the
+// buttons the sheet shows and enables, then the tabs and the first field
+// again; Shift+Tab from the first field reaches the tabs. So it goes whether
+// a page made its fields before it joined the sheet or when it first showed.
+TEST(PropertySheet, TabWalksThePagesFieldsThenTheButtonsThenTheTabs)
+{
+    UiTestApp();
+    for (const bool madeWhenShown : {false, true}) {
+        SCOPED_TRACE(madeWhenShown ? "fields made when the page shows" : "fields made with the page");
+        PropertySheet sheet(QStringLiteral("Config"));
+        FormPage* pages[] = {new FormPage(QStringLiteral("A"), madeWhenShown),
+                             new FormPage(QStringLiteral("B"), madeWhenShown)};
+        for (FormPage* page : pages)
+            sheet.AddPage(page);
+        sheet.Initialise();
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        auto* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        QWidget* ok = sheet.GetDlgItem(kIdOk);
+        QWidget* cancel = sheet.GetDlgItem(kIdCancel);
+        for (int page : {0, 1}) {
+            SCOPED_TRACE(page);
+            if (page > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            const std::vector<QWidget*>& fields = pages[page]->fields;
+            ASSERT_EQ(QApplication::focusWidget(), fields[0]);
+            // Apply is disabled until a page changes, Help hidden.
+            EXPECT_EQ(FocusWalk(6, Qt::Key_Tab),
+                      (std::vector<QWidget*>{fields[1], fields[2], ok, cancel, tabs, fields[0]}));
+            EXPECT_EQ(FocusWalk(1, Qt::Key_Backtab), (std::vector<QWidget*>{tabs}));
+            QTest::keyClick(tabs, Qt::Key_Tab);
+        }
+    }
 }

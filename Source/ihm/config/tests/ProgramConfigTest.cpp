@@ -119,6 +119,35 @@ TEST_F(ConfigSheet, OpensOnThePropertiesWithTheTabsInOrderAndNoApply)
     });
 }
 
+// File > Properties opens in the title; Tab walks the properties' fields as
+// they read, then OK, Cancel and Help, then the tabs and the title again.
+TEST_F(ConfigSheet, TabWalksThePropertiesFieldsThenTheButtonsThenTheTabs)
+{
+    DocProperties data = Sample();
+    Run(data, [&](CIhmConfigProgSheet& sheet) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        CIhmConfigProgPage1& page = sheet.Properties();
+        // After the title: author, the two version numbers, the comment, the
+        // label choices (one stop: the arrows move between them) and the
+        // custom label.
+        std::vector<QWidget*> expected;
+        for (int id : {8283, 8285, 8288, 8289, 2361, 2310})
+            expected.push_back(page.GetDlgItem(id));
+        for (int id : {kIdOk, kIdCancel, k52::ui::kIdHelp})
+            expected.push_back(sheet.GetDlgItem(id));
+        expected.push_back(&Tabs(sheet));
+        expected.push_back(page.GetDlgItem(8282));
+        EXPECT_EQ(QApplication::focusWidget(), page.GetDlgItem(8282));
+        std::vector<QWidget*> walk;
+        for (std::size_t press = 0; press < expected.size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(walk, expected);
+        sheet.OnCommand(kIdCancel);
+    });
+}
+
 // OK at once: the shown page and the never-shown display page give back
 // exactly what they were given.
 TEST_F(ConfigSheet, OkAtOnceGivesBackWhatEveryPageLoaded)

@@ -470,6 +470,40 @@ TEST_F(ParamDialogTest, TabLeavesTheCommentInsteadOfTypingIntoIt)
     EXPECT_EQ(block->GetCommentString(), QStringLiteral("a"));
 }
 
+// Tab walks the open page's fields in the order they read, then OK, Cancel
+// and Help beside the sheet, then the tabs and back to the first field; so
+// on the page Ctrl+Tab turns to as well.
+TEST_F(ParamDialogTest, TabWalksThePagesFieldsThenTheButtonsThenTheTabs)
+{
+    auto block = MakeBlock<kType>();
+    RecordingPage first("first", log);
+    RecordingPage second("second", log);
+    ParamPageSet pages = Pages({&first, &second});
+    std::vector<std::vector<QWidget*>> walks;
+    std::vector<std::vector<QWidget*>> expected;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmDlgParam& host = AsHost(dialog);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        for (RecordingPage* page : {&first, &second}) {
+            EXPECT_EQ(QApplication::focusWidget(), page->Edit());
+            expected.push_back({page->Locked(), host.GetDlgItem(kIdOk), host.GetDlgItem(kIdCancel),
+                                host.GetDlgItem(k52::ui::kIdHelp), host.Sheet().Tabs(), page->Edit()});
+            std::vector<QWidget*> walk;
+            for (std::size_t press = 0; press < expected.back().size(); ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walk.push_back(QApplication::focusWidget());
+            }
+            walks.push_back(walk);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        }
+        host.OnCommand(kIdCancel);
+        return dialog.result();
+    });
+    block->RunParamDialog(pages, QString());
+    EXPECT_EQ(walks, expected);
+}
+
 TEST_F(ParamDialogTest, CommentsAreNormalisedAndWrappedLinesStoredWithBreaks)
 {
     auto block = MakeBlock<kType>();

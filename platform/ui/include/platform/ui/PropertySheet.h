@@ -98,11 +98,15 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class PropertyPage;
     void ForgetPage(const PropertyPage& page);
     void UpdateDefaultButton();
+    // Puts the pages' fields between the tabs and the buttons in the order
+    // the Tab key follows.
+    void OrderFocusChain();
 
     bool m_wizard;
     std::vector<PropertyPage*> m_pages;
