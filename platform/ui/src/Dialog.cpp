@@ -84,6 +84,17 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void Dialog::showEvent(QShowEvent* event)
+{
+    // A dialog shows where the keyboard is from its opening: the style draws
+    // the focus frame of the control that has the focus at once, as it does
+    // once a key has moved the focus, instead of only after the first key.
+    // No focus reason given before the window shows does this.
+    if (isWindow())
+        setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
+}
+
 void Dialog::OnOK()
 {
     if (UpdateData(true))

@@ -1,12 +1,21 @@
 // Dialogs with numbered controls and data exchange.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "UiTestApp.h"
@@ -14,6 +23,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/PropertySheet.h"
 
 using namespace k52::ui;
 
@@ -242,5 +252,102 @@ TEST_F(DialogFixture, AFieldCheckedWhenLeftGivesOneMessageForTabOrEnter)
         });
         EXPECT_EQ(dialog.DoModal(), 0);
         EXPECT_EQ(host.shown().size(), before + 2);
+    }
+}
+
+namespace dialog_test {
+// What the window last put on the screen where `control` lies.
+QImage ShownFrameOf(QWidget& control)
+{
+    QCoreApplication::processEvents();
+    QWidget* window = control.window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    return shown.copy(QRect(control.mapTo(window, QPoint(0, 0)), control.size()));
+}
+
+// A dialog and the control that has the focus when it opens.
+struct OpenedDialog {
+    std::unique_ptr<Dialog> dialog;
+    QWidget* first = nullptr;
+};
+
+// A dialog of a control, then OK: the control has the focus.
+template <typename Control>
+OpenedDialog DialogFirst()
+{
+    auto dialog = std::make_unique<Dialog>(103);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* first = new Control(dialog.get());
+    if constexpr (std::is_base_of_v<QAbstractButton, Control>)
+        first->setText(QStringLiteral("First"));
+    else
+        first->addItems({QStringLiteral("First"), QStringLiteral("Second")});
+    layout->addWidget(first);
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog.get());
+    dialog->SetControl(kIdOk, ok);
+    layout->addWidget(ok);
+    return {std::move(dialog), first};
+}
+
+// OK and Cancel alone: the default button, OK, has the focus.
+OpenedDialog OkAndCancel()
+{
+    auto dialog = std::make_unique<Dialog>(104);
+    auto* layout = new QHBoxLayout(dialog.get());
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog.get());
+    dialog->SetControl(kIdOk, ok);
+    layout->addWidget(ok);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog.get());
+    dialog->SetControl(kIdCancel, cancel);
+    layout->addWidget(cancel);
+    return {std::move(dialog), ok};
+}
+
+OpenedDialog SheetFirstBox()
+{
+    auto sheet = std::make_unique<PropertySheet>(QStringLiteral("Sheet"));
+    auto* page = new PropertyPage(QStringLiteral("A"));
+    auto* layout = new QVBoxLayout(page);
+    auto* first = new QCheckBox(QStringLiteral("First"), page);
+    layout->addWidget(first);
+    layout->addWidget(new QCheckBox(QStringLiteral("Second"), page));
+    sheet->AddPage(page);
+    return {std::move(sheet), first};
+}
+}  // namespace dialog_test
+
+// A dialog opens with the focus drawn on its first control, as a keyboard
+// user sees it once a key has moved the focus: what the window shows there
+// on opening is what it shows after Tab and Shift+Tab come back to it, and
+// not what it shows once the focus has left it.
+TEST_F(DialogFixture, TheFirstControlShowsItHasTheFocusFromTheOpening)
+{
+    const std::pair<const char*, std::function<OpenedDialog()>> cases[] = {
+        {"check box", DialogFirst<QCheckBox>},
+        {"radio button", DialogFirst<QRadioButton>},
+        {"push button", OkAndCancel},
+        {"drop-down list", DialogFirst<QComboBox>},
+        {"first field of a property sheet", SheetFirstBox},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        OpenedDialog opened = make();
+        QWidget* first = opened.first;
+        ModalHookScope hook([&](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+            EXPECT_EQ(QApplication::focusWidget(), first);
+            const QImage onOpening = ShownFrameOf(*first);
+            QTest::keyClick(first, Qt::Key_Tab);
+            const QImage focusElsewhere = ShownFrameOf(*first);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), first);
+            const QImage afterKeys = ShownFrameOf(*first);
+            EXPECT_NE(afterKeys, focusElsewhere) << "the style draws no focus here";
+            EXPECT_EQ(onOpening, afterKeys) << "the focus shows only once a key is pressed";
+            shown.reject();
+            return shown.result();
+        });
+        opened.dialog->DoModal();
     }
 }

@@ -42,6 +42,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
