@@ -1,6 +1,8 @@
 #include "app/OstraneApp.h"
 #include "app/ToolkitTranslations.h"
 
+#include <mutex>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +73,10 @@ void COstraneApp::SetUserFolder(const QString& folder)
         return;
     // Kept with its separator, as the start-up folder is.
     const QString withSeparator = folder.endsWith(u'/') ? folder : folder + u'/';
-    m_objects.userFolder = withSeparator;
+    {
+        const std::lock_guard lock(m_objects.userFolderLock);
+        m_objects.userFolder = withSeparator;
+    }
     m_settings.userFolder = withSeparator;
 }
 

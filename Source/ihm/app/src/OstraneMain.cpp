@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -159,8 +160,12 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     CConnexionStartup connexion;
     CLibraryHolderService libraries;
     // The command trace, reached by the bridges and the blocks; it goes
-    // before the holder whose bridges it names.
-    auto commandTrace = std::make_unique<CInstruTraceInstall>([] { return GetUserDataFolder(); });
+    // before the holder whose bridges it names. It records by default into
+    // the user's working folder, as it stands when the session first asks.
+    auto commandTrace = std::make_unique<CInstruTraceInstall>([&objects] {
+        const std::lock_guard lock(objects.userFolderLock);
+        return objects.userFolder;
+    });
     // The scenario executor, after the trace session its recording commands drive.
     auto scenarioExecutor = std::make_unique<CInstruExec>();
     CInstruExec::Install(scenarioExecutor.get());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QColor>
@@ -82,8 +83,12 @@ public:
     // Files created during the run and deleted at exit.
     QStringList temporaryFiles;
     // The user folder and the last macro import and export folders;
-    // start-up puts the data folder in front.
+    // start-up puts the data folder in front. Once start-up is over the user
+    // folder changes under its lock, which a reader off the user-interface
+    // thread takes too (the trace session starts recording from a
+    // scenario's thread).
     QString userFolder = QStringLiteral("K7User/");
+    mutable std::mutex userFolderLock;
     QString lastMacroImportFolder = QStringLiteral("K7User/");
     QString lastMacroExportFolder = QStringLiteral("K7User/");
 

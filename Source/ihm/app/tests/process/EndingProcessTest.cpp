@@ -10,8 +10,6 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QDirIterator>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -100,25 +98,11 @@ bool ClockSet(WorkshopProcess& workshop)
     return simulating;
 }
 
-// The settings file a run wrote in its home: its path there and its bytes.
-std::pair<QString, QByteArray> SettingsOf(const QString& home)
-{
-    QDirIterator found(home, {QStringLiteral("Infos.env")}, QDir::Files, QDirIterator::Subdirectories);
-    if (!found.hasNext())
-        return {};
-    const QString path = found.next();
-    QFile file(path);
-    return {path.mid(home.size() + 1), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
-}
-
 // The settings as another home's run writes them: the user folder they name
 // lies in each run's own home.
 QByteArray MovedHome(QByteArray settings, const QString& from, const QString& to)
 {
-    const auto stored = [](const QString& text) {
-        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    };
-    return settings.replace(stored(from), stored(to));
+    return settings.replace(StoredText(from), StoredText(to));
 }
 
 struct EndingWorkshop : ::testing::Test {

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -204,6 +205,21 @@ QCoreApplication& ProcessTestApplication()
     static char* argv[] = {name, nullptr};
     static auto* app = new QCoreApplication(argc, argv);
     return *app;
+}
+
+std::pair<QString, QByteArray> SettingsOf(const QString& home)
+{
+    QDirIterator found(home, {QStringLiteral("Infos.env")}, QDir::Files, QDirIterator::Subdirectories);
+    if (!found.hasNext())
+        return {};
+    const QString path = found.next();
+    QFile file(path);
+    return {path.mid(home.size() + 1), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+}
+
+QByteArray StoredText(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
 QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn)

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <utility>
+
 // Files written into the program's home before it starts: the path under the
 // home ("config/K52Comm.ini" is its link settings file), then the content.
 using HomeFiles = QList<QPair<QString, QByteArray>>;
@@ -73,6 +75,12 @@ QString AnswerText(const QVariantList& answer);
 // program folder is the workshop's); the cases of every file share it.
 class QCoreApplication;
 QCoreApplication& ProcessTestApplication();
+
+// The settings file that a run wrote in its home: its path under the home
+// and its bytes; both empty when there is none.
+std::pair<QString, QByteArray> SettingsOf(const QString& home);
+// A text as the settings file stores it (UTF-16, without its marker and end).
+QByteArray StoredText(const QString& text);
 
 // One log of a scenario: a command of the workshop's command layer.
 QString ScenarioLog(int family, int code, const QString& name, const QString& dataIn = {});
