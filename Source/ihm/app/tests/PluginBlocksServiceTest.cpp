@@ -7,15 +7,26 @@
 
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 #include <vector>
 
+#include "K52Entries.h"
+#include "app/CatalogueService.h"
+#include "app/DevModelLibrary.h"
 #include "app/PluginBlocksService.h"
+#include "dev/DevCatalogue.h"
+#include "dev/DevServices.h"
+#include "dev/DevVexa.h"
+#include "dll/DllDC41.h"
 #include "dll/DllGestDll.h"
 #include "fct/FctDllMetier.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
+#include "platform/Module.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/gfx/QtPicture.h"
+#include "shell/ProgramFolders.h"
 
 #include <QImage>
 
@@ -113,6 +124,48 @@ TEST_F(PluginBlocksServiceTest, TheProgramDrawsThePicturesOfEachLibrary)
             EXPECT_GT(inked, 0) << type << ' ' << name << ": the block is drawn";
         }
     }
+}
+
+// Whatever controller a program is for, the compiler finds each plug-in
+// block of it: the catalogue, read with the libraries loaded as at start-up,
+// registers under every controller's performance category the time of each
+// library's block with the slots the library declares for it (a catalogue line
+// holds no slots).
+TEST_F(PluginBlocksServiceTest, EveryControllerOfTheCatalogueHasThePluginBlocksTimes)
+{
+    CPluginBlocksService service(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 1; });
+    service.LoadAll(1);
+    CDllDC41 bridge;
+    const auto modelLibrary = k52::platform::ProgramFolder() / kDc41ModuleFile;
+    ASSERT_EQ(bridge.Load(QString::fromStdString(modelLibrary.string())), 1);
+    CDevModelLibrary library([&bridge] { return &bridge; });
+    CDevModelLibraryScope scope(library);
+    SetDevLanguageIndex(CatalogueLanguageIndex(0, GetCatalogueFolder()));
+    // The compiler's question: the entry of a type under a category.
+    k52::platform::Module module;
+    ASSERT_TRUE(module.Load(modelLibrary));
+    const auto perf = module.EntryAs<std::remove_pointer_t<K5DC41_MODELE_PERF_FN>>("K5DC41_MODELE_PERF");
+    ASSERT_NE(perf, nullptr);
+
+    CCatalogueService catalogue;
+    ASSERT_TRUE(catalogue.Load());
+    int controllers = 0;
+    for (CBaseObjet* object : GetDevCatalogue()->Elements()) {
+        auto* controller = dynamic_cast<CDevVexa*>(object);
+        if (!controller)
+            continue;
+        ++controllers;
+        std::uint8_t category = controller->Record().Temps.CategPerfK7;
+        for (std::uint16_t type : {40422, 40415, 40421}) {
+            ExecutionTimeEntry entry{};
+            EXPECT_EQ(perf(kDc41GetPerfEntry, nullptr, &type, &category, nullptr, nullptr, &entry), kDc41Ok)
+                << controller->GetReference().toStdString() << ", category " << int(category) << ": no time of " << type;
+            EXPECT_NE(entry.pluginSlots, 0) << controller->GetReference().toStdString() << ", type " << type;
+        }
+    }
+    EXPECT_GT(controllers, 1);
+    EXPECT_TRUE(m_host.shown().empty());
+    catalogue.Delete();
 }
 
 TEST_F(PluginBlocksServiceTest, WithoutTheDocumentsCheckNoLibraryIsKept)
