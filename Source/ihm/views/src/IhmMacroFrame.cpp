@@ -85,6 +85,8 @@ CIhmMacroFrame::CIhmMacroFrame(CMacroFrameEntries entries) : m_entries(std::move
 
 CIhmMacroFrame::~CIhmMacroFrame()
 {
+    // The views retired and not deleted yet go while the frame is whole.
+    m_retired.FreeNow();
     // The views go with the frame's widgets, after this part of the frame:
     // their going must no longer reach it.
     if (m_stack)
@@ -170,6 +172,30 @@ void CIhmMacroFrame::AddView(k52::ui::View* view)
         if (m_firstView == view)
             m_firstView = nullptr;
     });
+    // Each read of the program (an undo, a redo) makes the views of its
+    // macros anew: the views of the definitions it replaced would stay
+    // behind, empty, for good.
+    if (CIhmMacroView* macroView = AsMacroView(view))
+        connect(macroView, &CIhmMacroView::DefinitionForgotten, this, [this, view] { RetireView(view); });
+}
+
+void CIhmMacroFrame::RetireView(k52::ui::View* view)
+{
+    if (!view || view == m_firstView || !m_stack || m_stack->indexOf(view) < 0)
+        return;
+    if (view == GetActiveView()) {
+        m_leaving = view;
+        return;
+    }
+    if (m_leaving == view)
+        m_leaving = nullptr;
+    // The definition lets go of the view in the middle of an operation (the
+    // read of an undo, a find that shows another macro, the frame's own
+    // switch) whose callers may still hold it: the view stays where it is,
+    // in the frame and the document, until then; its deletion takes it out
+    // of both.
+    view->deleteLater();
+    m_retired.FollowPastNestedLoops(view);
 }
 
 void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
@@ -188,6 +214,8 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
     if (former)
         former->setProperty(kControlId, formerId);
     m_stack->setCurrentWidget(view);
+    if (former && former == m_leaving)
+        RetireView(former);
     if (CIhmMainFrame* main = GetMainFrame())
         main->RefreshViews();
     FillMacroCombo();

@@ -469,6 +469,7 @@ void CIhmMacroView::ForgetDefinition()
     m_macro = nullptr;
     m_definition = nullptr;
     CIhmEditView::ClearView();
+    emit DefinitionForgotten();
 }
 
 // --- sheet -----------------------------------------------------------------------------

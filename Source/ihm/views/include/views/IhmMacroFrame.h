@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
 
 #include "frame/ChildFrame.h"
+#include "platform/LaterDeletes.h"
 #include "platform/ui/Commands.h"
 #include "views/IhmMacroView.h"
 
@@ -65,7 +67,10 @@ public:
     // frame was last asked to show.
     CFctBase* GetShownMacro() const;
 
-    // A view joins the frame, hidden; it leaves it when deleted.
+    // A view joins the frame, hidden; it leaves it when deleted. A macro
+    // view whose definition lets go of it is deleted once no caller still
+    // holds it (Undo and Redo read the macros back with views of their
+    // own); the one the frame shows, once the frame turns from it.
     void AddView(k52::ui::View* view);
     // Makes the view the visible, active one; back on the first view the
     // frame hides.
@@ -95,6 +100,10 @@ public:
 
 private:
     bool ShowsFirstView() const;
+    // The view, whose definition let go of it, goes when the program's loop
+    // waits with no handler of the current operation on the stack: at that
+    // moment nothing (an undo, a find, this frame) still holds it.
+    void RetireView(k52::ui::View* view);
     void ShowRunningValues(k52::ui::View* view);
     void OnActivated();
     void OnSelectMacro(int index);
@@ -109,6 +118,10 @@ private:
     // Set while filling the list picks the macro a hidden frame will show:
     // the frame then stays hidden.
     bool m_quietShow = false;
+    // A view whose definition went while the frame showed it.
+    QPointer<k52::ui::View> m_leaving;
+    // The views retired and not deleted yet; those left go with the frame.
+    k52::platform::LaterDeletes m_retired;
 };
 
 // The combo text of a macro block.

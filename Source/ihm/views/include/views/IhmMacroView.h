@@ -119,6 +119,12 @@ public:
     void TakeGraphics(const std::vector<CBaseObjet*>& graphics) override;
     void GiveGraphicsBack() override;
 
+signals:
+    // The definition let go of the view for good: no macro shows in it
+    // again (a macro shows in its definition's view, and a definition read
+    // or made anew gets a view of its own).
+    void DefinitionForgotten();
+
 private:
     // The view's graphics, or while a read has not post-loaded the view yet,
     // the graphic list read for it.
