@@ -217,11 +217,37 @@ QString CFctWizardMacro::GetBodyFile() const
     return exists ? language : FindWizardFile(m_folder, QStringLiteral("data.dat"));
 }
 
+namespace {
+
+constexpr std::uint32_t kTextCorruptFile = 37185;
+
+// A body that cannot be read is named to the user, with what went wrong
+// when it is known: the library may hold many macros.
+void ReportDamagedBody(const QString& path, const QString& reason)
+{
+    QString text = FormatText(LoadResString(kTextCorruptFile), {path});
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+}
+
+}  // namespace
+
 CBaseObjet* CFctWizardMacro::LoadMacroData()
 {
-    QFile file(GetBodyFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > std::numeric_limits<std::uint32_t>::max())
+    const QString path = GetBodyFile();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The file's name with the system's reason.
+        QString text;
+        CBaseFileException(CBaseFileException::kGeneric, path, file.errorString()).GetErrorMessage(text);
+        MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
         return nullptr;
+    }
+    if (file.size() > std::numeric_limits<std::uint32_t>::max()) {
+        ReportDamagedBody(path, QString());
+        return nullptr;
+    }
     QByteArray bytes = file.readAll();
     file.close();
     // A memory stream: a body cut short throws instead of reading zeros.
@@ -236,16 +262,18 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
         std::uint32_t storedId = 0;
         CBaseObjet* top = LoadObject(stream, storedId);
         LoadObjects(stream, kLoadModeEditView, nullptr);
-        if (!top || FindLoadedObject(storedId) != top) {
-            CleanupLoadedObjects();
-            return nullptr;
-        }
+        if (!top || FindLoadedObject(storedId) != top)
+            ThrowBaseException(CBaseException::kUnexpectedData);
         PostLoadObjects(stream);
         return top;
-    } catch (const CBaseException& error) {
-        CleanupAfterStreamFailure(&error);
+    } catch (const CBaseError& error) {
+        CleanupAfterStreamFailure(nullptr);
+        QString reason;
+        error.GetErrorMessage(reason);
+        ReportDamagedBody(path, reason);
     } catch (...) {
         CleanupAfterStreamFailure(nullptr);
+        ReportDamagedBody(path, QString());
     }
     return nullptr;
 }

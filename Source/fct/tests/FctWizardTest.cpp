@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(FctWizardTest, WizardTextValuesReadTheirEscapes)
@@ -149,10 +151,13 @@ TEST_F(FctWizardBodyTest, CountingABodyLeavesNothingAlive)
     EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), alive);
 }
 
-TEST_F(FctWizardBodyTest, BrokenBodiesGiveNoBlock)
+// A damaged body of the library gives no block and says which file is
+// damaged: the library may hold many macros.
+TEST_F(FctWizardBodyTest, BrokenBodiesGiveNoBlockAndNameTheirFile)
 {
     const QString folder = MakeTwoMacroFolder();
-    QFile full(folder + QStringLiteral("/data.dat"));
+    const QString body = folder + QStringLiteral("/data.dat");
+    QFile full(body);
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     const QByteArray bytes = full.readAll();
     full.close();
@@ -160,27 +165,35 @@ TEST_F(FctWizardBodyTest, BrokenBodiesGiveNoBlock)
     struct Case {
         const char* name;
         QByteArray body;
-        bool message;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), true},
-        {"header only", bytes.left(28), false},
-        {"cut in a record", bytes.left(bytes.size() / 2), false},
+        {"empty", QByteArray()},
+        {"header only", bytes.left(28)},
+        {"cut in a record", bytes.left(bytes.size() / 2)},
+        {"garbage after the header", bytes.left(28) + QByteArray(64, '\x7f')},
     };
     CFctWizardMacro wizard(1001);
     ASSERT_TRUE(wizard.LoadFromFolder(folder));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteText(folder + QStringLiteral("/data.dat"), c.body);
+        WriteText(body, c.body);
         messages.messages.clear();
         const std::size_t alive = CBaseObjet::GetLiveObjectCount();
         EXPECT_EQ(wizard.CountBlocks(), 0);
         EXPECT_EQ(wizard.CreateBlock(), nullptr);
         EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), alive);
-        if (c.message) {
-            EXPECT_FALSE(messages.messages.empty());
-        }
+        // Each of the two loads names the file (after what the reader said
+        // of the records it could not take).
+        const auto naming = std::count_if(messages.messages.begin(), messages.messages.end(),
+                                          [&](const QString& shown) { return shown.contains(body); });
+        EXPECT_EQ(naming, 2);
     }
+    // A body the system refuses to open is named with the system's reason.
+    QFile::remove(body);
+    messages.messages.clear();
+    EXPECT_EQ(wizard.CreateBlock(), nullptr);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages.front().startsWith(body)) << messages.messages.front().toStdString();
 }
 
 TEST_F(FctWizardBodyTest, TheMacroListIsBuiltFromTheMacroTab)

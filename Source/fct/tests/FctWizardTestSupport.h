@@ -156,6 +156,8 @@ public:
             return QStringLiteral("Les fonctions métiers suivantes ne sont pas catégorisées.\n");
         case 37095:
             return QStringLiteral("Erreur lors de l'accès au fichier : %s");
+        case 37185:
+            return QStringLiteral("Le fichier %s est corrompu.");
         case 37556:
             return QStringLiteral("Le fichier %s n'existe pas.");
         case 37687:

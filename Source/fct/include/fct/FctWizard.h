@@ -139,7 +139,8 @@ public:
 
     // Reads the folder's picture and texts; TRUE when TYPE names a family.
     bool LoadFromFolder(const QString& folder);
-    // The body's top object, or null (a stream error is shown).
+    // The body's top object, or null: a body that cannot be read or is
+    // damaged is shown with its file's name and the reason.
     CBaseObjet* LoadMacroData();
     // The first block graphic of the body with its block, or null.
     CBaseObjet* CreateBlock();
