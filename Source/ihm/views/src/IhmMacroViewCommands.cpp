@@ -5,17 +5,44 @@
 
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
+#include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "gfx/GfxMacroConnexion.h"
 
 #include <QMimeData>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace macroview;
 
 constexpr int kEditionMode = 3;
+constexpr std::uint32_t kUndoProperties = 39020;  // "Propriétés"
+
+// What the properties dialog edits in a definition and the program keeps:
+// two looks are equal when the dialog changed nothing worth a step. The
+// pictures are drawn again by every OK, so their source stands for them.
+struct MacroIdentity {
+    QString name;
+    QString identifier;
+    int pictureIndex = 0;
+    const void* customPicture = nullptr;
+    std::vector<std::pair<const void*, QString>> pinLabels;
+
+    explicit MacroIdentity(const CFctMacroDef& definition)
+        : name(definition.GetMacroName()),
+          identifier(definition.GetIdentifier()),
+          pictureIndex(definition.GetPictureIndex()),
+          customPicture(definition.GetPictureEntry())
+    {
+        for (CFctLienExterne* pin : definition.Pins())
+            pinLabels.emplace_back(pin, pin->m_label);
+    }
+    bool operator==(const MacroIdentity&) const = default;
+};
 
 }  // namespace
 
@@ -126,7 +153,22 @@ bool CIhmMacroView::OnDrop(const QMimeData* data, std::uint32_t effect, QPoint p
 void CIhmMacroView::OnMacroProperties()
 {
     const MacroPropertiesEntry& dialog = GetMacroPropertiesEntry();
-    if (!m_definition || !dialog || !dialog(*m_definition))
+    if (!m_definition || !dialog)
+        return;
+    // The dialog writes into the definition as it goes (a picture given up
+    // is released before OK or Cancel): the step is opened first and kept
+    // only when the definition came out different.
+    const MacroIdentity before(*m_definition);
+    const int step = BeginUndo(kUndoProperties);
+    CFctMacroDef* definition = m_definition;
+    const bool accepted = dialog(*definition);
+    const bool changed = !(MacroIdentity(*definition) == before);
+    EndUndo(step, !changed);
+    // Without a history the change is still the program's, to be saved.
+    CIhmProjetDoc* document = GetProjetDoc();
+    if (changed && step < 0 && document)
+        document->SetModifiedFlag();
+    if (!accepted)
         return;
     if (auto* frame = dynamic_cast<IIhmMacroViewFrame*>(GetParentFrame()))
         frame->FillMacroCombo();
