@@ -55,6 +55,9 @@ void CGfxFactory::AddConnexionsToView(CBaseAbonne* graphic)
         if (!list->Find(point))
             list->Add(point);
     list->InvalidateDocRect(object->Rect());
+    // A block whose pins changed may have changed its size with them.
+    if (IGfxDiagramView* view = list->GetView())
+        view->RefitFrameOf(*object);
 }
 
 uint32_t CGfxFactory::GetViewKind(CBaseAbonne* graphic)

@@ -622,6 +622,19 @@ CGfxSelection* CIhmBaseView::FindGroupOf(const CGfxObjet* object)
     return nullptr;
 }
 
+void CIhmBaseView::RefitFrameOf(CGfxObjet& graphic)
+{
+    // Measured as when the graphic was selected: with its pins.
+    for (CGfxSelection* frame : SelectedFrames())
+        if (frame->GetFollower() == &graphic) {
+            InvalidateDocRect(frame->Rect(), true);
+            BaseRect rect{};
+            graphic.GetBoundingRect(rect, CGfxSelection::kGraphicAndPins);
+            frame->FitTo(rect);
+            InvalidateDocRect(frame->Rect(), true);
+        }
+}
+
 CGfxSelection* CIhmBaseView::FindFrameOf(const CGfxObjet* object)
 {
     for (CGfxSelection* frame : SelectedFrames()) {

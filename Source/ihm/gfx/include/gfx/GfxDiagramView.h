@@ -69,4 +69,7 @@ public:
     virtual CFctMacroDef* GetShownMacroDef() { return nullptr; }
     // Size of the value boxes' texts in tenths of a point.
     virtual int GetValueTextSize() const { return 65; }
+    // The graphic took a new size and its pins new places: a selection
+    // frame around it fits it again.
+    virtual void RefitFrameOf(CGfxObjet& /*graphic*/) {}
 };

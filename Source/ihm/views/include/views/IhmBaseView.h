@@ -268,6 +268,7 @@ public:
     // "Vav1", 15 pixels high (height -15) at every zoom.
     QFont GetFixedFont() const;
     int GetValueTextSize() const override { return kValueTextSize; }
+    void RefitFrameOf(CGfxObjet& graphic) override;
     bool IsDependencyHighlighted(const CGfxObjet* graphic) const override;
     // Width, height clamped from the left/top edge; the grid takes it and the
     // view scrolls and repaints for the new extent.
