@@ -1,5 +1,6 @@
 #include "platform/ui/ModalRun.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -36,6 +37,19 @@ bool DesktopFolderChooser(FolderChoice& choice)
         return false;
     choice.folder = dialog.selectedFiles().constFirst();
     return true;
+}
+
+// Without a window manager nobody gives the keyboard back to the window that
+// had it when a dialog closes: the keys would go nowhere until a click.
+// Given back unless another window has taken it meanwhile.
+void GiveKeyboardBack(const QPointer<QWidget>& window)
+{
+    if (!window || !window->isVisible() || !window->isEnabled())
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible())
+        return;
+    window->activateWindow();
 }
 
 bool DesktopChooser(FileChoice& choice)
@@ -76,10 +90,18 @@ int RunModal(QDialog& dialog)
 {
     if (Hook())
         return Hook()(dialog);
+    return ExecModal(dialog);
+}
+
+int ExecModal(QDialog& dialog)
+{
     // A gesture that holds the mouse would keep the dialog from its clicks.
     if (QWidget* holder = QWidget::mouseGrabber())
         holder->releaseMouse();
-    return dialog.exec();
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialog.exec();
+    GiveKeyboardBack(before);
+    return result;
 }
 
 int RunModalOverClosable(QDialog& dialog, QWidget& owner)
@@ -88,6 +110,7 @@ int RunModalOverClosable(QDialog& dialog, QWidget& owner)
         return Hook()(dialog);
     if (QWidget* holder = QWidget::mouseGrabber())
         holder->releaseMouse();
+    const QPointer<QWidget> before = QApplication::activeWindow();
     const QPointer<QWidget> window = owner.window();
     const bool wasEnabled = window->isEnabled();
     window->setEnabled(false);
@@ -103,6 +126,7 @@ int RunModalOverClosable(QDialog& dialog, QWidget& owner)
         loop.exec(QEventLoop::DialogExec);
     if (window)
         window->setEnabled(wasEnabled);
+    GiveKeyboardBack(before);
     return dialog.result();
 }
 

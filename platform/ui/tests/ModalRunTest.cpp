@@ -4,6 +4,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "UiTestApp.h"
 #include "platform/ui/ModalRun.h"
@@ -64,4 +70,40 @@ TEST(ModalRun, TheTypeListShowsTheProgramsNames)
     EXPECT_FALSE(ChooseFile(choice));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Picture files (*.bmp;*.jpg;*.gif)"),
                                   QStringLiteral("vexa soft document (.pk7)")}));
+}
+
+// Without a window manager nobody gives the keyboard back when a dialog
+// closes: the run does, so that the next keys reach the window that had them
+// instead of nothing until a click.
+TEST(ModalRun, TheKeysGoBackToTheWindowThatHadThemWhenADialogCloses)
+{
+    UiTestApp();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&)> run;
+    };
+    const Case cases[] = {
+        {"a dialog", [](QDialog& dialog) { RunModal(dialog); }},
+        {"a box past the hook", [](QDialog& dialog) { ExecModal(dialog); }},
+        {"a dialog over a closable window", [&window](QDialog& dialog) { RunModalOverClosable(dialog, window); }},
+    };
+    for (const Case& c : cases) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << c.name;
+        field->setFocus();
+        field->clear();
+        QDialog dialog;
+        // Closed as the person closes it: Escape, once it shows.
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        c.run(dialog);
+        QCoreApplication::processEvents();
+        QWindow* keys = QGuiApplication::focusWindow();
+        ASSERT_NE(keys, nullptr) << c.name << ": the keys go nowhere";
+        QTest::keyClick(keys, 'o');
+        QTest::keyClick(keys, 'k');
+        EXPECT_EQ(field->text(), QStringLiteral("ok")) << c.name;
+    }
 }

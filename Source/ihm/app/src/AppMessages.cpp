@@ -6,6 +6,7 @@
 
 #include "app/FrontWindow.h"
 #include "app/IhmDlgSplash.h"
+#include "platform/ui/ModalRun.h"
 
 CAppMessages::CAppMessages(std::function<QString(std::uint32_t)> texts)
     : CShellMessages(std::move(texts)), m_splash([this](const QString& text, int delayMs) { RunNotice(text, delayMs); })
@@ -45,6 +46,6 @@ void CAppMessages::RunNotice(const QString& text, int delayMs)
     notice->SetText(text);
     notice->SetDelay(delayMs);
     notice->SetTimerStart(m_noticeTimer);
-    notice->exec();
+    k52::ui::ExecModal(*notice);
     delete notice.data();
 }

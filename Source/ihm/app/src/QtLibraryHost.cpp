@@ -1,6 +1,7 @@
 #include "app/QtLibraryHost.h"
 
 #include "platform/gfx/QtPicture.h"
+#include "platform/ui/ModalRun.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -24,7 +25,7 @@ QString CQtLibraryHost::ChooseOpenFile(const QString& title, const QString& filt
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (k52::ui::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
 }

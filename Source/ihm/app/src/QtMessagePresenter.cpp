@@ -8,6 +8,7 @@
 
 #include "app/FrontWindow.h"
 #include "app/MessageRoutine.h"
+#include "platform/ui/ModalRun.h"
 
 namespace {
 
@@ -85,11 +86,10 @@ int CQtMessagePresenter::Show(const Box& box)
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
-    // A gesture that holds the mouse (a link being drawn) would keep the
-    // box from its clicks: the box needs it more.
-    if (QWidget* holder = QWidget::mouseGrabber())
-        holder->releaseMouse();
-    dialog->exec();
+    // Past the dialogs' hook (boxes have their own), the mouse taken from a
+    // gesture that holds it (a link being drawn), the keyboard given back
+    // to the window that had it.
+    k52::ui::ExecModal(*dialog);
     const QMessageBox::StandardButton chosen =
         dialog ? dialog->standardButton(dialog->clickedButton()) : QMessageBox::NoButton;
     delete dialog.data();

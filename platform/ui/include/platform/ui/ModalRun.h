@@ -17,10 +17,14 @@ namespace k52::ui {
 using ModalHook = std::function<int(QDialog&)>;
 void SetModalHook(ModalHook hook);
 int RunModal(QDialog& dialog);
+// Runs the dialog in its own loop, past the hook (for boxes that have hooks
+// of their own), then gives the keyboard back to the window that had it.
+int ExecModal(QDialog& dialog);
 // Runs a dialog without parent modally over `owner`'s window, whose close
 // box still reaches it (for the owner to end the dialog): the window is
 // disabled while the dialog shows, not blocked as by a modal window, which
-// the window system's close would not pass. Through the hook like RunModal.
+// the window system's close would not pass. The keyboard goes back as after
+// RunModal. Through the hook like RunModal.
 int RunModalOverClosable(QDialog& dialog, QWidget& owner);
 
 class ModalHookScope {
