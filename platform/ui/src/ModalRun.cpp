@@ -122,6 +122,10 @@ int RunModalOverClosable(QDialog& dialog, QWidget& owner)
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.show();
+    // A window that is not modal gets the keyboard from the window manager
+    // alone: without one, no key (Escape) would reach it until clicked.
+    dialog.raise();
+    dialog.activateWindow();
     if (dialog.isVisible())
         loop.exec(QEventLoop::DialogExec);
     if (window)

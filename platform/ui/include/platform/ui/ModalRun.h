@@ -23,8 +23,8 @@ int ExecModal(QDialog& dialog);
 // Runs a dialog without parent modally over `owner`'s window, whose close
 // box still reaches it (for the owner to end the dialog): the window is
 // disabled while the dialog shows, not blocked as by a modal window, which
-// the window system's close would not pass. The keyboard goes back as after
-// RunModal. Through the hook like RunModal.
+// the window system's close would not pass. The dialog takes the keyboard as
+// it shows, which goes back as after RunModal. Through the hook like RunModal.
 int RunModalOverClosable(QDialog& dialog, QWidget& owner);
 
 class ModalHookScope {
