@@ -1,6 +1,10 @@
 #include "platform/ui/BarLayout.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 #include "platform/ui/ControlBar.h"
 
@@ -44,6 +48,22 @@ int SideOf(Qt::DockWidgetArea area)
     case Qt::BottomDockWidgetArea: return 3;
     default: return 0;
     }
+}
+// The place where a floating bar's window lies inside the available area of
+// its screen (where no panel covers it), else of the primary screen: one
+// stored with its caption off the screen (dragged above the top, a screen
+// unplugged since) would come back with its close button and first tools out
+// of reach. One larger than the area keeps its caption's corner on it.
+QPoint OnTheScreen(const QRect& frame)
+{
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return frame.topLeft();
+    const QRect area = screen->availableGeometry();
+    return {std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)),
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1))};
 }
 }  // namespace
 
@@ -101,6 +121,9 @@ bool LoadBarLayout(const LayoutStore& store, const QString& name, const std::vec
             Bounded(store.Read(group, QStringLiteral("Horz")), 0, 1, 1) ? Qt::Horizontal : Qt::Vertical;
         if (floating || !bar->IsDockable()) {
             bar->FloatAt(point, orientation);
+            const QPoint shown = OnTheScreen(bar->frameGeometry());
+            if (shown != point)
+                bar->FloatAt(shown, orientation);
         } else if (auto* frame = qobject_cast<QMainWindow*>(bar->parentWidget())) {
             const Qt::DockWidgetArea area = AreaOf(Bounded(store.Read(group, QStringLiteral("DockSide")), 0, 3, 0));
             const bool wasFloating = bar->isFloating();

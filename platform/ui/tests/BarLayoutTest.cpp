@@ -4,7 +4,9 @@
 #include <map>
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QWindow>
 
 #include "UiTestApp.h"
@@ -102,6 +104,45 @@ TEST(BarLayout, OutOfRangeValuesAreBoundedAndUnknownBarsSkipped)
     ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {bar}));
     EXPECT_TRUE(bar->isFloating());
     EXPECT_EQ(bar->pos(), QPoint(0, 40));
+}
+
+// A floating bar stored with its caption off the screen comes back on it,
+// its close button and first tools in reach; one on the screen where it was.
+TEST(BarLayout, AFloatingBarComesBackWithItsCaptionOnTheScreen)
+{
+    UiTestApp();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint stored;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"on the screen", area.topLeft() + QPoint(50, 100), false},
+        {"its top above the screen", QPoint(area.left() + 50, area.top() - 231), true},
+        {"left of the screen", QPoint(area.left() - 500, area.top() + 100), true},
+        {"past the right and the bottom", area.bottomRight() + QPoint(100, 100), true},
+    };
+    for (const Case& c : cases) {
+        QMainWindow frame;
+        auto* bar = new ControlBar(5, QStringLiteral("Dessin"), 0, &frame);
+        bar->setWidget(new QWidget);
+        bar->widget()->setFixedSize(200, 120);
+        frame.addDockWidget(Qt::TopDockWidgetArea, bar);
+        MemoryStore store;
+        store.Write(QStringLiteral("L-Summary"), QStringLiteral("Bars"), 1);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("BarID"), 5);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("Floating"), 1);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("XPos"), c.stored.x());
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("YPos"), c.stored.y());
+        ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {bar})) << c.name;
+        frame.show();
+        ASSERT_TRUE(bar->isFloating()) << c.name;
+        ASSERT_TRUE(bar->isVisible()) << c.name;
+        EXPECT_TRUE(area.contains(bar->frameGeometry())) << c.name;
+        if (!c.moved)
+            EXPECT_EQ(bar->pos(), c.stored) << c.name;
+    }
 }
 
 TEST(BarLayout, RestoringTheLayoutTheBarsAlreadyHaveNeverTakesThemOffTheScreen)
