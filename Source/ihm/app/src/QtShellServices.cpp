@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/IhmSplashWnd.h"
 #include "app/WindowPlacement.h"
@@ -71,12 +72,41 @@ QRect SavedRect(const WindowPlacement& placement)
     return width > 0 && height > 0 ? QRect(placement.left, placement.top, width, height) : QRect();
 }
 
+// A window manager maximises a window before it first shows on the screen;
+// without one, nobody does, and the window asks for the available area itself
+// then. Asked of its native window, the widget stays maximised and keeps the
+// normal place that the next run restores.
+class MaximisedWithoutWindowManager : public QObject {
+public:
+    explicit MaximisedWithoutWindowManager(QWidget& window) : QObject(&window), m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* handle = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !handle || !handle->isExposed())
+            return false;
+        handle->removeEventFilter(this);
+        deleteLater();
+        const QScreen* screen = handle->screen();
+        if (screen && m_window.isMaximized() && m_window.geometry() == m_window.normalGeometry())
+            handle->setGeometry(screen->availableGeometry());
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
 void ShowPlaced(QWidget& window, const WindowPlacement& placement)
 {
-    if (placement.showCommand == 3)
-        window.showMaximized();
-    else
+    if (placement.showCommand != 3) {
         window.show();
+        return;
+    }
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->installEventFilter(new MaximisedWithoutWindowManager(window));
+    window.showMaximized();
 }
 
 // The available area of the screen that holds the rectangle's centre, else

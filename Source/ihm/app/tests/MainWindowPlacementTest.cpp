@@ -74,6 +74,7 @@ TEST(MainWindowPlacement, AppliedToTheWindowOnTheScreen)
     placement.showCommand = 3;
     ApplyMainWindowPlacement(maximised, placement);
     EXPECT_TRUE(maximised.isMaximized());
+    EXPECT_EQ(maximised.normalGeometry(), saved.geometry()) << "the normal place kept for the next run";
 }
 
 }  // namespace
