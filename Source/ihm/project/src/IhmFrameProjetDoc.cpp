@@ -222,6 +222,10 @@ bool CProjectDocViews::RestoreAfterOpen(bool)
             ApplyWindowPlacement(*view->GetParentFrame(), *placement);
     }
     m_document.ShowFrames();
+    // The junction dots are not in the file: they follow the links read,
+    // once the terminals have taken their places.
+    for (CIhmBaseView* view : DiagramViews())
+        view->UpdateJunctionPoints();
     return true;
 }
 

@@ -598,6 +598,79 @@ TEST_F(EditViewWorkshop, ATextLinkStaysTextThroughUndoAndThroughSavingAndOpening
     EXPECT_EQ(written.size(), again.size());
 }
 
+// The junction dot where the links of one output part is not in the file:
+// the opened program draws it again, where it was, as do an undo and a
+// redo read back from their snapshot.
+TEST_F(EditViewWorkshop, TheDotWhereTheLinksOfAnOutputPartIsDrawnAgainInAnOpenedProgram)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* source = Place(kNot, {330, 154});
+    CGfxFonction* right = Place(kNot, {550, 154});
+    CGfxFonction* below = Place(kNot, {550, 418});
+    const BasePoint unrelated = Centre(Place(kNot, {330, 550}));
+    DrawLink(Pin(source, 0), Pin(right, 1));
+    DrawLink(Pin(source, 0), Pin(below, 1));
+    ASSERT_EQ(Links().size(), 2u);
+
+    // The output's dots, and what the frame last flushed shows around each:
+    // a dot is a filled disc, so points off the lines just beside it have
+    // the colour of the links there.
+    const auto dots = [this] {
+        const std::vector<CGfxLien*> links = Links();
+        CGfxGestLien* list = links.empty() ? nullptr : links.front()->GetSource()->GetLinkList();
+        return list ? list->GetJunctionPoints() : std::vector<BasePoint>{};
+    };
+    const auto shownAround = [this](const std::vector<BasePoint>& points) {
+        view->Viewport()->update();
+        QCoreApplication::processEvents();
+        QWidget* top = view->Viewport()->window();
+        const QPoint origin = view->Viewport()->mapTo(top, QPoint(0, 0));
+        const QImage frame = top->screen()
+                                 ->grabWindow(top->winId(), origin.x(), origin.y(), view->Viewport()->width(),
+                                              view->Viewport()->height())
+                                 .toImage();
+        QStringList seen;
+        for (const BasePoint& point : points) {
+            const QPoint at = Client(point);
+            int beside = 0;
+            for (const QPoint off : {QPoint(3, 3), QPoint(-3, 3), QPoint(3, -3), QPoint(-3, -3)})
+                beside += frame.pixel(at + off) == frame.pixel(at) ? 1 : 0;
+            seen << QStringLiteral("(%1,%2) %3 of 4 beside").arg(point.x).arg(point.y).arg(beside);
+        }
+        return seen.join(u' ');
+    };
+    const std::vector<BasePoint> drawn = dots();
+    ASSERT_EQ(drawn.size(), 1u);
+    view->ClearSelection(true, nullptr);
+    const QString shown = shownAround(drawn);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("4 of 4 beside"))) << shown.toStdString();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Junction.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Documents().empty());
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    ASSERT_NE(Only(), nullptr) << Shown().join(u'|').toStdString();
+    project = Only();
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Links().size(), 2u);
+    EXPECT_EQ(dots(), drawn);
+    EXPECT_EQ(shownAround(drawn), shown);
+
+    // An unrelated block moved with the keys, then the move undone and redone.
+    QTest::mouseClick(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(unrelated));
+    QTest::keyClick(view, Qt::Key_Down);
+    for (const unsigned command : {57643u, 57644u}) {
+        ASSERT_TRUE(Run(command)) << command;
+        view = EditViewOf(project);
+        view->ClearSelection(true, nullptr);
+        EXPECT_EQ(dots(), drawn) << command;
+        EXPECT_EQ(shownAround(drawn), shown) << command;
+    }
+}
+
 // --- blocks dropped on terminals --------------------------------------------------------------
 
 TEST_F(EditViewWorkshop, DroppedInputAndOutputBlocksJoinTheFreeTerminalTheyCoverMost)

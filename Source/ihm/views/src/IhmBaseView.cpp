@@ -480,6 +480,9 @@ void CIhmBaseView::OnInitialUpdate()
 {
     CIhmPrintView::OnInitialUpdate();
     m_initialUpdateDone = true;
+    // The junction dots are not stored: a view shown over links read back
+    // draws them only once computed.
+    UpdateJunctionPoints();
     if (gfx::IsRectEmpty(m_grille.GetRect()))
         FitSheetToWindow();
     else
