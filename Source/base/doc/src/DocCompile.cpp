@@ -47,11 +47,6 @@ bool IsSfcWarning(int result)
     return result >= 70 && result <= 74;
 }
 
-QString BlockLine(IDocBlock& block)
-{
-    return QStringLiteral("%1 (%2)").arg(block.GetName()).arg(block.GetNumber());
-}
-
 // The list dialog of refused blocks; the second list's lines begin with
 // "Fonction".
 void ShowRefusedBlocks(std::uint32_t title, std::uint32_t intro, const CIhmProjetDoc::BlockList& plain,
@@ -62,9 +57,9 @@ void ShowRefusedBlocks(std::uint32_t title, std::uint32_t intro, const CIhmProje
         return;
     QStringList lines{LoadResString(title), LoadResString(intro)};
     for (IDocBlock* block : plain)
-        lines << BlockLine(*block);
+        lines << BlockListLine(*block);
     for (IDocBlock* block : functions)
-        lines << LoadResString(kTextFunction) + u' ' + BlockLine(*block);
+        lines << LoadResString(kTextFunction) + u' ' + BlockListLine(*block);
     dialogs->ShowList(lines, 0);
 }
 

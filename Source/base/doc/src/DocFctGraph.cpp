@@ -32,6 +32,11 @@ std::uint16_t CDocFctBlock::GetNumber() const
     return m_block.GetNumber();
 }
 
+QString CDocFctBlock::GetNumberText() const
+{
+    return m_block.FormatNumber();
+}
+
 QString CDocFctBlock::GetName() const
 {
     return m_block.GetName();

@@ -39,12 +39,12 @@ void AddUnique(CIhmProjetDoc::BlockList& list, IDocBlock* block)
         list.push_back(block);
 }
 
-QString BlockLine(IDocBlock& block)
-{
-    return QStringLiteral("%1 (%2)").arg(block.GetName()).arg(block.GetNumber());
-}
-
 }  // namespace
+
+QString BlockListLine(const IDocBlock& block)
+{
+    return QStringLiteral("%1 (%2)").arg(block.GetName(), block.GetNumberText());
+}
 
 std::uint16_t CIhmProjetDoc::MetierTypeOf(const CDevExtension& extension)
 {
@@ -250,9 +250,9 @@ bool CIhmProjetDoc::CheckOperatingModeBlocks(const CDevModeFonc* mode)
         return true;
     QStringList lines{LoadResString(kTextModeForbidsBlocks), LoadResString(kTextModeForbidsBlocksList)};
     for (IDocBlock* block : forbidden)
-        lines << BlockLine(*block);
+        lines << BlockListLine(*block);
     for (IDocBlock* block : second)
-        lines << LoadResString(kTextObsoleteBlocks) + u' ' + BlockLine(*block);
+        lines << LoadResString(kTextObsoleteBlocks) + u' ' + BlockListLine(*block);
     dialogs->ShowList(lines, 0);
     return true;
 }

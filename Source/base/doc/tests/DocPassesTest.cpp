@@ -6,7 +6,11 @@
 #include "dev/DevModeFonc.h"
 #include "dev/DevRemarqElem.h"
 #include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "fct/FctModeFonc.h"
 
 #include <set>
@@ -274,6 +278,48 @@ TEST_F(PassesTest, ModeCheckListsBlocksUnlessRestoring)
     history->restoring = true;
     EXPECT_TRUE(doc->CheckOperatingModeBlocks(&mode));
     EXPECT_EQ(dialogs.lists.size(), 1u);
+}
+
+// A listed block is named by its number as the sheet shows it under the
+// block: inside a macro, the macro's number comes before the block's own.
+TEST_F(PassesTest, ModeCheckNamesEachBlockByTheNumberItShowsOnTheSheet)
+{
+    constexpr std::uint16_t kForbidden = 4321;
+    struct Case {
+        const char* name;
+        bool inMacro;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"a block on the sheet", false, "B08"},
+        {"a block in macro 4", true, "M04B08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.lists.clear();
+        CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+        ASSERT_NE(graph, nullptr);
+        CFctBase* block = CFctGestFonction::CreateFonction(kForbidden);
+        ASSERT_NE(block, nullptr);
+        block->TryCreateInstance();
+        block->SetNumber(8);
+        if (c.inMacro) {
+            auto* definition = new CFctMacroDef(4);
+            definition->SetDocument(&doc);
+            definition->AddFonction(block);
+            graph->AddMacroDef(definition);
+            graph->InsertFonction(definition->CreateMacro(4), false, 0);
+        } else {
+            graph->InsertFonction(block, false, 0);
+        }
+        CDevModeFonc mode;
+        mode.AddRemarqBloc(kForbidden, 1, 0);
+        EXPECT_TRUE(doc.CheckOperatingModeBlocks(&mode));
+        ASSERT_EQ(dialogs.lists.size(), 1u);
+        EXPECT_EQ(dialogs.lists[0].mid(2), QStringList{block->GetName() + QStringLiteral(" (%1)").arg(c.number)});
+    }
 }
 
 TEST_F(PassesTest, ChangeControllerTakesTheDescriptionAndFillsTheTable)

@@ -138,6 +138,7 @@ public:
     CBaseObjet* GetObject() override { return &object; }
     std::uint16_t GetType() const override { return type; }
     std::uint16_t GetNumber() const override { return number; }
+    QString GetNumberText() const override { return QString::number(number); }
     QString GetName() const override { return QStringLiteral("B%1").arg(type); }
     std::vector<CBaseObjet*> GetBlockGraphics() override { return {&graphic}; }
     bool CheckParams() override { return paramsValid; }

@@ -20,6 +20,7 @@ public:
     CBaseObjet* GetObject() override;
     std::uint16_t GetType() const override;
     std::uint16_t GetNumber() const override;
+    QString GetNumberText() const override;
     QString GetName() const override;
     std::vector<CBaseObjet*> GetBlockGraphics() override;
     CBaseObjet* CreateGraphic() override;

@@ -33,6 +33,8 @@ public:
     virtual CBaseObjet* GetObject() = 0;
     virtual std::uint16_t GetType() const = 0;
     virtual std::uint16_t GetNumber() const = 0;
+    // The number as the sheet shows it under the block ("B08", "M04B08").
+    virtual QString GetNumberText() const = 0;
     virtual QString GetName() const = 0;
     // Its block graphics (kind 0x40000020 among its subscribers); for a block
     // inside a macro, those of the macro's inner block.
@@ -45,6 +47,10 @@ public:
     // Plug-in blocks: their network address (the extension's index).
     virtual std::uint16_t GetAddress() const = 0;
 };
+
+// A block's line in the lists of refused blocks: its name and, in brackets,
+// its number as the sheet shows it.
+QString BlockListLine(const IDocBlock& block);
 
 class IDocGraph {
 public:
