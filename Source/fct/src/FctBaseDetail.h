@@ -1,6 +1,7 @@
 // Small helpers shared by the sources of CFctBase.
 #pragma once
 
+#include "fct/FctBase.h"
 #include "platform/CodePage1252.h"
 
 #include <QString>
@@ -50,6 +51,15 @@ inline char* InvNameCopy(const char* modelName)
     if (!modelName || std::strncmp(modelName, "INV", 3) != 0)
         return nullptr;
     return CopyText(modelName, kModelNameSize);
+}
+
+// The output whose model name is "INV" carries the reset links of an SFC
+// chain: the compiler makes them anew at each compilation and no drawn link
+// leaves that output, so no link record holds them.
+inline bool IsResetOutput(const CFctBase& block, int output)
+{
+    const char* name = block.GetOutputModelName(output);
+    return name && std::strcmp(name, "INV") == 0;
 }
 
 inline void FreeText(char*& text)

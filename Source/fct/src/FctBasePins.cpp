@@ -431,6 +431,8 @@ int CFctBase::BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_C
 
     const bool found =
         WalkOutputCells(*this, *m_instance, key, [&](std::uint8_t pin, std::uint8_t group, E_CNX* cell) {
+            if (group == kPinGroupOutput && IsResetOutput(*this, pin))
+                return;
             int input = 0;
             if (CFctBase* owner = blocks->FindByInputCell(cell, &input))
                 links.Add(new CFctLien(number, pin, group, owner->GetNumber(), static_cast<std::uint8_t>(input)));
@@ -450,6 +452,8 @@ int CFctBase::BuildLinks(CBaseGestObjet& links, IFctBlockList* blocks, const E_C
         std::uint8_t group = kPinGroupOutput;
         if (cell->SourceS) {
             owner = blocks->FindByOutputRecord(cell->SourceS, &pin);
+            if (owner && IsResetOutput(*owner, pin))
+                continue;
         } else if (cell->SourcePs) {
             owner = blocks->FindByPsRecord(cell->SourcePs, &pin);
             group = kPinGroupPs;

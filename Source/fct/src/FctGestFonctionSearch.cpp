@@ -483,7 +483,10 @@ void CFctGestFonction::ConnectLinkEnds(const std::vector<FctLinkEnds>& links, bo
         const int pin = link.sourcePin;
         const int input = link.destinationPin;
         if (link.sourceGroup == kPinGroupOutput) {
-            if (!source->GetOutputRecord(pin))
+            // A reset link in a record (older files hold them) is the
+            // compiler's, made again at each compilation: applying it would
+            // free the input's "INV" name, by which the compiler finds it.
+            if (!source->GetOutputRecord(pin) || IsResetOutput(*source, pin))
                 continue;
             source->Disconnect(pin, kPinGroupOutput, cell);
             destination->Disconnect(input, kPinGroupInput, cell);

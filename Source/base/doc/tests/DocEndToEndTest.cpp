@@ -6,6 +6,14 @@
 #include "DocEndToEndSupport.h"
 
 #include "doc/DocDerivedHost.h"
+#include "doc/DocTargetRecords.h"
+
+#include "base/BaseDocument.h"
+#include "fct/FctBase.h"
+#include "fct/FctBlockTypes.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctLien.h"
+#include "fct/FctServices.h"
 
 #include "base/BaseUserInteraction.h"
 
@@ -133,6 +141,113 @@ TEST_F(SimulationEndToEnd, DerivedFilesThroughTheLoader)
     EXPECT_TRUE(image.readAll().startsWith("K7-GPRS"));
     // The image handed to the loader starts with the project path.
     EXPECT_EQ(0, std::memcmp(doc->GetImage(), path.toUpper().toLatin1().constData(), path.size()));
+}
+
+// The program's blocks take their models from the block-model library.
+class LibraryModels : public IFctModelSource {
+public:
+    explicit LibraryModels(CDllDC41& library) : m_library(library) {}
+    int GetModele(std::uint16_t type, BlockModelRecord* buffer) override { return m_library.GetModele(type, buffer); }
+
+private:
+    CDllDC41& m_library;
+};
+
+// An SFC chain of a resettable initial step and a step: the compiler links
+// their "INV" pins in the program it checks. The code of the program stays
+// the same through a second check, and through a save and an open, also of a
+// file that holds the reset link as the workshop wrote it before leaving such
+// links out of its files.
+TEST_F(CompileEndToEnd, AResetChainCompilesTheSameAfterASecondCheckAndAfterSaveAndOpen)
+{
+    static constexpr std::uint16_t kResettableInitialStep = 42, kStep = 44;
+    constexpr int kBottomOutput = 1, kResetOutput = 2, kFirstTopInputOfStep = 1, kFirstTopInputOfInitial = 2,
+                  kResetInputOfStep = 3;
+    harness.RegisterTimes(5, {{kResettableInitialStep, 10}, {kStep, 10}});
+    LibraryModels library(models);
+    SetFctModelSource(&library);
+    RegisterStandardBlocks();
+    CFctGestFonction::RegisterLoaderCreators();
+    struct Registrations {
+        ~Registrations()
+        {
+            for (std::uint16_t type : {kResettableInitialStep, kStep}) {
+                if (std::unique_ptr<CFctBase> probe{CFctGestFonction::CreateFonction(type)})
+                    probe->FreeModel();
+            }
+            CFctGestFonction::ClearFonctionClasses();
+            SetFctModelSource(nullptr);
+        }
+    } registrations;
+    QTemporaryDir dir;
+
+    struct Compiled {
+        PerfProg sizes;
+        QByteArray code;
+    };
+    const auto check = [&](CIhmProjetDoc& doc) {
+        int result = -1;
+        EXPECT_EQ(doc.CheckedCompile(result, doc.GetImage(), 32916), 0);
+        EXPECT_EQ(result, 0);
+        const auto* image = reinterpret_cast<const char*>(doc.GetImage());
+        return Compiled{ReadCompileResult(doc.GetResult()).PERF_PROG,
+                        QByteArray(image + offsetof(CodeImage, initialisation),
+                                   offsetof(CodeImage, parameterCount) - offsetof(CodeImage, initialisation))};
+    };
+    const auto graphOf = [](CIhmProjetDoc& doc) {
+        return dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(doc).GetGraphe());
+    };
+    const auto expectSame = [](const Compiled& compiled, const Compiled& first) {
+        EXPECT_EQ(compiled.sizes.PerfInitAppli, first.sizes.PerfInitAppli);
+        EXPECT_EQ(compiled.sizes.PerfProgAppli, first.sizes.PerfProgAppli);
+        EXPECT_TRUE(compiled.code == first.code);
+    };
+
+    for (const bool olderFile : {false, true}) {
+        SCOPED_TRACE(olderFile ? "a file holding the reset link" : "a file of this workshop");
+        CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.SetController(MakeDocController("REF1", 7));
+        doc.GetController()->Record() = *compiler_test::RoomyController();
+        doc.GetProgramTable()->Header.Cycle = 1;
+        CFctGraphe* graph = graphOf(doc);
+        ASSERT_NE(graph, nullptr);
+        CFctBase* initial = CFctGestFonction::CreateFonction(kResettableInitialStep);
+        CFctBase* step = CFctGestFonction::CreateFonction(kStep);
+        ASSERT_TRUE(initial && step);
+        ASSERT_TRUE(initial->TryCreateInstance() && step->TryCreateInstance());
+        graph->InsertFonction(initial, true, 0);
+        graph->InsertFonction(step, true, 0);
+        const auto connect = [](CFctBase* source, int output, CFctBase* destination, int input) {
+            source->AddOutputDestination(destination->SetInputSourceOutput(source->GetOutputRecord(output), input),
+                                         output);
+        };
+        connect(initial, kBottomOutput, step, kFirstTopInputOfStep);
+        connect(step, kBottomOutput, initial, kFirstTopInputOfInitial);
+
+        const Compiled first = check(doc);
+        ASSERT_EQ(step->GetInputCell(kResetInputOfStep)->SourceS, initial->GetOutputRecord(kResetOutput));
+        expectSame(check(doc), first);
+
+        if (olderFile) {
+            // A list filled beforehand is written as it is.
+            graph->BuildAllLinks(nullptr, nullptr, false);
+            graph->GetLinkList().Add(new CFctLien(initial->GetNumber(), kResetOutput, kPinGroupOutput,
+                                                  step->GetNumber(), kResetInputOfStep));
+        }
+        const QString path = dir.filePath(QStringLiteral("Chain%1.pk7").arg(olderFile));
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+
+        CIhmProjetDoc opened(nullptr, std::make_unique<FakeUndo>());
+        ASSERT_TRUE(opened.OnOpenDocument(path));
+        opened.GetController()->Record() = *compiler_test::RoomyController();
+        CFctGraphe* read = graphOf(opened);
+        ASSERT_NE(read, nullptr);
+        CFctBase* readStep = read->FindFonction(step->GetNumber(), 0xFFFF);
+        ASSERT_NE(readStep, nullptr);
+        EXPECT_EQ(readStep->GetInputCell(kResetInputOfStep)->SourceS, nullptr) << "the reset link is the compiler's";
+        expectSame(check(opened), first);
+    }
 }
 
 // Without a loader bound every order and read fails cleanly.
