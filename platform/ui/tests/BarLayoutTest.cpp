@@ -140,8 +140,9 @@ TEST(BarLayout, AFloatingBarComesBackWithItsCaptionOnTheScreen)
         ASSERT_TRUE(bar->isFloating()) << c.name;
         ASSERT_TRUE(bar->isVisible()) << c.name;
         EXPECT_TRUE(area.contains(bar->frameGeometry())) << c.name;
-        if (!c.moved)
+        if (!c.moved) {
             EXPECT_EQ(bar->pos(), c.stored) << c.name;
+        }
     }
 }
 
