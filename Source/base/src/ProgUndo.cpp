@@ -348,6 +348,7 @@ bool CProgUndo::Undo(QString& error)
             return Fail(QString(), error);
         --m_level;
         m_undoAvailable = UndoAvailableNow();
+        MarkRestoredStateChanged();
         {
             FlagGuard restoring(m_restoring);
             m_target->RefreshAfterUndo();
@@ -388,12 +389,21 @@ bool CProgUndo::Redo(QString& error)
         ++m_level;
         if (m_level == m_topLevel)
             m_redoAvailable = false;
+        MarkRestoredStateChanged();
         m_target->OnProgramChanged();
         m_target->CrossOutUnavailableBlocks();
         return true;
     } catch (...) {
         return FailOnException(error);
     }
+}
+
+// A restored state may differ from the file last saved (an undo just after a
+// save always does): the document must ask to be saved again before it closes.
+void CProgUndo::MarkRestoredStateChanged()
+{
+    m_target->SetModifiedFlag();
+    m_target->UpdateFrameTitles();
 }
 
 void CProgUndo::ResetRedo()

@@ -117,6 +117,27 @@ TEST_F(DocUndoTest, PropertiesAreUndoneAndRedoneByName)
     EXPECT_EQ(doc->GetProjectName(), QStringLiteral("Pompe"));
 }
 
+// A save clears the mark; an undo or a redo after it gives a program that the
+// file does not hold, so closing must ask again.
+TEST_F(DocUndoTest, UndoAndRedoAfterASaveMarkTheProgramChanged)
+{
+    Rename(QStringLiteral("Pompe"));
+    Rename(QStringLiteral("Forage"));
+    for (const bool redo : {false, true}) {
+        doc->SetModifiedFlag(false);
+        const int titlesBefore = host.titles;
+        EXPECT_TRUE(redo ? doc->Redo() : doc->Undo());
+        EXPECT_EQ(doc->GetProjectName(), redo ? QStringLiteral("Forage") : QStringLiteral("Pompe"));
+        EXPECT_TRUE(doc->IsModified()) << (redo ? "redo" : "undo");
+        EXPECT_GT(host.titles, titlesBefore);
+    }
+
+    // With nothing to take back, the mark stays as the save left it.
+    doc->SetModifiedFlag(false);
+    EXPECT_TRUE(doc->Redo());
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DocUndoTest, AFailedRestoreShowsItsTextAndDisablesUndo)
 {
     ui.texts[37201] = QStringLiteral("Données inattendues");

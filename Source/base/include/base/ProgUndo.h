@@ -98,6 +98,7 @@ private:
     void StepFileIndexBack(std::uint32_t count);
     // Loads a snapshot back into the document.
     bool Restore(std::uint32_t slot, bool messagesAllowed);
+    void MarkRestoredStateChanged();
     bool Fail(const QString& text, QString& error);
     // Fail with the text of the exception being handled (a restore that
     // threw); other exceptions go on.
