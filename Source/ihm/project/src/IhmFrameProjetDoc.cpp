@@ -154,25 +154,28 @@ void CIhmFrameProjetDoc::UpdateFrameTexts()
 void CIhmFrameProjetDoc::SetPathName(const QString& path)
 {
     DocumentBase::SetPathName(path);
-    UpdateEditFrameTitle();
+    UpdateWindowTitles();
 }
 
 void CIhmFrameProjetDoc::SetTitle(const QString& title)
 {
     DocumentBase::SetTitle(title);
-    UpdateEditFrameTitle();
+    UpdateWindowTitles();
 }
 
 void CIhmFrameProjetDoc::SetModifiedFlag(bool modified)
 {
     DocumentBase::SetModifiedFlag(modified);
-    UpdateEditFrameTitle();
+    UpdateWindowTitles();
 }
 
-void CIhmFrameProjetDoc::UpdateEditFrameTitle()
+// Both frames name the program: a save under another name renames both.
+void CIhmFrameProjetDoc::UpdateWindowTitles()
 {
     if (CIhmEditFrame* frame = FindEditFrame())
         frame->UpdateFrameTitle();
+    if (CIhmMacroFrame* frame = FindMacroFrame())
+        frame->UpdateMacroTitle(frame->GetShownMacro());
 }
 
 CIhmEditFrame* CIhmFrameProjetDoc::FindEditFrame() const

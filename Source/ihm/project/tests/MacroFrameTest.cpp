@@ -92,7 +92,7 @@ TEST_F(MacroFrameWorkshop, ItsToolbarCarriesTheComboAndTheTwoButtons)
             buttons << QString::number(k52::ui::ActionCommand(action)) + QLatin1Char(' ') + action->text();
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("42001 Modifier les propriétés"),
                                     QStringLiteral("36137 Vue programme")}));
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("MACRO"));
+    EXPECT_EQ(frame->windowTitle(), project->GetTitle() + QStringLiteral(" - MACRO"));
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
@@ -122,6 +122,21 @@ TEST_F(MacroFrameWorkshop, TheComboListsTheMacrosSortedAndShowsTheChosenOne)
     delete pump;
     emit chooser.MacroBar().Combo().activated(1);
     EXPECT_EQ(shown.size(), 1u) << "a vanished block shows nothing";
+}
+
+// The title follows the program's name: a save under another name renames
+// the macro frame as it renames the edit frame.
+TEST_F(MacroFrameWorkshop, TheTitleFollowsTheProgramsNewName)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5, QStringLiteral("filling"));
+    frame->ShowMacro(nullptr, pump);
+    frame->FillMacroCombo();
+    const QString tail = QStringLiteral(" - MACRO filling");
+    EXPECT_EQ(frame->windowTitle(), project->GetTitle() + tail);
+    const QString path = QDir::temp().filePath(QStringLiteral("Renamed.pk7"));
+    project->SetPathName(path);
+    EXPECT_EQ(frame->windowTitle(), project->GetTitle() + tail);
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Renamed"))) << frame->windowTitle().toStdString();
 }
 
 TEST_F(MacroFrameWorkshop, ClosingMinimisesAndTheFirstViewOrLockedMacrosHideIt)

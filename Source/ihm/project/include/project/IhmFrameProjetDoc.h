@@ -152,7 +152,7 @@ public:
 private:
     // Back to edition and the save question: true when the program may go.
     bool ReadyToClose();
-    void UpdateEditFrameTitle();
+    void UpdateWindowTitles();
 
     CProjectDocViews m_projectViews{*this};
     std::unique_ptr<CDocCarteFilleImage> m_boardImage;
