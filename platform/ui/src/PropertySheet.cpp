@@ -21,6 +21,7 @@ namespace {
 // shown with the page, and taking the focus from the keyboard.
 QWidget* FirstField(QWidget& page)
 {
+    PutTabStopsOnCheckedButtons(page);
     for (QWidget* next = page.nextInFocusChain(); next && next != &page; next = next->nextInFocusChain()) {
         if (!page.isAncestorOf(next))
             continue;

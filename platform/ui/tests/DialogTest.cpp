@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -349,5 +350,100 @@ TEST_F(DialogFixture, TheFirstControlShowsItHasTheFocusFromTheOpening)
             return shown.result();
         });
         opened.dialog->DoModal();
+    }
+}
+
+namespace dialog_test {
+// A field, a group of three radio buttons, a field: the group as a dialog
+// makes it, by a shared parent or by a button group.
+struct RadioGroupDialog {
+    std::unique_ptr<Dialog> dialog = std::make_unique<Dialog>(105);
+    QLineEdit* before = nullptr;
+    QRadioButton* radios[3] = {};
+    QLineEdit* after = nullptr;
+};
+
+RadioGroupDialog MakeRadioGroupDialog(bool buttonGroup)
+{
+    RadioGroupDialog made;
+    Dialog& dialog = *made.dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    made.before = new QLineEdit(&dialog);
+    layout->addWidget(made.before);
+    auto* box = new QWidget(&dialog);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* group = buttonGroup ? new QButtonGroup(&dialog) : nullptr;
+    for (int i = 0; i < 3; ++i) {
+        // A button group's buttons share their parent with the fields.
+        made.radios[i] = new QRadioButton(QStringLiteral("Choice %1").arg(i + 1), buttonGroup ? &dialog : box);
+        (buttonGroup ? layout : boxLayout)->addWidget(made.radios[i]);
+        if (group)
+            group->addButton(made.radios[i]);
+    }
+    if (!buttonGroup)
+        layout->addWidget(box);
+    made.after = new QLineEdit(&dialog);
+    layout->addWidget(made.after);
+    return made;
+}
+}  // namespace dialog_test
+
+// Tab and Shift+Tab reach a group of radio buttons on its checked button,
+// as on every desktop, and the arrow keys move within the group: a group
+// with no checked button, or whose checked button is disabled, is reached
+// on its first button that takes the focus. A check made by the program
+// after the opening moves the Tab stop with it.
+TEST_F(DialogFixture, TabReachesARadioGroupOnItsCheckedButton)
+{
+    struct Case {
+        const char* name;
+        bool buttonGroup;
+        int checked;  // -1 none
+        int disabled; // -1 none
+        int reached;
+    };
+    const Case cases[] = {
+        {"shared parent, last checked", false, 2, -1, 2},
+        {"button group, middle checked", true, 1, -1, 1},
+        {"shared parent, none checked", false, -1, -1, 0},
+        {"button group, checked and first disabled", true, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioGroupDialog made = MakeRadioGroupDialog(c.buttonGroup);
+        if (c.checked >= 0)
+            made.radios[c.checked]->setChecked(true);
+        if (c.disabled >= 0) {
+            made.radios[c.disabled]->setEnabled(false);
+            made.radios[c.checked]->setEnabled(false);
+        }
+        ModalHookScope hook([&](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+            made.before->setFocus();
+            QTest::keyClick(made.before, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), made.radios[c.reached]) << "Tab";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), made.after) << "Tab out of the group";
+            QTest::keyClick(made.after, Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), made.radios[c.reached]) << "Shift+Tab";
+            // The arrows within the group, which a checked button follows.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QWidget* moved = QApplication::focusWidget();
+            if (c.reached > 0 && c.disabled < 0) {
+                EXPECT_EQ(moved, made.radios[c.reached - 1]) << "Up";
+                EXPECT_TRUE(made.radios[c.reached - 1]->isChecked());
+            }
+            // Checked by the program while the keys are elsewhere.
+            QRadioButton* chosen = made.radios[2];
+            chosen->setEnabled(true);
+            chosen->setChecked(true);
+            made.before->setFocus();
+            QTest::keyClick(made.before, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), chosen) << "Tab after the program's check";
+            shown.reject();
+            return shown.result();
+        });
+        made.dialog->DoModal();
     }
 }

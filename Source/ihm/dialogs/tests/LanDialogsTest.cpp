@@ -605,3 +605,38 @@ TEST_F(LanFixture, TheDiagnosticPageShowsWhatTheControllerUses)
 }
 
 }  // namespace
+
+namespace {
+
+// The controller's Ethernet dialog of a static address: Tab from its name
+// reaches the address mode on the checked "static" button, not on the first
+// of the group, and Up moves to "dynamic" and chooses it, which turns the
+// address fields off.
+TEST_F(LanFixture, TabFromTheNameReachesTheCheckedAddressMode)
+{
+    ControllerScript script;
+    EthernetSettings settings = DiagnosticPageDefaults();
+    settings.addressMode = 1;
+    CIhmDlgConfigDeviceEthernet dialog(settings);
+    dialog.SetController(script.Make());
+    auto* dynamic = dialog.Item<QRadioButton>(CIhmDlgConfigDeviceEthernet::kDynamic);
+    auto* fixed = dialog.Item<QRadioButton>(CIhmDlgConfigDeviceEthernet::kStatic);
+    ModalHookScope hook([&](QDialog& shown) {
+        shown.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+        auto* name = dialog.Item<QLineEdit>(CIhmDlgConfigDeviceEthernet::kLabel);
+        name->setFocus();
+        EXPECT_TRUE(fixed->isChecked());
+        QTest::keyClick(name, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), fixed);
+        QTest::keyClick(fixed, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), dynamic);
+        EXPECT_TRUE(dynamic->isChecked());
+        EXPECT_FALSE(dialog.GetDlgItem(CIhmDlgConfigDeviceEthernet::kIp)->isEnabled());
+        shown.reject();
+        return shown.result();
+    });
+    dialog.DoModal();
+}
+
+}  // namespace

@@ -13,6 +13,14 @@ namespace k52::ui {
 
 class DataExchange;
 
+// Gives each group of radio buttons inside `area` one Tab stop, on its
+// checked button, as every desktop does: Tab and Shift+Tab land there when
+// they reach the group, and the arrow keys move within it. A group is the
+// buttons of an exclusive button group, or the auto-exclusive buttons of one
+// parent. Without a checked button that takes the focus, the group's first
+// such button in the Tab order keeps the stop.
+void PutTabStopsOnCheckedButtons(QWidget& area);
+
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
@@ -43,6 +51,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
