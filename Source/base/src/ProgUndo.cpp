@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -169,6 +171,8 @@ CProgUndo::Position CProgUndo::BeginStep(const QString& name)
 {
     if (!m_target || m_openStep != kNoPosition || m_restoring)
         return kNoPosition;
+    // What a cancel of the step gives back: the redo range it cuts.
+    RedoRange before{{}, m_currentName, m_topLevel, m_redoAvailable, m_undoAvailable, m_pending};
     m_undoAvailable = true;
     if (m_error)
         return kNoPosition;
@@ -193,8 +197,11 @@ CProgUndo::Position CProgUndo::BeginStep(const QString& name)
             ++m_slot;
             m_spilled = false;
         }
-        while (!m_names.empty() && static_cast<Position>(m_names.size()) - 1 != m_currentName)
+        while (!m_names.empty() && static_cast<Position>(m_names.size()) - 1 != m_currentName) {
+            before.names.insert(before.names.begin(), std::move(m_names.back()));
             m_names.pop_back();
+        }
+        m_cutRedo = std::move(before);
         m_names.push_back(name);
         ++m_level;
         m_openStep = m_currentName = static_cast<Position>(m_names.size()) - 1;
@@ -219,6 +226,7 @@ bool CProgUndo::EndStep(Position position, bool cancel)
     if (!m_target)
         return false;
     if (!cancel) {
+        m_cutRedo = {};
         m_redoAvailable = false;
         m_target->SetModifiedFlag();
         m_target->UpdateFrameTitles();
@@ -239,16 +247,21 @@ bool CProgUndo::EndStep(Position position, bool cancel)
     }
     if (m_level != 0) {
         --m_level;
-        // The step overwrote the redo range: nothing is left to redo.
-        m_topLevel = m_level;
-        m_redoAvailable = false;
-        if (m_level == 0)
-            m_undoAvailable = false;
-        if (!m_names.empty()) {
+        // Nothing was done: the history is the one before the step, its
+        // redo range included. The snapshot the step overwrote held the
+        // very state it wrote again, and the snapshots of the redo range
+        // are where they were.
+        if (!m_names.empty())
             m_names.pop_back();
-            m_currentName = static_cast<Position>(m_names.size()) - 1;
-        }
+        m_names.insert(m_names.end(), std::make_move_iterator(m_cutRedo.names.begin()),
+                       std::make_move_iterator(m_cutRedo.names.end()));
+        m_currentName = m_cutRedo.currentName;
+        m_topLevel = m_cutRedo.topLevel;
+        m_redoAvailable = m_cutRedo.redoAvailable;
+        m_undoAvailable = m_cutRedo.undoAvailable && m_level != 0;
+        m_pending = m_cutRedo.pending;
     }
+    m_cutRedo = {};
     m_openStep = kNoPosition;
     return true;
 }

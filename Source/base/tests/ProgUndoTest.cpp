@@ -297,7 +297,8 @@ TEST_F(ProgUndoTest, ANewStepAfterUndosDropsTheRedoRange)
 }
 
 // A cancelled step leaves the history as it was, also when it had moved the
-// memory snapshots into a file.
+// memory snapshots into a file, and after undos with the steps to redo: a
+// dialog cancelled after an Undo keeps the Redo.
 TEST_F(ProgUndoTest, ACancelledStepGivesEverythingBack)
 {
     struct Case {
@@ -306,7 +307,8 @@ TEST_F(ProgUndoTest, ACancelledStepGivesEverythingBack)
         int undos;
     };
     for (const Case& c : {Case{"in memory", 3, 0}, Case{"spilled", 9, 0}, Case{"second file", 19, 0},
-                          Case{"after undos", 12, 3}}) {
+                          Case{"after undos, spilled", 12, 3}, Case{"after undos, in memory", 5, 2},
+                          Case{"after undos, at slot 9 of a file", 20, 1}, Case{"after every undo", 4, 4}}) {
         SCOPED_TRACE(c.label);
         RestartHistory();
         target.state = State(0);
@@ -318,6 +320,7 @@ TEST_F(ProgUndoTest, ACancelledStepGivesEverythingBack)
         const uint32_t slot = undo->GetSlot();
         const uint8_t fileIndex = undo->GetFileIndex();
         const QString undoName = undo->GetUndoName();
+        const bool canUndo = undo->CanUndo();
 
         const CProgUndo::Position position = undo->BeginStep(QStringLiteral("cancelled"));
         ASSERT_NE(position, CProgUndo::kNoPosition);
@@ -332,11 +335,19 @@ TEST_F(ProgUndoTest, ACancelledStepGivesEverythingBack)
         EXPECT_EQ(undo->GetFileIndex(), fileIndex);
         EXPECT_EQ(undo->GetLevel(), static_cast<uint32_t>(level));
         EXPECT_EQ(undo->GetUndoName(), undoName);
-        EXPECT_EQ(undo->GetRedoName(), QString());
+        EXPECT_EQ(undo->CanUndo(), canUndo);
+        EXPECT_EQ(undo->GetRedoName(), c.undos > 0 ? Name(level + 1) : QString());
+        EXPECT_EQ(undo->CanRedo(), c.undos > 0);
+        EXPECT_EQ(target.state, State(level));
+        for (int n = level + 1; n <= c.actions; ++n) {
+            ASSERT_TRUE(undo->Redo(error)) << error.toStdString();
+            ASSERT_EQ(target.state, State(n)) << "redo to " << n;
+            EXPECT_EQ(undo->GetUndoName(), Name(n));
+        }
         EXPECT_FALSE(undo->CanRedo());
-        for (int n = level - 1; n >= 0; --n) {
-            ASSERT_TRUE(undo->Undo(error));
-            ASSERT_EQ(target.state, State(n));
+        for (int n = c.actions - 1; n >= 0; --n) {
+            ASSERT_TRUE(undo->Undo(error)) << error.toStdString();
+            ASSERT_EQ(target.state, State(n)) << "undo to " << n;
         }
     }
 }

@@ -57,6 +57,8 @@ public:
     void SetTarget(IProgUndoTarget* target) { m_target = target; }
 
     Position BeginStep(const QString& name);
+    // A cancelled step, one that changed nothing, leaves the history as it
+    // was before it, with the steps to redo that it would have cut.
     virtual bool EndStep(Position position, bool cancel);
     // TRUE when there was nothing to do; FALSE with the error's text when a
     // restore failed, which disables the history for good.
@@ -124,4 +126,15 @@ private:
     Position m_currentName = kNoPosition;
     bool m_restoring = false;
     IProgUndoTarget* m_target = nullptr;
+    // The redo range and the flags that the open step replaced, given back
+    // when the step is cancelled.
+    struct RedoRange {
+        std::vector<QString> names;
+        Position currentName = kNoPosition;
+        std::uint32_t topLevel = 0;
+        bool redoAvailable = false;
+        bool undoAvailable = false;
+        bool pending = false;
+    };
+    RedoRange m_cutRedo;
 };

@@ -21,6 +21,11 @@
 #include "MacroWorkshop.h"
 #include "ProjectMacros.h"
 #include "app/BlockLibraryRegistration.h"
+#include "app/QtFctHost.h"
+#include "fct/FctPages.h"
+#include "fct/FctServices.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmPageFactory.h"
 #include "controls/IhmDialogBar.h"
 #include "controls/IhmFonctUtilListCtrl.h"
 #include "doc/DocGraph.h"
@@ -217,6 +222,75 @@ TEST_F(FrameUndoFindWorkshop, AnOpenInPlaceEditorTakesTheUndo)
     EXPECT_EQ(project->GetUndoName(), undoName);
     EXPECT_TRUE(project->CanRedo());
     EXPECT_EQ(*text->TextTarget(), QStringLiteral("Avant")) << "nothing written back yet";
+}
+
+// The blocks open the program's own parameter dialogs.
+struct ParameterUndoWorkshop : FrameUndoFindWorkshop {
+    void SetUp() override
+    {
+        FrameUndoFindWorkshop::SetUp();
+        SetFctHost(&fctHost);
+    }
+    void TearDown() override
+    {
+        SetFctHost(nullptr);
+        FrameUndoFindWorkshop::TearDown();
+    }
+    // Double-clicks the sheet's only block; its dialog is closed by a click
+    // on `button`. FALSE when no parameter dialog showed.
+    bool EditOnlyBlock(int button)
+    {
+        CGfxFonction* block = nullptr;
+        for (CBaseObjet* object : sheet->Objects().Elements())
+            if (auto* graphic = dynamic_cast<CGfxFonction*>(object))
+                block = graphic;
+        if (!block)
+            return false;
+        BaseRect area{};
+        block->GetBoundingRect(area, 0);
+        const BasePoint at = sheet->DocToClientPoint({(area.left + area.right) / 2, (area.top + area.bottom) / 2}, 1);
+        bool shown = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* parameters = dynamic_cast<CIhmDlgParam*>(&dialog);
+            if (!parameters)
+                return int(k52::ui::kIdCancel);
+            shown = true;
+            parameters->show();
+            QTest::mouseClick(parameters->Item<QPushButton>(button), Qt::LeftButton);
+            const int result = parameters->result();
+            parameters->hide();
+            return result;
+        });
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        QTest::mouseDClick(sheet->Viewport(), Qt::LeftButton, {}, QPoint(at.x, at.y));
+        return shown;
+    }
+    CQtFctHost fctHost{MakeBlockParamDialog};
+    CFctPageFactoryScope pages{&GetBlockPageFactory()};
+};
+
+// After an Undo, a block's parameter dialog closed by Cancel leaves the
+// history as it was: the step undone can still be redone, and Undo still
+// names the step before it.
+TEST_F(ParameterUndoWorkshop, ACancelledParameterDialogKeepsTheRedo)
+{
+    ASSERT_TRUE(PlaceOnSheet({200, 100}));
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+    ASSERT_TRUE(Run(kCmdNumbersAll));
+    const QString lastStep = project->GetUndoName();
+    ASSERT_TRUE(Run(kFindCmdUndo));
+    ASSERT_TRUE(project->CanRedo());
+    const QString undoName = project->GetUndoName();
+    ASSERT_EQ(project->GetRedoName(), lastStep);
+
+    ASSERT_TRUE(EditOnlyBlock(k52::ui::kIdCancel)) << "the block's parameter dialog";
+    EXPECT_TRUE(project->CanRedo());
+    EXPECT_EQ(project->GetRedoName(), lastStep);
+    EXPECT_EQ(project->GetUndoName(), undoName);
+    EXPECT_TRUE(State(kFindCmdRedo).enabled);
+    ASSERT_TRUE(Run(kFindCmdRedo));
+    EXPECT_EQ(project->GetUndoName(), lastStep);
+    EXPECT_FALSE(project->CanRedo());
 }
 
 // The project made while a stub monitor thread is installed, so that it can

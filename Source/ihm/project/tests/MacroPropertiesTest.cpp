@@ -146,6 +146,44 @@ TEST_F(MacroPropertiesWorkshop, ACancelOrAnOkWithoutChangeRecordsNothing)
     }
 }
 
+// After the properties' step is undone, a Cancel after typing or an OK
+// that changed nothing keeps the history: Redo still gives the new name
+// back, and Undo still names the macro's creation.
+TEST_F(MacroPropertiesWorkshop, AfterAnUndoACancelOrAnOkWithoutChangeKeepsTheRedo)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(MakeShownMacro(), nullptr);
+    const QString creation = project->GetUndoName();
+    ASSERT_TRUE(ClickProperties(
+        [](Dialog& dialog) { Type(dialog, QStringLiteral("Pompe"), QStringLiteral("GO")); }, Dialog::kOk));
+    ASSERT_TRUE(Run(kCmdUndo));
+    const QString before = Identity(*project);
+    ASSERT_TRUE(project->CanRedo());
+    ASSERT_EQ(project->GetRedoName(), LoadResString(kUndoPropertiesName));
+    ASSERT_EQ(project->GetUndoName(), creation);
+
+    struct Case {
+        const char* what;
+        std::function<void(Dialog&)> user;
+        int button;
+    };
+    const Case cases[] = {
+        {"typed, then Cancel", [](Dialog& dialog) { Type(dialog, QStringLiteral("Vanne"), QStringLiteral("ON")); },
+         Dialog::kCancel},
+        {"OK at once", [](Dialog&) {}, Dialog::kOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ClickProperties(c.user, c.button));
+        EXPECT_EQ(Identity(*project), before);
+        EXPECT_TRUE(project->CanRedo());
+        EXPECT_EQ(project->GetRedoName(), LoadResString(kUndoPropertiesName));
+        EXPECT_EQ(project->GetUndoName(), creation);
+    }
+    ASSERT_TRUE(Run(kCmdRedo));
+    EXPECT_EQ(Identity(*project), QStringLiteral("Pompe|GO"));
+}
+
 // OK after a new name and input 1's label: one step named as the
 // properties, the program to save (Close asks), Undo gives the old name
 // and label back, Redo the new ones, and the saved file keeps them.
