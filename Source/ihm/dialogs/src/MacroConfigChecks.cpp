@@ -54,9 +54,13 @@ MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step)
         if (newSheet.isEmpty() || !CopyFileReplace(step.chosenFile, newSheet, false))
             return CopyFailure(step.chosenFile, newSheet, newSheet);
     } else if (StripLineBreaks(step.newText) != StripLineBreaks(step.oldText)) {
+        // A copy, not a move: the old identifier's sheet stays for the
+        // library's macro of that identifier, for an Undo that gives the
+        // identifier back, and for a reconfiguration that keeps the sheet
+        // across the folder's renewal.
         const QString oldSheet = GetDocPdfPath(step.oldText, step.oldText);
         destination = GetDocPdfPath(step.newText, step.oldText);
-        if (destination.isEmpty() || !CopyFileReplace(oldSheet, destination, true))
+        if (destination.isEmpty() || !CopyFileReplace(oldSheet, destination, false))
             return CopyFailure(oldSheet, destination, newSheet);
     }
     if (destination.isEmpty() || !CanAppendFile(destination))

@@ -67,13 +67,15 @@ TEST_F(MacroHelpStepTest, SheetsFollowTheIdentifierAndFailuresSayWhy)
     EXPECT_EQ(ApplyMacroHelpStep({true, chosen(), QStringLiteral("OLD"), QStringLiteral("OLD")}).text, 0u);
     EXPECT_EQ(Read(oldSheet), "chosen");
 
-    // A changed identifier moves the sheet to its new name, in the old folder.
-    const QString moved = GetDocPdfPath(QStringLiteral("NEW"), QStringLiteral("OLD"));
+    // A changed identifier copies the sheet to its new name, in the old
+    // folder; the old identifier keeps its sheet.
+    const QString copied = GetDocPdfPath(QStringLiteral("NEW"), QStringLiteral("OLD"));
     EXPECT_EQ(ApplyMacroHelpStep({true, {}, QStringLiteral("NEW"), QStringLiteral("OLD")}).text, 0u);
-    EXPECT_EQ(Read(moved), "chosen");
-    EXPECT_FALSE(QFile::exists(oldSheet));
+    EXPECT_EQ(Read(copied), "chosen");
+    EXPECT_EQ(Read(oldSheet), "chosen");
 
-    // Nothing to move: the source is named.
+    // Nothing to copy: the source is named.
+    ASSERT_TRUE(QFile::remove(oldSheet));
     MacroHelpOutcome missing = ApplyMacroHelpStep({true, {}, QStringLiteral("OTHER"), QStringLiteral("OLD")});
     EXPECT_EQ(missing.text, kTextFileAccessError);
     EXPECT_EQ(missing.argument, oldSheet);
@@ -88,7 +90,7 @@ TEST_F(MacroHelpStepTest, SheetsFollowTheIdentifierAndFailuresSayWhy)
     EXPECT_EQ(ApplyMacroHelpStep({true, chosen(), QStringLiteral("OLD"), QStringLiteral("OLD")}).text, kTextUnknownError);
     QDir(oldSheet).removeRecursively();
 
-    // A move that fails keeps the old sheet.
+    // A copy that fails keeps the old sheet.
     Write(oldSheet, "old");
     QDir().mkpath(GetDocPdfPath(QStringLiteral("BLOCKED"), QStringLiteral("OLD")));
     EXPECT_EQ(ApplyMacroHelpStep({true, {}, QStringLiteral("BLOCKED"), QStringLiteral("OLD")}).text, kTextUnknownError);

@@ -6,13 +6,19 @@
 
 #include "controls/IhmCtrlGrid.h"
 #include "dialogs/IhmDlgConfigMacro.h"
+#include "fct/FctWizardFolder.h"
 #include "project/AppFileCommands.h"
 #include "project/ProjectCommandHost.h"
+#include "shell/ProgramFolders.h"
 #include "toolbars/IhmK5BarMacro.h"
 #include "views/IhmMacroFrame.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -182,6 +188,73 @@ TEST_F(MacroPropertiesWorkshop, AfterAnUndoACancelOrAnOkWithoutChangeKeepsTheRed
     }
     ASSERT_TRUE(Run(kCmdRedo));
     EXPECT_EQ(Identity(*project), QStringLiteral("Pompe|GO"));
+}
+
+// A macro of the library ("M01") with its own help sheet, renamed "PMP" in
+// the program: the old identifier keeps its sheet whatever Undo, Redo and
+// Save follow, so that the dialog shows the custom help again once Undo
+// has given the identifier back; the new identifier's copy stays too.
+TEST_F(MacroPropertiesWorkshop, TheHelpSheetOutlivesTheUndoOfANewIdentifier)
+{
+    ASSERT_TRUE(libraries);
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    struct Restore {
+        ~Restore() { SetUserDataFolderOverride({}); }
+    } restore;
+    ASSERT_TRUE(QDir().mkpath(GetWizardFolder(QStringLiteral("M01"))));
+    const QString oldSheet = GetDocPdfPath(QStringLiteral("M01"), QStringLiteral("M01"));
+    const QString newSheet = GetDocPdfPath(QStringLiteral("PMP"), QStringLiteral("M01"));
+    {
+        QFile sheet(oldSheet);
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write("%PDF help");
+    }
+    ASSERT_NE(MakeShownMacro(), nullptr);
+    const auto identifier = [this] {
+        CFctMacro* macro = Macro(*project);
+        return macro && macro->GetMacroDef() ? macro->GetMacroDef()->GetIdentifier() : QStringLiteral("?");
+    };
+    ASSERT_EQ(identifier(), QStringLiteral("M01"));
+
+    ASSERT_TRUE(ClickProperties(
+        [](Dialog& dialog) {
+            EXPECT_TRUE(dialog.Item<QRadioButton>(Dialog::kHelpCustom)->isChecked()) << "the sheet of M01";
+            auto* edit = dialog.Item<QPlainTextEdit>(Dialog::kIdentifier);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("PMP"));
+        },
+        Dialog::kOk));
+    ASSERT_EQ(identifier(), QStringLiteral("PMP"));
+    EXPECT_TRUE(QFile::exists(newSheet));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Help.pk7"))));
+    struct Move {
+        const char* what;
+        unsigned command;
+        const char* identifier;
+    };
+    const Move moves[] = {{"Undo", kCmdUndo, "M01"},
+                          {"Save", CIhmFrameProjetDoc::kCmdFileSave, "M01"},
+                          {"Redo", kCmdRedo, "PMP"},
+                          {"Save", CIhmFrameProjetDoc::kCmdFileSave, "PMP"},
+                          {"Undo", kCmdUndo, "M01"}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(Run(m.command));
+        ASSERT_EQ(identifier(), QString::fromLatin1(m.identifier));
+        EXPECT_TRUE(HasDocPdf(QStringLiteral("M01")));
+        EXPECT_TRUE(QFile::exists(newSheet));
+    }
+    // The dialog shows the old identifier's own help again.
+    ASSERT_TRUE(ClickProperties(
+        [](Dialog& dialog) {
+            EXPECT_TRUE(dialog.Item<QRadioButton>(Dialog::kHelpCustom)->isChecked()) << "the sheet of M01";
+        },
+        Dialog::kCancel));
+    EXPECT_TRUE(HasDocPdf(QStringLiteral("M01")));
 }
 
 // OK after a new name and input 1's label: one step named as the

@@ -43,8 +43,8 @@ struct MacroHelpOutcome {
 };
 
 // Custom help: the chosen sheet is copied to the new identifier's sheet, or
-// the old identifier's sheet moved to the new name when the identifier
-// changed (a failed move keeps it); the destination must then be writable.
+// the old identifier's sheet copied to the new name when the identifier
+// changed (the old one stays); the destination must then be writable.
 // Standard help: the old identifier's sheet is deleted.
 MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step);
 
