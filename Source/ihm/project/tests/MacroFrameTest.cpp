@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "CatalogueWorkshop.h"
 #include "app/QtFctHost.h"
@@ -34,6 +39,7 @@
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "toolbars/IhmK5BarMacro.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -458,6 +464,97 @@ TEST_F(MacroFrameWorkshop, TheSelectedMacroIsShownAndExportedFromTheSheet)
     QFile::remove(GetWizardFolder(QStringLiteral("ALARM")));
     RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
     SetFctLibraryHost(previousLibrary);
+}
+
+// The zoom strip shows the zoom of the view the keys reach, and the zoom
+// keys act on it: the macro frame that "Afficher la MACRO" of a macro
+// block's context menu brings up gives the keys to its macro view, not to
+// its list of macros, as it does when another macro is chosen in the list.
+TEST_F(MacroFrameWorkshop, TheZoomStripFollowsTheMacroViewShownAndChosenInTheList)
+{
+    CIhmEditFrame* edit = project->FindEditFrame();
+    ASSERT_TRUE(edit);
+    auto* sheet = dynamic_cast<CIhmBaseView*>(edit->GetFirstPane());
+    ASSERT_TRUE(sheet);
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    CFctMacro* alarm = AddMacro(QStringLiteral("ALARM"), 3);
+    auto* graphic = dynamic_cast<CGfxFonction*>(pump->CreateGfxFonction());
+    graphic->MoveTo({200, 100});
+    sheet->Objects().Add(graphic);
+    k52::ui::ControlBar* bar = Frame().Bar(BarKind::ZoomGauge);
+    auto* strip = bar ? dynamic_cast<CIhmK7BarZoomJauge*>(bar->widget()) : nullptr;
+    ASSERT_TRUE(strip);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    const auto keys = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    const auto client = [](CIhmBaseView* view, BasePoint point) {
+        const BasePoint at = view->DocToClientPoint(point, 1);
+        return QPoint(at.x, at.y);
+    };
+
+    // The program's sheet clicked and zoomed in twice.
+    QTest::mouseClick(sheet->Viewport(), Qt::LeftButton, Qt::NoModifier, client(sheet, {150, 300}));
+    keys(Qt::Key_Plus);
+    keys(Qt::Key_Plus);
+    const int program = sheet->GetZoomPercent();
+    ASSERT_NE(program, 100);
+    ASSERT_EQ(strip->GetZoom(), static_cast<unsigned>(program));
+
+    // The macro block's context menu: "Afficher la MACRO".
+    std::vector<unsigned> offered;
+    Frame().SetPopupRunner([&offered](QMenu& menu, const QPoint&) -> QAction* {
+        QAction* show = nullptr;
+        for (QAction* action : menu.actions()) {
+            offered.push_back(k52::ui::ActionCommand(action));
+            if (k52::ui::ActionCommand(action) == 42002 && action->isEnabled())
+                show = action;
+        }
+        return show;
+    });
+    const BaseRect block = graphic->Rect();
+    QTest::mouseClick(sheet->Viewport(), Qt::RightButton, Qt::NoModifier,
+                      client(sheet, {(block.left + block.right) / 2, (block.top + block.bottom) / 2}));
+    Frame().SetPopupRunner({});
+    QCoreApplication::processEvents();
+    ASSERT_NE(std::find(offered.begin(), offered.end(), 42002u), offered.end());
+    auto* pumpView = dynamic_cast<CIhmBaseView*>(frame->GetActiveView());
+    ASSERT_TRUE(pumpView);
+    ASSERT_EQ(frame->GetShownMacro(), pump);
+    ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
+    EXPECT_EQ(QApplication::focusWidget(), pumpView);
+    EXPECT_EQ(strip->GetZoom(), static_cast<unsigned>(pumpView->GetZoomPercent()));
+
+    // Zoomed out there: the macro's view, not the program's.
+    keys(Qt::Key_Minus);
+    EXPECT_EQ(sheet->GetZoomPercent(), program);
+    EXPECT_LT(pumpView->GetZoomPercent(), 100);
+    EXPECT_EQ(strip->GetZoom(), static_cast<unsigned>(pumpView->GetZoomPercent()));
+
+    // The other macro chosen in the list, with the mouse and the keys.
+    QComboBox& combo = frame->MacroBar().Combo();
+    QTest::mouseClick(&combo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QWidget* list = combo.view();
+    ASSERT_TRUE(list && list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetShownMacro(), alarm);
+    auto* alarmView = dynamic_cast<CIhmBaseView*>(frame->GetActiveView());
+    ASSERT_TRUE(alarmView);
+    ASSERT_NE(alarmView, pumpView);
+    EXPECT_EQ(QApplication::focusWidget(), alarmView);
+    EXPECT_EQ(strip->GetZoom(), static_cast<unsigned>(alarmView->GetZoomPercent()));
+    keys(Qt::Key_Plus);
+    EXPECT_GT(alarmView->GetZoomPercent(), 100);
+    EXPECT_LT(pumpView->GetZoomPercent(), 100);
+    EXPECT_EQ(strip->GetZoom(), static_cast<unsigned>(alarmView->GetZoomPercent()));
 }
 
 // The program view button restores an iconic edit frame on its program.

@@ -214,6 +214,10 @@ void CIhmMacroFrame::SwitchToView(k52::ui::View* view)
     if (former)
         former->setProperty(kControlId, formerId);
     m_stack->setCurrentWidget(view);
+    // In the active frame the keys go on to the view now shown, and with
+    // them the zoom strip (another macro chosen in the list).
+    if (mdiArea() && mdiArea()->activeSubWindow() == this)
+        GiveKeysToView();
     if (former && former == m_leaving)
         RetireView(former);
     if (CIhmMainFrame* main = GetMainFrame())
@@ -376,6 +380,10 @@ void CIhmMacroFrame::OnActivated()
     }
     if (k52::ui::View* view = GetActiveView())
         view->OnFrameMessage(kMsgRefreshViews, 0, 0);
+    // The keys go to the view, not to the first control of the frame (the
+    // list of macros): the zoom strip shows and the zoom keys change the
+    // zoom of the view that has them.
+    GiveKeysToView();
     if (CIhmMainFrame* main = GetMainFrame(); main && m_document) {
         main->BuildMenus(0, 0);
         main->RefreshViews();
@@ -383,6 +391,13 @@ void CIhmMacroFrame::OnActivated()
     if (auto* view = dynamic_cast<CIhmBaseView*>(GetActiveView()))
         view->UpdateScrollLayout();
     FillMacroCombo();
+}
+
+void CIhmMacroFrame::GiveKeysToView()
+{
+    k52::ui::View* view = GetActiveView();
+    if (view && view != m_firstView && !view->hasFocus())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CIhmMacroFrame::closeEvent(QCloseEvent* event)

@@ -106,6 +106,8 @@ private:
     void RetireView(k52::ui::View* view);
     void ShowRunningValues(k52::ui::View* view);
     void OnActivated();
+    // The keys to the view shown, in place of the frame's first control.
+    void GiveKeysToView();
     void OnSelectMacro(int index);
 
     CMacroFrameEntries m_entries;
