@@ -6,6 +6,7 @@
 #include "dialogs/MacroConfigChecks.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctLien.h"
+#include "gfx/GfxGestLien.h"
 #include "gfx/GfxNumBlock.h"
 #include "project/AppFileCommands.h"
 #include "project/TargetRunControl.h"
@@ -20,11 +21,15 @@
 #include "views/IhmMacroFrame.h"
 #include "toolbars/IhmK5BarMacro.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <QComboBox>
 #include <QDialog>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 
 namespace macro_create_test {
@@ -787,4 +792,109 @@ TEST_F(MacroEndToEndTest, AnEraseInTheMacroViewRemovesTheTwinInEveryMacro)
     EXPECT_EQ(definition->GetCount(), 0);
     for (CFctMacro* macro : macros)
         EXPECT_EQ(macro->GetInnerList().GetCount(), 0) << "the twin is gone";
+}
+
+// The dot where the links of an inner output part stands where they part in
+// the view of a macro made from the selection, and is drawn there: shown
+// right after the creation, and again when the macro is chosen in the macro
+// frame's list after another one was made.
+TEST_F(MacroEndToEndTest, TheDotWhereInnerLinksPartIsWhereTheyPartInTheMacroChosenInTheList)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(900, 700);
+    Frame().show();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    // One output feeding two blocks, the dot drawn on the program's sheet.
+    CGfxObjet* source = Place(kNot, 300, 200);
+    CGfxObjet* right = Place(kNot, 420, 200);
+    CGfxObjet* below = Place(kNot, 420, 330);
+    ASSERT_TRUE(Link(source, right) && Link(source, below));
+    view->UpdateJunctionPoints();
+    Select({source, right, below});
+    Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+    ASSERT_TRUE(Run(42000));
+    CIhmMacroFrame* frame = project->FindMacroFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* first = dynamic_cast<CIhmMacroView*>(frame->GetActiveView());
+    ASSERT_NE(first, nullptr);
+    CFctMacro* made = first->GetShownMacro();
+    ASSERT_NE(made, nullptr);
+
+    // The output's links in a view, each as its bends.
+    const auto partingOutput = [](CIhmBaseView* in) -> CGfxGestLien* {
+        for (CBaseObjet* element : in->Objects().Elements()) {
+            CGfxConnexion* pin = element->GetKind() == BaseKind::kGfxConnexion ? AsConnexion(element) : nullptr;
+            if (pin && pin->GetGroup() == 0 && pin->GetLinkList() && pin->GetLinkList()->GetCount() == 2)
+                return pin->GetLinkList();
+        }
+        return nullptr;
+    };
+    const auto onLink = [](const CGfxLien& link, BasePoint point) {
+        const std::vector<CCoude>& bends = link.GetBends();
+        for (std::size_t i = 0; i + 1 < bends.size(); ++i) {
+            const CCoude& a = bends[i];
+            const CCoude& b = bends[i + 1];
+            if ((a.x == b.x && point.x == a.x && point.y >= std::min(a.y, b.y) && point.y <= std::max(a.y, b.y)) ||
+                (a.y == b.y && point.y == a.y && point.x >= std::min(a.x, b.x) && point.x <= std::max(a.x, b.x)))
+                return true;
+        }
+        return false;
+    };
+    // Where each dot stands (on how many of the output's links) and what the
+    // frame last flushed shows around it: a dot is a filled disc, so points
+    // just beside it off the lines have its colour.
+    const auto seen = [&](CIhmBaseView* in) -> std::string {
+        CGfxGestLien* list = partingOutput(in);
+        if (!list)
+            return "no output with two links";
+        in->Viewport()->update();
+        QCoreApplication::processEvents();
+        QWidget* top = in->Viewport()->window();
+        const QPoint origin = in->Viewport()->mapTo(top, QPoint(0, 0));
+        const QImage shown = top->screen()
+                                 ->grabWindow(top->winId(), origin.x(), origin.y(), in->Viewport()->width(),
+                                              in->Viewport()->height())
+                                 .toImage();
+        QStringList dots;
+        for (const BasePoint& dot : list->GetJunctionPoints()) {
+            int links = 0;
+            for (CBaseObjet* member : list->Elements())
+                links += AsLien(member) && onLink(*AsLien(member), dot) ? 1 : 0;
+            const BasePoint client = in->DocToClientPoint(dot, 1);
+            const QPoint at(client.x, client.y);
+            int beside = 0;
+            for (const QPoint off : {QPoint(3, 3), QPoint(-3, 3), QPoint(3, -3), QPoint(-3, -3)})
+                beside += shown.valid(at + off) && shown.pixel(at + off) == shown.pixel(at) ? 1 : 0;
+            dots << QStringLiteral("on %1 links, %2 of 4 beside").arg(links).arg(beside);
+        }
+        return dots.join(QStringLiteral("; ")).toStdString();
+    };
+    const std::string expected = "on 2 links, 4 of 4 beside";
+    first->ClearSelection(true, nullptr);
+    EXPECT_EQ(seen(first), expected) << "shown after the creation";
+
+    // Another macro made; the first one chosen again in the list.
+    CGfxObjet* lone = Place(kNot, 300, 500);
+    Select({lone});
+    Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+    ASSERT_TRUE(Run(42000));
+    ASSERT_NE(frame->GetActiveView(), first);
+    QComboBox& combo = frame->MacroBar().Combo();
+    const int wanted = combo.findText(MacroComboText(*made));
+    ASSERT_GE(wanted, 0);
+    ASSERT_NE(combo.currentIndex(), wanted);
+    QTest::mouseClick(&combo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QWidget* list = combo.view();
+    ASSERT_TRUE(list && list->isVisible());
+    const int from = combo.currentIndex();
+    for (int step = 0; step < std::abs(wanted - from); ++step)
+        QTest::keyClick(list, wanted > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetActiveView(), first);
+    first->ClearSelection(true, nullptr);
+    EXPECT_EQ(seen(first), expected) << "chosen in the list";
 }

@@ -384,6 +384,9 @@ void CIhmMacroView::UpdatePinConnexions()
     // route: one without bends would not read back.
     for (CGfxLien* link : made)
         link->ResetRoute(1);
+    // The content came from the program's sheet and was moved into view:
+    // the dots where its links part follow the routes they have here.
+    UpdateJunctionPoints();
 }
 
 std::vector<MacroViewLink> CIhmMacroView::CollectBlockLinks()
