@@ -4,6 +4,7 @@
 #include "fct/FctGraphe.h"
 
 #include "fct/FctBase.h"
+#include "fct/FctDiagramLinks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,8 +80,13 @@ int CFctGraphe::CreateBlocksFromInstances(BlockInstance** records, const int (*p
 
 int CFctGraphe::DrawLinksFromInstances(IFctDiagramView& view)
 {
+    return DrawBlockLinks(*this, view);
+}
+
+int DrawBlockLinks(CFctGestFonction& list, IFctDiagramView& view)
+{
     int made = 0;
-    for (CBaseObjet* element : Elements()) {
+    for (CBaseObjet* element : list.Elements()) {
         auto* source = dynamic_cast<CFctBase*>(element);
         if (!source)
             continue;
@@ -107,7 +113,7 @@ int CFctGraphe::DrawLinksFromInstances(IFctDiagramView& view)
                 }
                 for (int d = 0; d < std::min<int>(count, kInstanceMaxDestinations); ++d) {
                     int input = 0;
-                    CFctBase* destination = FindByInputCell(destinations[d], &input);
+                    CFctBase* destination = list.FindByInputCell(destinations[d], &input);
                     if (destination)
                         made += view.AddLinkGraphic(source, group, pin, destination, input);
                 }

@@ -4,8 +4,10 @@
 #include "base/BaseAbonne.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
+#include "doc/DiagramAutoPlacement.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBlocksOf.h"
+#include "fct/FctDiagramLinks.h"
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
@@ -78,6 +81,108 @@ int NumberOfModelName(const char* name)
     return number;
 }
 
+// The column of each block of a definition drawn anew: one past the
+// furthest of the blocks of the definition that feed it, 0 for a block fed
+// from none of them. A loop stops growing once it reaches the number of
+// blocks.
+std::map<CFctBase*, int> RanksAlongLinks(CFctMacroDef& definition, const std::vector<CFctBase*>& blocks)
+{
+    std::map<CFctBase*, int> ranks;
+    std::map<CFctBase*, std::vector<CFctBase*>> sources;
+    for (CFctBase* block : blocks) {
+        ranks[block] = 0;
+        for (int i = 0; i < block->GetInputCount(); ++i) {
+            const E_CNX* cell = block->GetInputCell(i);
+            if (!cell)
+                continue;
+            CFctBase* source = nullptr;
+            int pin = 0;
+            if (cell->SourceS)
+                source = definition.FindByOutputRecord(cell->SourceS, &pin);
+            else if (cell->SourcePs)
+                source = definition.FindByPsRecord(cell->SourcePs, &pin);
+            if (source && source != block)
+                sources[block].push_back(source);
+        }
+    }
+    const int limit = static_cast<int>(blocks.size());
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (CFctBase* block : blocks)
+            for (CFctBase* source : sources[block])
+                if (ranks[source] + 1 > ranks[block] && ranks[source] + 1 <= limit) {
+                    ranks[block] = ranks[source] + 1;
+                    changed = true;
+                }
+    }
+    return ranks;
+}
+
+// A definition whose blocks came without their graphics (a macro pasted or
+// dropped from another program, or read from a file or a library body that
+// carries only its blocks and links) is drawn in its view: its blocks in
+// columns along their links, as a program read back from a controller is
+// laid out, its links, and its pins on the sheet's edges joined to their
+// blocks. A view that draws any of its blocks, and a macro being made from
+// a selection, are left as they are.
+void DrawBlocksWithoutGraphics(CIhmMacroView& view, CFctMacroDef& definition)
+{
+    CIhmProjetDoc* document = view.GetProjetDoc();
+    if (document && document->IsBuildingMacro())
+        return;
+    const std::vector<CFctBase*> blocks = BlocksOf(definition);
+    if (blocks.empty())
+        return;
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction &&
+            std::find(blocks.begin(), blocks.end(), BlockOfGraphic(element)) != blocks.end())
+            return;  // the view draws the definition already
+
+    // The blocks in columns along their links, as a program read back from
+    // a controller is laid out.
+    const std::map<CFctBase*, int> ranks = RanksAlongLinks(definition, blocks);
+    std::vector<CFctBase*> ordered = blocks;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&ranks](CFctBase* a, CFctBase* b) { return ranks.at(a) < ranks.at(b); });
+    std::vector<CGfxObjet*> graphics;
+    std::vector<diagramauto::PlacementRecord> records;
+    for (CFctBase* block : ordered) {
+        CGfxObjet* graphic = AsGfx(view.CreateBlockGraphic(block, 0, 0));
+        if (!graphic)
+            continue;
+        const BaseRect& rect = graphic->Rect();
+        graphics.push_back(graphic);
+        records.push_back({ranks.at(block), {rect.right - rect.left, rect.bottom - rect.top}});
+    }
+    const auto fits = [](const BaseRect& sheet) {
+        return sheet.right - sheet.left <= CIhmBaseView::kMaxWidth &&
+               sheet.bottom - sheet.top <= CIhmBaseView::kMaxHeight;
+    };
+    const diagramauto::Placement placement =
+        diagramauto::PlaceByRank(records, view.GetGrille()->GetRect(), view.GetGrille()->GetStep(), fits);
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        graphics[i]->MoveTo(placement.positions[i]);
+        view.AddGraphic(graphics[i]);
+    }
+    DrawBlockLinks(definition, view);
+
+    // Points bound to a pin but joined to nothing are made again with the
+    // link to their block's pin.
+    for (CGfxMacroConnexion* point : view.ConnexionPoints())
+        if (point->GetExternalLink() && !point->GetFirstLink()) {
+            view.Objects().Remove(point);
+            delete point;
+        }
+    view.EnsureContentVisible();
+    view.UpdatePinConnexions();
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr)
+            link->ResetRoute(1);
+    view.UpdateJunctionPoints();
+    view.Objects().RebuildMasque();
+    view.Viewport()->update();
+}
+
 }  // namespace
 
 static MacroPropertiesEntry& PropertiesEntry()
@@ -124,6 +229,7 @@ void CIhmMacroView::ShowMacro(CFctMacro* macro)
     if (macro && macro->GetMacroDef()) {
         m_definition = macro->GetMacroDef();
         m_definition->SetMacroView(this);
+        DrawBlocksWithoutGraphics(*this, *m_definition);
     }
     CheckPinLimits();
 }
