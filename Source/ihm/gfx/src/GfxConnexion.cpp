@@ -8,6 +8,7 @@
 #include "fct/FctGestFonction.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxConnexionValue.h"
+#include "gfx/GfxDiagramView.h"
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestLien.h"
@@ -226,8 +227,7 @@ bool CGfxConnexion::HitTest(BasePoint point) const
 void CGfxConnexion::GetBoundingRect(BaseRect& rect, int depth)
 {
     CGfxForme::GetBoundingRect(rect, depth);
-    const int mode = GetActiveDocMode();
-    if (m_valueDisplay && (mode == kFctModeSimulation || mode == kFctModeDebug)) {
+    if (m_valueDisplay && ShowsLiveValues(GetView())) {
         BaseRect box;
         m_valueDisplay->GetBoundingRect(box, 0);
         rect = gfx::UnionRect(rect, box);

@@ -4,7 +4,6 @@
 
 #include "base/BaseAbonne.h"
 #include "fct/FctBase.h"
-#include "fct/FctServices.h"
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxDrawPrimitives.h"
@@ -163,8 +162,6 @@ void CGfxConnexion::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     DrawLabel(surface, view);
     if (!IsInput() && m_linkList)
         m_linkList->Draw(surface, view);
-    const int mode = GetActiveDocMode();
-    const bool monitoring = GetActiveProjetDoc() && (mode == kFctModeSimulation || mode == kFctModeDebug);
-    if (GetPinKind() != gfxpin::kKindFlow && monitoring && (!IsInput() || IsConnected()))
+    if (GetPinKind() != gfxpin::kKindFlow && ShowsLiveValues(view) && (!IsInput() || IsConnected()))
         m_valueDisplay->Draw(surface, view);
 }

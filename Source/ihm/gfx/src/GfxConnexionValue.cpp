@@ -3,7 +3,6 @@
 #include "base/BaseUserInteraction.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
-#include "fct/FctServices.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxDrawPrimitives.h"
@@ -142,8 +141,7 @@ void CGfxConnexionValue::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     const int kind = m_pin->GetPinKind();
     m_note.SetText(WidestText(kind));
     AutoSize(&surface, view, true);
-    const IFctDocument* document = GetActiveProjetDoc();
-    if (!document || document->GetMode() == kFctModeEdition)
+    if (!ShowsLiveValues(view))
         return;
     const int32_t value = m_pin->GetValue();
     const BoxColours colours = ColoursFor(m_pin->GetState(), kind, value);

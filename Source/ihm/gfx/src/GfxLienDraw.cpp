@@ -30,11 +30,11 @@ SurfaceRect Centred(BasePoint p, int size)
 
 void CGfxLien::UpdateColour()
 {
-    const IFctDocument* document = GetActiveProjetDoc();
-    if (!document)
+    IGfxDiagramView* view = GetView();
+    if (!view || !view->GetProjetDoc())
         return;
     const CIhmColorManager& colours = GetColorManager();
-    const int mode = document->GetMode();
+    const int mode = ShownDocMode(view);
     if (mode == kFctModeEdition) {
         m_penColour = colours.GetPinColorEdition();
         return;

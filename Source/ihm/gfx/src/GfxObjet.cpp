@@ -2,6 +2,8 @@
 
 #include "base/BaseBuffer.h"
 #include "base/BaseUserInteraction.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctServices.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestVue.h"
@@ -288,6 +290,18 @@ CGfxGestVue* CGfxObjet::GetGestVue() const
     if (!owner || owner->GetKind() != BaseKind::kGfxGestVue)
         return nullptr;
     return static_cast<CGfxGestVue*>(owner);
+}
+
+int ShownDocMode(IGfxDiagramView* view)
+{
+    const CIhmProjetDoc* document = view ? view->GetProjetDoc() : nullptr;
+    return document ? document->GetMode() : kFctModeEdition;
+}
+
+bool ShowsLiveValues(IGfxDiagramView* view)
+{
+    const int mode = ShownDocMode(view);
+    return mode == kFctModeSimulation || mode == kFctModeDebug;
 }
 
 IGfxDiagramView* CGfxObjet::GetView() const

@@ -267,14 +267,14 @@ TEST_F(GfxLinkTest, ValueBoxesShowOnlyInSimulationInTheirColours)
     CGfxConnexion* bit = Pin(logic, kPinGroupOutput);
     const CIhmColorManager& colours = GetColorManager();
 
-    document.mode = kFctModeEdition;
+    shown.mode = kFctModeEdition;
     GfxCanvas edition(300, 260);
     bit->Draw(edition.surface, &sheet.view);
     const QImage noBox = edition.Finish();
     const BaseRect box = bit->GetValueDisplay()->GetBox();
     EXPECT_EQ(CountColour(noBox, Rgb(colours.GetPinColor()), QRect(box.left, box.top, box.right - box.left, 4)), 0);
 
-    document.mode = kFctModeSimulation;
+    shown.mode = kFctModeSimulation;
     GfxCanvas canvas(300, 260);
     out16->Draw(canvas.surface, &sheet.view);
     out32->Draw(canvas.surface, &sheet.view);
@@ -299,6 +299,48 @@ TEST_F(GfxLinkTest, ValueBoxesShowOnlyInSimulationInTheirColours)
         const BaseRect r = bit->GetValueDisplay()->GetBox();
         EXPECT_GT(CountColour(image, Rgb(row.fill), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)), 10)
             << row.value << " " << row.state;
+    }
+}
+
+// A sheet shows the values of the program it belongs to: another program
+// simulating gives it no value boxes and no live link colours, and its own
+// program simulating shows them while another program is the active one.
+TEST_F(GfxLinkTest, ASheetShowsTheValuesOfItsOwnProgramWhicheverProgramIsActive)
+{
+    const CIhmColorManager& colours = GetColorManager();
+    CGfxFonction* a = Place({60, 40});
+    CGfxFonction* b = Place({260, 40});
+    CGfxConnexion* output = Pin(a, kPinGroupOutput);
+    CGfxLien* link = Link(output, Pin(b, kPinGroupInput));
+    ASSERT_NE(link, nullptr);
+    const struct {
+        int active;
+        int shown;
+        bool values;
+    } cases[] = {
+        {kFctModeSimulation, kFctModeEdition, false},
+        {kFctModeDebug, kFctModeEdition, false},
+        {kFctModeEdition, kFctModeSimulation, true},
+        {kFctModeEdition, kFctModeDebug, true},
+        {kFctModeSimulation, kFctModeSimulation, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "active " << c.active << ", shown " << c.shown);
+        document.mode = c.active;
+        shown.mode = c.shown;
+        GfxCanvas canvas(400, 160);
+        output->Draw(canvas.surface, &sheet.view);
+        const QImage image = canvas.Finish();
+        // Where the box stands: right of the output, across its anchor.
+        const BaseRect pin = output->Rect();
+        const int anchor = output->GetAnchorPoint().y;
+        const int ink = CountColour(image, Rgb(colours.GetPinColor()), QRect(pin.right + 1, anchor - 8, 80, 16));
+        EXPECT_EQ(ink > 10, c.values) << "the OFF box beside the output";
+        BaseRect bounds;
+        output->GetBoundingRect(bounds, 0);
+        EXPECT_EQ(bounds.right > pin.right + 5, c.values) << "the pin's extent holds its value box";
+        link->UpdateColour();
+        EXPECT_EQ(link->GetPenColour(), c.values ? colours.GetPinColor() : colours.GetPinColorEdition());
     }
 }
 
@@ -340,10 +382,10 @@ TEST_F(GfxLinkTest, LinkColoursFollowModeKindValueAndForcing)
     CGfxLien* analog = Link(Pin(c, kPinGroupOutput), Pin(d, kPinGroupInput));
     ASSERT_NE(analog, nullptr);
     EXPECT_EQ(analog->GetPenWidth(), 1);
-    document.mode = kFctModeEdition;
+    shown.mode = kFctModeEdition;
     logic->UpdateColour();
     EXPECT_EQ(logic->GetPenColour(), colours.GetPinColorEdition());
-    document.mode = kFctModeSimulation;
+    shown.mode = kFctModeSimulation;
     logic->UpdateColour();
     EXPECT_EQ(logic->GetPenColour(), colours.GetPinColor());
     Pin(b, kPinGroupInput)->SetValue(1);
@@ -466,7 +508,7 @@ TEST_F(GfxLinkTest, JunctionsWhereRoutesPart)
     EXPECT_FALSE(GfxBlockGraphicsOf().PinHasLinks(blocks[0].get(), kPinGroupInput, 0));
 
     // A 10-pixel dot in the links' colour; none when shown as texts.
-    document.mode = kFctModeEdition;
+    shown.mode = kFctModeEdition;
     const QRgb colour = Rgb(GetColorManager().GetPinColorEdition());
     for (const bool asLines : {true, false}) {
         output->GetLinkList()->SetDrawAsLines(asLines);
@@ -500,7 +542,7 @@ TEST_F(GfxLinkTest, OverlapsSkipTheAskingSegmentsAndCrossingsIgnoreOwnLinks)
 TEST_F(GfxLinkTest, LinksDrawGapsBandsDoubleLinesAndHandles)
 {
     sheet.view.links = &sheet.list;
-    document.mode = kFctModeEdition;
+    shown.mode = kFctModeEdition;
     const QRgb colour = Rgb(GetColorManager().GetPinColorEdition());
     CGfxFonction* a = Place({20, 20});
     CGfxFonction* b = Place({200, 20});
@@ -543,7 +585,7 @@ TEST_F(GfxLinkTest, LinksDrawGapsBandsDoubleLinesAndHandles)
 TEST_F(GfxLinkTest, FlowLinksAreACheckerBandInTheirColour)
 {
     model.Output("O1D_T", kKindToken).Input("I1U_T", kKindToken);
-    document.mode = kFctModeEdition;
+    shown.mode = kFctModeEdition;
     const QRgb colour = Rgb(GetColorManager().GetPinColorEdition());
     CGfxFonction* a = Place({20, 20});
     CGfxFonction* b = Place({20, 150});

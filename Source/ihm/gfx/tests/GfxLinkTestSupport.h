@@ -5,6 +5,7 @@
 #include "GfxBlockTestSupport.h"
 
 #include "base/BaseAbonne.h"
+#include "doc/IhmProjetDoc.h"
 #include "fct/FctGestFonction.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxDeferredDelete.h"
@@ -77,6 +78,13 @@ private:
 
 inline constexpr std::uint16_t kAnalogTestType = 242;
 
+// The program a sheet shows, in the mode the test gives it.
+class ShownProgram : public CIhmProjetDoc {
+public:
+    int GetMode() const override { return mode; }
+    int mode = kFctModeEdition;
+};
+
 class GfxLinkTest : public GfxBlockTest {
 protected:
     void SetUp() override
@@ -90,6 +98,7 @@ protected:
         models.Provide(kAnalogTestType, analogModel);
         // Graphics here never own their blocks.
         sheet.view.kind = 0x10000000;
+        sheet.view.document = &shown;
     }
     void TearDown() override
     {
@@ -163,6 +172,7 @@ protected:
     GfxLinkTexts linkTexts;
     ScriptedForcingDialogs dialogs;
     CFctGestFonction program;
+    ShownProgram shown;
     GfxSheet sheet;
     TestModel analogModel{"ANA"};
     std::vector<std::unique_ptr<PictureBlock<kGfxTestType>>> blocks;

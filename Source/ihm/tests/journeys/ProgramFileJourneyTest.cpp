@@ -25,8 +25,10 @@
 
 using journey::ChooseFile;
 using journey::ClickButton;
+using journey::ImportApplication;
 using journey::NewProgram;
 using journey::OnScreen;
+using journey::SaveAs;
 using journey::Sheet;
 using journey::Workshop;
 
@@ -35,22 +37,6 @@ namespace {
 bool ShowsAProgram(Workshop& workshop)
 {
     return workshop.Window().windowTitle().contains(QStringLiteral("Edition"));
-}
-
-// File > Save of a new program, the file chooser answered with the path.
-bool SaveAs(Workshop& workshop, const QString& path)
-{
-    ChooseFile(workshop, path);
-    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
-    return workshop.ModalsAnswered();
-}
-
-// File > Import... > Application of the saved program at the path.
-bool ImportApplication(Workshop& workshop, const QString& path)
-{
-    ChooseFile(workshop, path);
-    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
-    return workshop.ModalsAnswered();
 }
 
 // The same drawing, up to a few pixels of scrolling and the scroll bars a

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -414,5 +416,75 @@ TEST(SimulationJourney, AProgramClosedWhileSimulatingStopsBeforeItAsksToBeSaved)
         EXPECT_FALSE(simulatingWhenAsked) << "the save question came while the program still ran";
         // The workshop still answers: a new program opens.
         ASSERT_TRUE(journey::NewProgram(workshop));
+    }));
+}
+
+// A saved program imported beside the program that then simulates, the two
+// windows tiled: each window shows the values of its own program, whichever
+// window the person works in. The imported program, which never simulates,
+// shows no value; the simulated one keeps showing its values as they change
+// while the person clicks into the imported program's window.
+TEST(SimulationJourney, EachWindowShowsTheValuesOfItsOwnProgramWhicheverWindowIsActive)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const journey::TimedProgram* program = &drawn->program;
+        // In tenths of a second: 5 s, far longer than the clicks below.
+        ASSERT_EQ(journey::OnDelay(workshop, *sheet, program->timer, QStringLiteral("50")), QStringLiteral("50"));
+        const QString path = workshop.Home() + QStringLiteral("/essai.pk7");
+        ASSERT_TRUE(journey::SaveAs(workshop, path));
+        ASSERT_TRUE(journey::ImportApplication(workshop, path));
+        auto* area = workshop.Window().findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        QMdiSubWindow* imported = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            imported = area->activeSubWindow();
+            return imported && imported->windowTitle().contains(QStringLiteral("(en import)"));
+        }));
+        workshop.ChooseMenu({QStringLiteral("Fenêtre"), QStringLiteral("Mosaïque")});
+        // The imported program's sheet: what lies under the middle of its window.
+        QWidget* importedSheet = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            importedSheet = Workshop::WidgetAt(imported->mapToGlobal(imported->rect().center()));
+            return importedSheet && importedSheet != sheet && importedSheet->metaObject() == sheet->metaObject();
+        })) << "the imported program's sheet shows beside the program's";
+        const QPoint input1Out = Pins(program->input1, Side::Outputs).front();
+        const QPoint gateOut = Pins(program->gate, Side::Outputs).front();
+        const QPoint outputIn = Pins(program->output, Side::Inputs).front();
+        // Both sheets show the program where it was drawn.
+        for (QWidget* shown : {sheet, importedSheet}) {
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                const QImage image = journey::OnScreen(*shown);
+                return journey::DarkNear(image, input1Out) && journey::DarkNear(image, outputIn);
+            }));
+        }
+
+        ClickEmptyCorner(workshop, *sheet);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() && area->activeSubWindow() != imported; }));
+        workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")});
+        ASSERT_TRUE(journey::SimulationStarted(workshop)) << "the simulation bar shows, its buttons alive";
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*sheet, input1Out, false); }))
+            << "the simulated program shows its values";
+        workshop.Click(sheet, program->input1.box.center());
+        workshop.Click(sheet, program->input2.box.center());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*sheet, gateOut, false); }))
+            << "both inputs on switch the gate's output on, on the screen";
+        ASSERT_FALSE(sj::ShownOn(*sheet, outputIn, true)) << "the output waits for the delay";
+
+        ClickEmptyCorner(workshop, *importedSheet);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() == imported; }));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*sheet, outputIn, true); }))
+            << "the delay runs out and the simulated program's output shows on, with the imported program's "
+               "window active";
+        EXPECT_TRUE(sj::ShownOn(*sheet, gateOut, false)) << "the gate stays on, on the screen";
+        EXPECT_TRUE(sj::ShownOn(*sheet, input1Out, false)) << "input 1 stays on, on the screen";
+        for (const auto& [pin, left] : {std::pair{input1Out, false}, std::pair{gateOut, false}, std::pair{outputIn, true}})
+            EXPECT_FALSE(sj::TagShown(*importedSheet, pin, left)) << "the imported program shows no value";
+
+        ClickEmptyCorner(workshop, *sheet);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() != imported; }));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }

@@ -73,3 +73,10 @@ public:
     // frame around it fits it again.
     virtual void RefitFrameOf(CGfxObjet& /*graphic*/) {}
 };
+
+// The mode of the program the view shows (edition without a view or a
+// program). A graphic shows the live values of its own view's program,
+// whichever program is active.
+int ShownDocMode(IGfxDiagramView* view);
+// That program simulates or is monitored: its pins show their values.
+bool ShowsLiveValues(IGfxDiagramView* view);

@@ -67,7 +67,8 @@ public:
     // 1 when the model accepted the connection.
     int Connect();
     void DrawLink(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
-    // The pen colour from the document's mode and the carried value.
+    // The pen colour from the mode of the program its view shows and the
+    // carried value.
     void UpdateColour();
     void SetSelected(bool selected) { m_selected = selected; }
     bool IsSelected() const { return m_selected; }

@@ -63,6 +63,20 @@ void ChooseFile(Workshop& workshop, const QString& path)
     });
 }
 
+bool SaveAs(Workshop& workshop, const QString& path)
+{
+    ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+    return workshop.ModalsAnswered();
+}
+
+bool ImportApplication(Workshop& workshop, const QString& path)
+{
+    ChooseFile(workshop, path);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")});
+    return workshop.ModalsAnswered();
+}
+
 CIhmProjetDoc* ShownDocument(Workshop& workshop)
 {
     auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());

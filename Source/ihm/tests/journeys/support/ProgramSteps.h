@@ -32,4 +32,10 @@ CIhmProjetDoc* ShownDocument(Workshop& workshop);
 // Answers the next file chooser by typing the path into its name field.
 void ChooseFile(Workshop& workshop, const QString& path);
 
+// File > Save of a new program, the file chooser answered with the path.
+bool SaveAs(Workshop& workshop, const QString& path);
+
+// File > Import... > Application of the saved program at the path.
+bool ImportApplication(Workshop& workshop, const QString& path);
+
 }  // namespace journey
