@@ -1,6 +1,8 @@
 // The display page's value controls: modification allowed, the number's
 // format (digits, decimals, sign) and its extreme values, shown and enabled
 // by the kind and the document's mode.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -125,7 +127,11 @@ void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
     for (const int id : {kMinimumEdit, kMaximumEdit}) {
         connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
             UpdateData(true);
-            if (KeepExtremesInLimits())
+            const bool inside = KeepExtremesInLimits();
+            // The labels and the values a refusal goes back to follow what
+            // was just accepted, before the minimum and maximum are compared.
+            UpdateData(false);
+            if (inside)
                 CheckParams();
             RefreshScreen();
         });
@@ -177,17 +183,23 @@ bool CIhmParamFbdDisplay32::KeepExtremesInLimits()
     std::int32_t highest = 0;
     if (!GetLimits(lowest, highest))
         return true;
-    bool inside = true;
-    for (auto [value, previous] : {std::pair{&minimum, m_previousMinimum}, std::pair{&maximum, m_previousMaximum}}) {
-        if ((*value < lowest || *value > highest) && *value != previous) {
-            *value = previous;
-            inside = false;
-        }
-    }
-    if (inside)
+    const auto refused = [&](std::int32_t& value, std::int32_t previous) {
+        if ((value >= lowest && value <= highest) || value == previous)
+            return false;
+        value = previous;
+        return true;
+    };
+    // The range told is the one the value may take beside the other: a
+    // minimum up to the maximum, a maximum down to the minimum.
+    QString message;
+    if (refused(minimum, m_previousMinimum))
+        message = RangeMessage(kTextRange, lowest, std::min(maximum, highest));
+    if (refused(maximum, m_previousMaximum) && message.isEmpty())
+        message = RangeMessage(kTextRange, std::max(minimum, lowest), highest);
+    if (message.isEmpty())
         return true;
     UpdateData(false);
-    k52::platform::AppMessageBox(RangeMessage(kTextRange, lowest, highest), k52::platform::kMbOk);
+    k52::platform::AppMessageBox(message, k52::platform::kMbOk);
     return false;
 }
 

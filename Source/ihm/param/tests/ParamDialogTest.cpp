@@ -2,6 +2,7 @@
 // real dialog made by the host, pages recording what reaches them, modal
 // runs answered through the modal hook.
 #include <deque>
+#include <functional>
 #include <map>
 
 #include <QApplication>
@@ -1529,6 +1530,81 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
         EXPECT_TRUE(page.GetDlgItem(id)->isHidden()) << id << " belongs to a number only";
     for (const int id : {2240, 34088, 34089, 8011})
         EXPECT_FALSE(page.GetDlgItem(id)->isHidden()) << id << " shown for every value kind";
+}
+
+// Extreme values typed in and left with Tab: what the controller will show
+// follows at once, a refused value goes back to the one last accepted, and
+// the range told for one value stops at the other.
+TEST_F(DisplayPageTest, TypedExtremeValuesAreJudgedAgainstTheLastAcceptedOnes)
+{
+    CIhmParamFbdDisplay32 page;
+    QLabel* minimumShown = nullptr;
+    QLabel* maximumShown = nullptr;
+    struct LabelsAtEachBox : k52::platform::ScriptedMessageHost {
+        std::function<QString()> labels;
+        std::vector<QString> seen;
+        int ShowMessageBox(const QString& text, unsigned type) override
+        {
+            seen.push_back(labels());
+            return ScriptedMessageHost::ShowMessageBox(text, type);
+        }
+    } host;
+    k52::platform::MessageHostScope scope(host);
+    host.labels = [&] { return minimumShown->text() + u' ' + maximumShown->text(); };
+
+    page.SetFonction(&small);
+    auto params = Record({0x85, 0, 48, 0x0500, 100, 500});
+    params->InputConnected[1] = 1;
+    page.LoadParams(*params);
+    page.SetDisplayBlocks({&small});
+    page.EnsureInitialised();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    minimumShown = page.Item<QLabel>(2262);
+    maximumShown = page.Item<QLabel>(2263);
+    auto* minimumEdit = page.Item<QLineEdit>(8011);
+    auto* maximumEdit = page.Item<QLineEdit>(8012);
+    ASSERT_TRUE(minimumShown && maximumShown && minimumEdit && maximumEdit);
+    ASSERT_EQ(host.labels(), QStringLiteral("(=> 100) (=> 500)"));
+
+    struct Step {
+        bool minimumField;
+        const char* typed;
+        const char* message;  // none when accepted
+        const char* labels;   // after the step, and while its message shows
+        std::int32_t minimum;
+        std::int32_t maximum;
+    };
+    const char* const notBelow = "Le minimum doit être strictement inférieur au maximum.";
+    for (const Step& step : {
+             Step{true, "300", nullptr, "(=> 300) (=> 500)", 300, 500},
+             Step{true, "40000", "Tapez un nombre compris entre -32768 et 500", "(=> 300) (=> 500)", 300, 500},
+             Step{false, "-40000", "Tapez un nombre compris entre 300 et 32767", "(=> 300) (=> 500)", 300, 500},
+             Step{false, "250", notBelow, "(=> 300) (=> 250)", 300, 250},
+             Step{true, "200", nullptr, "(=> 200) (=> 250)", 200, 250},
+         }) {
+        QLineEdit* edit = step.minimumField ? minimumEdit : maximumEdit;
+        const std::size_t before = host.shown().size();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        SCOPED_TRACE(step.typed);
+        if (step.message) {
+            ASSERT_EQ(host.shown().size(), before + 1);
+            EXPECT_EQ(host.shown().back().text, QString::fromUtf8(step.message));
+            EXPECT_EQ(host.seen.back(), QString::fromLatin1(step.labels)) << "the labels while the message shows";
+        } else {
+            EXPECT_EQ(host.shown().size(), before);
+        }
+        EXPECT_EQ(host.labels(), QString::fromLatin1(step.labels));
+        EXPECT_EQ(page.minimum, step.minimum);
+        EXPECT_EQ(page.maximum, step.maximum);
+        EXPECT_EQ(minimumEdit->text(), QString::number(step.minimum));
+        EXPECT_EQ(maximumEdit->text(), QString::number(step.maximum));
+    }
+    // As the dialog does: the page goes before its fields, not with one focused.
+    page.hide();
 }
 
 #include "ParamDialogTest.moc"
