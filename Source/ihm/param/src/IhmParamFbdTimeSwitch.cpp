@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +38,44 @@ QString TwoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// The list of cams: the end of every label edit is told, the text typed
+// included, even when it is the text the row shows already; the row's text
+// itself is never taken from the edit.
+class CamList : public CIhmCtrlList {
+public:
+    using EditEnded = std::function<void(QTreeWidgetItem*, const QString&)>;
+
+    CamList(QWidget* parent, EditEnded ended) : CIhmCtrlList(parent), m_ended(std::move(ended)) {}
+
+protected:
+    using CIhmCtrlList::edit;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        const bool editing = CIhmCtrlList::edit(index, trigger, event);
+        if (editing)
+            m_edited = index;
+        return editing;
+    }
+    void commitData(QWidget* editor) override
+    {
+        // Once per edit: a message told at its end takes the focus from the
+        // editor, which then commits again.
+        const QPersistentModelIndex edited = std::exchange(m_edited, QPersistentModelIndex());
+        QTreeWidgetItem* row = edited.isValid() ? itemFromIndex(edited) : nullptr;
+        if (row && editor)
+            m_ended(row, editor->metaObject()->userProperty().read(editor).toString());
+    }
+
+private:
+    EditEnded m_ended;
+    QPersistentModelIndex m_edited;
+};
+
 }  // namespace
 
 CIhmParamFbdTimeSwitch::CIhmParamFbdTimeSwitch(QWidget* parent)
-    : CIhmParamPropPage(kTemplate, parent), m_list(new CIhmCtrlList(this))
+    : CIhmParamPropPage(kTemplate, parent),
+      m_list(new CamList(this, [this](QTreeWidgetItem* row, const QString& text) { OnEndLabelEdit(row, text); }))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
@@ -52,10 +90,6 @@ CIhmParamFbdTimeSwitch::CIhmParamFbdTimeSwitch(QWidget* parent)
     SetControl(kRenumberButton, renumber);
     connect(remove, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(renumber, &QPushButton::clicked, this, [this] { OnRenumber(); });
-    connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
-        if (!m_filling && column == 0)
-            OnEndLabelEdit(row, row->text(0));
-    });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) { OnDoubleClick(row); });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });
 }
@@ -165,10 +199,8 @@ void CIhmParamFbdTimeSwitch::OnInitDialog()
 bool CIhmParamFbdTimeSwitch::OnSetActive()
 {
     CIhmParamPropPage::OnSetActive();
-    m_filling = true;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         RefreshRow(*m_list->topLevelItem(i));
-    m_filling = false;
     return true;
 }
 
@@ -188,7 +220,6 @@ void CIhmParamFbdTimeSwitch::RefreshRow(QTreeWidgetItem& row) const
 
 void CIhmParamFbdTimeSwitch::AddRow(CIhmParamFbdTimeSwTaquet& cam)
 {
-    m_filling = true;
     int at = 0;
     while (at < m_list->topLevelItemCount() && CamOf(*m_list->topLevelItem(at))->channel < cam.channel)
         ++at;
@@ -197,7 +228,6 @@ void CIhmParamFbdTimeSwitch::AddRow(CIhmParamFbdTimeSwTaquet& cam)
     row->setFlags(row->flags() | Qt::ItemIsEditable);
     m_list->insertTopLevelItem(at, row);
     RefreshRow(*row);
-    m_filling = false;
 }
 
 CIhmParamFbdTimeSwTaquet* CIhmParamFbdTimeSwitch::FindCam(int number) const
@@ -336,11 +366,8 @@ void CIhmParamFbdTimeSwitch::OnEndLabelEdit(QTreeWidgetItem* row, const QString&
         }
     }
     // The row always shows its cam, never the typed text.
-    if (row) {
-        m_filling = true;
+    if (row)
         RefreshRow(*row);
-        m_filling = false;
-    }
 }
 
 void CIhmParamFbdTimeSwitch::OnColumnClick(int column)

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
@@ -15,6 +16,8 @@
 #include "PageTestSupport.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdTimeSw.h"
+#include "param/IhmDlgParam.h"
+#include "param/IhmParamPropSheet.h"
 #include "param/IhmParamFbdTimeSwitch.h"
 
 using Summary = CIhmParamFbdTimeSwitch;
@@ -97,6 +100,35 @@ protected:
             *page->NewCam(cam.channel) = cam;
         auto params = ParamsOf(block);
         page->StoreParams(*params);
+    }
+    // The dialog on the screen, as the person sees it.
+    static void Show(CIhmDlgParam& host)
+    {
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    // A click on a tab of the dialog.
+    static void ClickTab(CIhmDlgParam& host, int index)
+    {
+        QTabBar* tabs = host.Sheet().Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    // A row of the summary list clicked, "Numéro" pressed, the text typed
+    // over the number and Return.
+    static void Renumber(Summary& page, int row, const QString& typed)
+    {
+        CIhmCtrlList& list = *page.List();
+        const QRect at = list.visualItemRect(list.topLevelItem(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at.center());
+        auto* button = page.Item<QPushButton>(Summary::kRenumberButton);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor on the row";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The list takes the edit once the key is through: a queued call.
+        QCoreApplication::processEvents();
     }
     static bool Same(const CIhmParamFbdTimeSwTaquet& a, const CIhmParamFbdTimeSwTaquet& b)
     {
@@ -212,6 +244,40 @@ TEST_F(TimeSwitchPagesTest, TheSummaryListDeletesRenumbersAndSorts)
     page->Item<QPushButton>(Summary::kDeleteButton)->click();
     EXPECT_EQ(page->FindCam(4), nullptr);
     EXPECT_EQ(list.topLevelItemCount(), 2);
+}
+
+// Renumbering typed in the summary list: every end of the edit is judged,
+// the cam's own number typed again included.
+TEST_F(TimeSwitchPagesTest, EveryNumberTypedInTheListIsJudged)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(3, 1, 1, 18, 0), Weekly(4, 1, 1, 7, 15)});
+    constexpr int kSummaryPage = 2;
+    RunDialog<Summary>(
+        *block,
+        [&](CIhmDlgParam& host, Summary& page) {
+            Show(host);
+            struct Case {
+                const char* typed;
+                const char* message;  // none when the cam takes the number
+                const char* shown;    // the row's number after the edit
+            };
+            for (const Case& c : {Case{"03", "Le numéro 03 est déjà utilisé.", "03"},
+                                  Case{"3", "Le numéro 03 est déjà utilisé.", "03"},
+                                  Case{"04", "Le numéro 04 est déjà utilisé.", "03"},
+                                  Case{"t7", nullptr, "07"}, Case{"07", "Le numéro 07 est déjà utilisé.", "07"}}) {
+                SCOPED_TRACE(c.typed);
+                const std::size_t before = messages.shown().size();
+                Renumber(page, 0, QString::fromLatin1(c.typed));
+                const std::vector<QString> all = Shown();
+                const std::vector<QString> told(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+                EXPECT_EQ(told, c.message ? std::vector<QString>{QString::fromUtf8(c.message)} : std::vector<QString>{});
+                EXPECT_EQ(page.List()->topLevelItem(0)->text(0), QString::fromLatin1(c.shown));
+            }
+            return k52::ui::kIdOk;
+        },
+        kSummaryPage);
+    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 2, 0x80 + 7, 1, 1, 18, 0, 0x80 + 4, 1, 1, 7, 15}));
 }
 
 TEST_F(TimeSwitchPagesTest, OutsideEditionTheCellsAndTheLockStay)

@@ -86,7 +86,6 @@ private:
     std::vector<std::unique_ptr<CIhmParamFbdTimeSwTaquet>> m_cams;
     QString m_camText;
     int m_sortDescending[kColumns] = {1, 1, 1, 1, 1};
-    bool m_filling = false;
 };
 
 class CIhmParamFbdTimeSwJour : public CIhmParamPropPage {
