@@ -330,6 +330,9 @@ void CIhmParamFbdTimeSwJour::OnCamSelected()
     }
     CommitCam();
     m_cam = cam;
+    // A cam chosen is edited whole, whatever left the form disabled before;
+    // its kind and type then close what does not apply to it.
+    EnableWholeForm(true);
     ShowCam();
 }
 

@@ -362,6 +362,9 @@ void CIhmParamFbdTimeSwitch::OnEndLabelEdit(QTreeWidgetItem* row, const QString&
             message.replace(QStringLiteral("%02u"), TwoDigits(number));
             k52::platform::AppMessageBox(message, k52::platform::kMbOk | k52::platform::kMbIconStop);
         } else if (number >= 0) {
+            // The date page finds the cam it shows by its number.
+            if (m_camText == TwoDigits(cam->channel))
+                m_camText = TwoDigits(number);
             cam->channel = static_cast<std::uint8_t>(number);
         }
     }

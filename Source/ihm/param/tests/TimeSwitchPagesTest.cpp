@@ -280,6 +280,38 @@ TEST_F(TimeSwitchPagesTest, EveryNumberTypedInTheListIsJudged)
     EXPECT_EQ(Cells(*block), (std::vector<int>{0, 2, 0x80 + 7, 1, 1, 18, 0, 0x80 + 4, 1, 1, 7, 15}));
 }
 
+// A cam renumbered on the summary page stays the one the date page edits,
+// with the whole form open to change.
+TEST_F(TimeSwitchPagesTest, ARenumberedCamStaysTheOneTheDatePageEdits)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(0, 0x1F, 0x7F, 6, 0)});
+    RunDialog<DatePage>(*block, [&](CIhmDlgParam& host, DatePage& page) {
+        Show(host);
+        auto* summary = dynamic_cast<Summary*>(host.Sheet().GetPage(2));
+        if (!summary)
+            return k52::ui::kIdCancel;
+        ClickTab(host, 2);
+        Renumber(*summary, 0, QStringLiteral("7"));
+        ClickTab(host, 1);
+        EXPECT_EQ(page.Item<QComboBox>(DatePage::kCamList)->currentText(), QStringLiteral("07"));
+        for (const int id : {DatePage::kOn, DatePage::kOff, DatePage::kHour, DatePage::kMinute, DatePage::kTypes[0],
+                             DatePage::kTypes[3], DatePage::kDays[0], DatePage::kWeeks[0], DatePage::kAllDays})
+            EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
+        for (const int id : {DatePage::kYear, DatePage::kMonth, DatePage::kDay})
+            EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id << " belongs to dated cams";
+        // The hour typed goes into cam 07.
+        auto* hour = page.Item<QLineEdit>(DatePage::kHour);
+        QTest::mouseClick(hour, Qt::LeftButton, {}, hour->rect().center());
+        QTest::keyClick(hour, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(hour, QStringLiteral("9"));
+        QTest::keyClick(hour, Qt::Key_Tab);
+        return k52::ui::kIdOk;
+    });
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 1, 0x80 + 7, 0x1F, 0x7F, 9, 0}));
+}
+
 TEST_F(TimeSwitchPagesTest, OutsideEditionTheCellsAndTheLockStay)
 {
     auto block = MakeTimeSwitch();
