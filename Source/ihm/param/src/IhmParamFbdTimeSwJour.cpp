@@ -316,6 +316,12 @@ void CIhmParamFbdTimeSwJour::ShowCam()
     UpdateData(false);
 }
 
+void CIhmParamFbdTimeSwJour::ForgetCam(const CIhmParamFbdTimeSwTaquet* cam)
+{
+    if (cam == m_cam)
+        m_cam = nullptr;
+}
+
 void CIhmParamFbdTimeSwJour::OnCamSelected()
 {
     if (!m_summary)
@@ -489,6 +495,8 @@ void CIhmParamFbdTimeSwJour::OnInitDialog()
             m_summary = dynamic_cast<CIhmParamFbdTimeSwitch*>(sheet->GetPage(kSummaryPage));
     if (!m_summary)
         return;
+    connect(m_summary, &CIhmParamFbdTimeSwitch::CamDeleted, this, &CIhmParamFbdTimeSwJour::ForgetCam,
+            Qt::UniqueConnection);
     auto* combo = Item<QComboBox>(kCamList);
     m_summary->FillCamCombo(*combo);
     const auto spin = [this](int id, int rangeLabel, int minimum, int maximum) {

@@ -271,6 +271,7 @@ void CIhmParamFbdTimeSwitch::DeleteCamByNumber(int number)
             break;
         }
     }
+    emit CamDeleted(found->get());
     m_cams.erase(found);
 }
 

@@ -312,6 +312,41 @@ TEST_F(TimeSwitchPagesTest, ARenumberedCamStaysTheOneTheDatePageEdits)
     EXPECT_EQ(Cells(*block), (std::vector<int>{0, 1, 0x80 + 7, 0x1F, 0x7F, 9, 0}));
 }
 
+// The cam the date page shows, deleted on the summary page: the date page
+// lets it go and shows no cam; the cam chosen next is edited whole.
+TEST_F(TimeSwitchPagesTest, ACamDeletedOnTheSummaryPageLeavesTheDatePage)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(0, 0x1F, 0x7F, 6, 0), Weekly(1, 0x1F, 0x01, 7, 30)});
+    RunDialog<DatePage>(*block, [&](CIhmDlgParam& host, DatePage& page) {
+        Show(host);
+        auto* summary = dynamic_cast<Summary*>(host.Sheet().GetPage(2));
+        if (!summary || !page.CurrentCam())
+            return k52::ui::kIdCancel;
+        EXPECT_EQ(page.CurrentCam()->channel, 0);
+        ClickTab(host, 2);
+        CIhmCtrlList& list = *summary->List();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(0)).center());
+        auto* remove = summary->Item<QPushButton>(Summary::kDeleteButton);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        ClickTab(host, 1);
+        EXPECT_EQ(page.CurrentCam(), nullptr) << "the freed cam is still shown";
+        auto* cams = page.Item<QComboBox>(DatePage::kCamList);
+        EXPECT_EQ(cams->currentIndex(), -1);
+        EXPECT_FALSE(page.GetDlgItem(DatePage::kHour)->isEnabled());
+        cams->setFocus();
+        QTest::keyClick(cams, Qt::Key_Down);
+        EXPECT_EQ(cams->currentText(), QStringLiteral("01"));
+        for (const int id : {DatePage::kOn, DatePage::kOff, DatePage::kHour, DatePage::kMinute, DatePage::kTypes[0],
+                             DatePage::kTypes[3], DatePage::kDays[0], DatePage::kWeeks[0]})
+            EXPECT_TRUE(page.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_EQ(page.Item<QLineEdit>(DatePage::kHour)->text(), QStringLiteral("7"));
+        return k52::ui::kIdOk;
+    });
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 1, 0x80 + 1, 0x1F, 0x01, 7, 30}));
+}
+
 TEST_F(TimeSwitchPagesTest, OutsideEditionTheCellsAndTheLockStay)
 {
     auto block = MakeTimeSwitch();

@@ -73,6 +73,10 @@ public:
     void OnDoubleClick(QTreeWidgetItem* row);
     CIhmCtrlList* List() const { return m_list; }
 
+signals:
+    // A cam about to be freed: a page that shows it lets it go.
+    void CamDeleted(const CIhmParamFbdTimeSwTaquet* cam);
+
 protected:
     void OnInitDialog() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,6 +141,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The summary page frees that cam: the page no longer shows it.
+    void ForgetCam(const CIhmParamFbdTimeSwTaquet* cam);
     void ShowCam();
     void EnableByType();
     void EnableGroup(const std::vector<int>& ids, bool enable);
