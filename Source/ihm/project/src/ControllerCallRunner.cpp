@@ -57,6 +57,8 @@ CControllerCallRunner::CControllerCallRunner(std::function<QWidget*()> window, C
 
 CControllerCallRunner::~CControllerCallRunner()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     CloseDialog();
 }
 
@@ -79,7 +81,10 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
     const bool outermost = m_depth++ == 0;
     if (outermost) {
         m_modalAtStart = QApplication::activeModalWidget();
-        qApp->installEventFilter(this);
+        // Until the operation ends: the boxes it shows between its calls
+        // hide the dialog too.
+        if (!m_operationStart)
+            qApp->installEventFilter(this);
     }
     QEventLoop loop;
     std::thread worker([&] {
@@ -101,7 +106,6 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
     loop.exec();
     worker.join();
     if (--m_depth == 0) {
-        qApp->removeEventFilter(this);
         m_modalAtStart = nullptr;
         // An operation makes its calls one after the other: the dialog stays
         // for the next one, and goes once the window's loop runs again.
@@ -114,7 +118,9 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
 
 void CControllerCallRunner::EndOperation()
 {
+    qApp->removeEventFilter(this);
     m_operationStart.reset();
+    m_boxes.clear();
     CloseDialog();
     if (!m_cancelled.load())
         return;
@@ -125,7 +131,8 @@ void CControllerCallRunner::EndOperation()
 
 void CControllerCallRunner::Cancel()
 {
-    if (m_depth == 0 || m_cancelled.exchange(true))
+    // Between two calls of the operation too: its next calls end at once.
+    if (!m_operationStart || m_cancelled.exchange(true))
         return;
     if (m_cancellation.cancel)
         m_cancellation.cancel();
@@ -137,9 +144,43 @@ void CControllerCallRunner::Cancel()
     }
 }
 
+bool CControllerCallRunner::BoxUp()
+{
+    std::erase_if(m_boxes, [](const QPointer<QWidget>& box) { return !box || !box->isVisible(); });
+    return !m_boxes.empty();
+}
+
+void CControllerCallRunner::BoxShown(QWidget* box)
+{
+    if (box == m_dialog.data() || box == m_modalAtStart.data()
+        || std::find(m_boxes.begin(), m_boxes.end(), box) != m_boxes.end())
+        return;
+    m_boxes.emplace_back(box);
+    // A box of the operation (its error, a question, a progress of its own)
+    // is what the person looks at now: no wait window stays beside it
+    // looking as if it still answered.
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->Close();
+}
+
+void CControllerCallRunner::BoxGone(QWidget* box)
+{
+    const auto found = std::find(m_boxes.begin(), m_boxes.end(), box);
+    if (found == m_boxes.end())
+        return;
+    m_boxes.erase(found);
+    if (BoxUp() || m_depth == 0 || m_cancelled.load())
+        return;
+    // A call still runs: its wait shows again.
+    if (m_dialog)
+        m_dialog->ShowCentered();
+    else
+        ShowDialog();
+}
+
 void CControllerCallRunner::ShowDialog()
 {
-    if (m_depth == 0 || m_dialog || m_cancelled.load())
+    if (m_depth == 0 || m_dialog || m_cancelled.load() || BoxUp())
         return;
     // Over the modal window the call came from, if any: a window behind a
     // modal one takes no click, and its Cancel must.
@@ -181,7 +222,19 @@ void CControllerCallRunner::CloseDialog()
 
 bool CControllerCallRunner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_depth == 0 || !IsInput(event->type()) || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            if (event->type() == QEvent::Show)
+                BoxShown(widget);
+            else
+                BoxGone(widget);
+        }
+        return false;
+    }
+    if (m_depth == 0 || !IsInput(event->type()))
         return false;
     // Only the user's (or the window system's) closes: code may close its own windows.
     if (event->type() == QEvent::Close && !event->spontaneous())

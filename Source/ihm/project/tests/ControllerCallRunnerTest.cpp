@@ -1,13 +1,15 @@
 // The call runner's wait dialog, its Cancel, and the boxes an operation
-// shows after its calls: a box that took the wait dialog as its owner (the window system made
-// the dialog the active window) outlives the dialog's closing: the dialog
-// goes once the box has.
+// shows: no wait dialog stands beside a box of the operation; a box that
+// took the wait dialog as its owner (the window system made the dialog the
+// active window) outlives the dialog's closing: the dialog goes once the box
+// has.
 #include <atomic>
 #include <functional>
 #include <thread>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -55,12 +57,15 @@ TEST(ControllerCallRunner, ANoticeOwnedByTheWaitDialogStaysUntilClosedThenTheDia
     // queued when the call ended, comes inside the notice's loop.
     bool noticeUp = false;
     bool waitStillThere = false;
+    bool waitShown = true;
+    QPointer<CIhmDlgAttente> waitObject(wait);
     {
         QMessageBox notice(QMessageBox::Information, QStringLiteral("Ostrane"), QStringLiteral("Controller started."),
                            QMessageBox::Ok, wait);
         QTimer::singleShot(0, &notice, [&] {
             noticeUp = notice.isVisible();
-            waitStillThere = TheCallsWaitDialog() != nullptr;
+            waitStillThere = !waitObject.isNull();
+            waitShown = TheCallsWaitDialog() != nullptr;
             QAbstractButton* ok = notice.button(QMessageBox::Ok);
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         });
@@ -68,6 +73,7 @@ TEST(ControllerCallRunner, ANoticeOwnedByTheWaitDialogStaysUntilClosedThenTheDia
     }
     EXPECT_TRUE(noticeUp);
     EXPECT_TRUE(waitStillThere) << "the dialog waits for the box it owns";
+    EXPECT_FALSE(waitShown) << "but does not stand beside it";
     EXPECT_TRUE(QTest::qWaitFor([] { return TheCallsWaitDialog() == nullptr; })) << "then goes";
 }
 
@@ -133,5 +139,107 @@ TEST(ControllerCallRunner, ACancelTellsTheSessionsAtOnceAndEndsOnceTheOperationH
         EXPECT_FALSE(runner.IsCancelled());
         EXPECT_FALSE(DllCallCancelled());
         EXPECT_EQ(cancels.load(), 1);
+    }
+}
+
+// The call's error box, shown while the call still runs (a worker of the
+// operation failed meanwhile): the wait dialog is not on screen while the
+// box is, and comes back once the box is answered, for the call that still
+// runs.
+TEST(ControllerCallRunner, AnErrorBoxDuringTheCallHidesTheWaitDialogUntilAnswered)
+{
+    TestApp();
+    QWidget window;
+    window.show();
+    CControllerCallRunner runner([&window] { return &window; }, {[] {}, [] {}});
+
+    std::atomic<bool> dialogUp{false};
+    std::atomic<bool> boxAnswered{false};
+    std::atomic<bool> dialogBack{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool shown = TheCallsWaitDialog() != nullptr;
+        dialogUp = dialogUp || shown;
+        dialogBack = dialogBack || (boxAnswered && shown);
+    });
+    watch.start(1);
+    bool boxUp = false;
+    bool waitBesideBox = true;
+    runner.RunCall([&] {
+        while (!dialogUp)
+            std::this_thread::yield();
+        // As the loader's error report does: the box on the window's thread.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QMessageBox box(QMessageBox::Critical, QStringLiteral("Ostrane"),
+                                QStringLiteral("The target holds no program."), QMessageBox::Ok);
+                QTimer::singleShot(0, &box, [&] {
+                    boxUp = box.isVisible();
+                    waitBesideBox = TheCallsWaitDialog() != nullptr;
+                    QAbstractButton* ok = box.button(QMessageBox::Ok);
+                    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                });
+                box.exec();
+                boxAnswered = true;
+            },
+            Qt::BlockingQueuedConnection);
+        while (!dialogBack)
+            std::this_thread::yield();
+    });
+    watch.stop();
+    EXPECT_TRUE(boxUp);
+    EXPECT_FALSE(waitBesideBox) << "no wait dialog beside the error box";
+    EXPECT_TRUE(dialogBack) << "the call still ran after the box";
+    EXPECT_TRUE(QTest::qWaitFor([] { return TheCallsWaitDialog() == nullptr; }));
+}
+
+// Between two calls of an operation (its code works on what the first
+// read) the wait dialog is still on screen: its Cancel, Escape and its close
+// box give the operation up there too.
+TEST(ControllerCallRunner, ACancelBetweenTwoCallsOfTheOperationGivesItUp)
+{
+    TestApp();
+    struct Way {
+        const char* name;
+        std::function<void(CIhmDlgAttente& wait)> act;
+    };
+    const Way ways[] = {
+        {"its Cancel",
+         [](CIhmDlgAttente& wait) {
+             auto* cancel = wait.Item<QAbstractButton>(k52::ui::kIdCancel);
+             ASSERT_NE(cancel, nullptr);
+             ASSERT_TRUE(cancel->isVisible());
+             QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+         }},
+        {"Escape", [](CIhmDlgAttente& wait) { QTest::keyClick(&wait, Qt::Key_Escape); }},
+        {"its close box", [](CIhmDlgAttente& wait) { wait.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QWidget window;
+        window.show();
+        std::atomic<int> cancels{0};
+        int ends = 0;
+        CControllerCallRunner runner([&window] { return &window; },
+                                     {[&cancels] { ++cancels; }, [&ends] { ++ends; }});
+        CControllerCallRunnerScope scope(runner);
+
+        std::atomic<bool> dialogUp{false};
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { dialogUp = dialogUp || TheCallsWaitDialog() != nullptr; });
+        watch.start(1);
+        EXPECT_TRUE(RunDllCall([&] {
+            while (!dialogUp)
+                std::this_thread::yield();
+        }));
+        watch.stop();
+        CIhmDlgAttente* wait = TheCallsWaitDialog();
+        ASSERT_NE(wait, nullptr);
+        way.act(*wait);
+        EXPECT_EQ(cancels.load(), 1) << "the sessions are told";
+        EXPECT_EQ(TheCallsWaitDialog(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&ends] { return ends == 1; })) << "and the give-up ends with the operation";
+        EXPECT_FALSE(runner.IsCancelled());
     }
 }

@@ -4,13 +4,15 @@
 // it. No click, key or close reaches the windows that were there before the
 // call until it ends: a second click starts no second operation, and nothing
 // the call relies on is closed under it. Message boxes the call shows are
-// new windows and answer as usual.
+// new windows and answer as usual; while one is up the wait dialog is
+// hidden, so that it never stands beside the error of the call it waited
+// for looking as if it still answered.
 //
 // The wait dialog's Cancel (its close box, or Escape) gives the operation
 // up: the sessions are told at once, so that a wait on the network ends and
 // the operation's further calls end without an exchange and without an
 // error box; the dialog goes at once and does not come back for the
-// operation. Once the operation's calls have ended, the sessions are closed
+// operation. Between two calls of the operation too. Once the operation's calls have ended, the sessions are closed
 // and the next operation starts afresh.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -64,6 +67,11 @@ protected:
 private:
     bool RunsOnWorker() const;
     void ShowDialog();
+    // The modal windows the operation opened (its boxes): while one is up
+    // the wait dialog is hidden.
+    void BoxShown(QWidget* box);
+    void BoxGone(QWidget* box);
+    bool BoxUp();
     void CloseDialog();
     // The operation's calls have ended: the next one starts afresh.
     void EndOperation();
@@ -79,6 +87,7 @@ private:
     QPointer<QWidget> m_modalAtStart;
     // Owned; it may belong to the modal window at the start, which could go first.
     QPointer<CIhmDlgAttente> m_dialog;
+    std::vector<QPointer<QWidget>> m_boxes;
 };
 
 // Installs the runner as the loader calls' host for its lifetime.
