@@ -9,6 +9,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevText.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllK52DC46.h"
 #include "dll/DllTrace.h"
 #include "doc/DocVersionChecks.h"
@@ -260,6 +261,10 @@ int CIdentiteCible::Read()
     if (unit)
         unit->WriteString(dlltrace::kUserCommandUnit, kUserCommandDiagnostic, QString(), "RUN_DIAGNOSTIC");
     auto finish = [&](int result) {
+        // An identification the person gave up found no controller, whatever
+        // its calls had read before.
+        if (DllCallCancelled())
+            result = kNoLink;
         if (base)
             base->position = 0;
         if (extension2)

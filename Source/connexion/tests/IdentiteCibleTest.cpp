@@ -1,10 +1,13 @@
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "ConnexionTestSupport.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevBase.h"
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllTrace.h"
 
 namespace {
@@ -236,3 +239,43 @@ TEST_F(IdentificationTest, TheMemoryDescriptionFollowsTheIdentityModeBytes)
 }
 
 }  // namespace
+
+// The person gives the identification up while it reads the controller (by
+// the wait window the calls show, or by the sessions' own give-up): what
+// the calls read before is no identification, the result is that of no
+// connection, whatever step the give-up came at.
+TEST_F(IdentificationTest, AnIdentificationGivenUpFindsNoController)
+{
+    class GivenUp : public IDllCallHost {
+    public:
+        void RunCall(const std::function<void()>& call) override { call(); }
+        bool IsCancelled() const override { return cancelled; }
+        bool cancelled = false;
+    };
+    const struct {
+        const char* order;
+        bool bySessions;
+    } cases[] = {{"STATUS_WORD", false}, {"ETAT", false}, {"STATUS_WORD", true}, {"IDENTITE_CIBLE", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + (c.bySessions ? " by the sessions" : " by the wait window"));
+        DeleteGestSessionComm();
+        loader.ClearLog();
+        GivenUp host;
+        IDllCallHost* previous = GetDllCallHost();
+        SetDllCallHost(&host);
+        loader.On(c.order, [&host, &c](std::int32_t&, std::uint8_t*) {
+            if (c.bySessions)
+                SetDllExchangesCancelled(true);
+            else
+                host.cancelled = true;
+            return 0;
+        });
+        CIdentiteCible target;
+        const int result = target.Read();
+        SetDllExchangesCancelled(false);
+        SetDllCallHost(previous);
+        loader.On(c.order, nullptr);
+        EXPECT_GT(loader.Count(c.order), 0) << "given up during the read";
+        EXPECT_EQ(result, CIdentiteCible::kNoLink);
+    }
+}

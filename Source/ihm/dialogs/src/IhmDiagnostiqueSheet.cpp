@@ -9,6 +9,7 @@
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueTCPIPPage.h"
+#include "dll/DllCallHost.h"
 #include "doc/DocVersionChecks.h"
 #include "fct/FctServices.h"
 #include "frame/IhmMainFrame.h"
@@ -69,6 +70,9 @@ bool CIhmDiagnostiqueSheet::Identify()
         ErrorDisplayOff quiet(m_orders);
         std::fill(m_Application.begin(), m_Application.end(), 0);
         const std::int32_t code = m_orders.ReadConfProg(m_Application.data());
+        // Given up meanwhile: no controller to show.
+        if (DllCallCancelled())
+            return false;
         if (code == kCodeNoProgram)
             DiagInform(m_orders.ReportError(code));
     }

@@ -12,6 +12,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dialogs/DiagnosticValues.h"
+#include "dll/DllCallHost.h"
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDiagnostiqueTCPIPPage.h"
@@ -43,6 +44,9 @@ struct FakeDiagnosticOrders : IDiagnosticOrders {
     std::int32_t ReadConfProg(std::uint8_t*) override
     {
         confDisplays.push_back(display);
+        // The person gives the operation up while the configuration is read.
+        if (giveUpDuringConf)
+            SetDllExchangesCancelled(true);
         return confCode;
     }
     QString ReportError(std::int32_t code) override
@@ -79,6 +83,7 @@ struct FakeDiagnosticOrders : IDiagnosticOrders {
     int identifyResult = 0;
     int display = 1;
     std::int32_t confCode = 0;
+    bool giveUpDuringConf = false;
     std::vector<int> confDisplays;
     std::vector<int> reported;
     bool passwordOk = true;
@@ -181,6 +186,24 @@ TEST_F(DiagnosticSheet, ANoLinkOrARefusedStatusKeepsItClosedAndReportsTheCode)
         EXPECT_FALSE(opened);
         EXPECT_EQ(orders.reported, c.reported);
         EXPECT_TRUE(orders.confDisplays.empty());
+    }
+}
+
+// Given up while the sheet reads the configuration: the sheet does not
+// open, and what the read met is told to nobody.
+TEST_F(DiagnosticSheet, AnOpeningGivenUpKeepsItClosed)
+{
+    for (const std::int32_t code : {0, 17, 10}) {
+        SCOPED_TRACE(code);
+        orders.confCode = code;
+        orders.giveUpDuringConf = true;
+        orders.reported.clear();
+        const int result = Run(nullptr);
+        SetDllExchangesCancelled(false);
+        EXPECT_EQ(result, 2);
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(orders.reported.empty());
+        EXPECT_TRUE(Shown().empty());
     }
 }
 
