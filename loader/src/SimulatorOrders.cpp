@@ -64,6 +64,12 @@ void PlaceProgram(const OrderContext& order)
     // workshop's table carried (a freshly compiled one carries none).
     if (order.Has(Z::ZoneProg))
         Record()[simu::kProgramLoaded] = simu::kProgramLoadedMark;
+    // Its bits, edge memories and data areas start cleared, as a
+    // controller's after a write: what the init segment does not initialise
+    // (the steps under a resettable initial step) starts from nothing, not
+    // from what an earlier program or simulation left.
+    static_assert(simu::kSecondDataArea + simu::kDataAreaSize == simu::kParameterZone);
+    std::memset(Record() + simu::kBitArea, 0, simu::kParameterZone - simu::kBitArea);
 }
 
 std::int32_t CopyInputs(const OrderContext& order)

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::uint16_t kCounter = 5, kNot = 23, kInAna = 33, kInTor = 35, kOutTor = 38;
+constexpr std::uint16_t kCounter = 5, kNot = 23, kInAna = 33, kInTor = 35, kOutTor = 38, kResettableInitialStep = 42,
+                        kInitialStep = 43, kStep = 44;
 
 class MonitoringEndToEnd : public SimulationEndToEnd {
 protected:
@@ -24,7 +25,14 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(monitoring.Load(ProgramModule(K52_MODULE_MONITORING)), 1);
         monitoring.SetLoaderSource([this] { return &loader.MonitoringLoader(); });
-        harness.RegisterTimes(5, {{kCounter, 10}, {kNot, 10}, {kInAna, 10}, {kInTor, 10}, {kOutTor, 10}});
+        harness.RegisterTimes(5, {{kCounter, 10},
+                                  {kNot, 10},
+                                  {kInAna, 10},
+                                  {kInTor, 10},
+                                  {kOutTor, 10},
+                                  {kResettableInitialStep, 10},
+                                  {kInitialStep, 10},
+                                  {kStep, 10}});
     }
     void TearDown() override
     {
@@ -54,10 +62,11 @@ protected:
         ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
     }
 
-    // One simulation step with input 1 forced to `on` in the monitoring image.
-    void Step(int on)
+    // One simulation step with input 1 (or the input of the given image
+    // address) forced to `on` in the monitoring image.
+    void Step(int on, std::uint8_t input = 0x00)
     {
-        ASSERT_EQ(monitoring.WriteImageValue(0x00, 0, CDllDC43::kBit, on), 1);
+        ASSERT_EQ(monitoring.WriteImageValue(input, 0, CDllDC43::kBit, on), 1);
         std::int32_t result = -1;
         ASSERT_EQ(loader.RunSimu(kLoaderSimulator, monitoring.GetImage(), &result), 1) << result;
     }
@@ -81,6 +90,12 @@ protected:
         ASSERT_EQ(monitoring.ReadDataParam(Args(result)), 1) << result;
     }
     std::int32_t OutputOf(int block) { return harness.program().block(block).S_FCT[0].Cnx->Val; }
+    static std::uint16_t OutputWord()
+    {
+        std::uint16_t outputs = 0;
+        std::memcpy(&outputs, K52dc37_Interface + simu::kBaseOutputWord, sizeof outputs);
+        return outputs;
+    }
     PS_CNX& Preset() { return *harness.program().block(counter).PS_FCT[0].Cnx; }
 
     CDllDC43 monitoring;
@@ -123,9 +138,7 @@ TEST_F(MonitoringEndToEnd, WrittenParametersReadBackAndRunInTheProgram)
 
     // One rising edge now reaches the preset: output 1 comes on.
     ASSERT_NO_FATAL_FAILURE(Step(1));
-    std::uint16_t outputs = 0;
-    std::memcpy(&outputs, K52dc37_Interface + simu::kBaseOutputWord, sizeof outputs);
-    EXPECT_EQ(outputs & 1, 1);
+    EXPECT_EQ(OutputWord() & 1, 1);
 }
 
 TEST_F(MonitoringEndToEnd, TheScreenReadIsTheSimulatedPanel)
@@ -235,5 +248,100 @@ TEST_F(MonitoringEndToEnd, AForcingThroughTheMonitorThreadReachesTheBlocks)
     ASSERT_NO_FATAL_FAILURE(ReadValues());
     EXPECT_EQ(OutputOf(inverter), 1) << "released";
 }
+
+}  // namespace
+
+namespace {
+
+// A counter of a new simulation counts from nothing: the output comes on
+// after as many pulses as in the first simulation, not at once with the count
+// that the first one left.
+TEST_F(MonitoringEndToEnd, ANewSimulationCountsFromZero)
+{
+    const auto pulsesToOutput = [this] {
+        for (int pulses = 1; pulses <= 10; ++pulses) {
+            Step(1);
+            Step(0);
+            if (OutputWord() & 1)
+                return pulses;
+        }
+        return 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const int first = pulsesToOutput();
+    ASSERT_GT(first, 1);
+
+    ASSERT_TRUE(doc->SetMode(kDocModeEdition));
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    EXPECT_EQ(pulsesToOutput(), first);
+}
+
+// The initial step of a chain and the pins by which it is left and entered.
+struct InitialStepCase {
+    const char* name;
+    std::uint16_t type;
+    int leave, enter;
+};
+const InitialStepCase kInitialSteps[] = {
+    {"Initial", kInitialStep, 0, 1},
+    // Its chain's steps are initialised by its reset alone, which stays off.
+    {"Resettable", kResettableInitialStep, 1, 2},
+};
+void PrintTo(const InitialStepCase& chain, std::ostream* out) { *out << chain.name; }
+
+// A new simulation starts the program as the controller does after a write,
+// whatever state the previous simulation left. An initial step and two steps
+// in a loop, each left on input 2; the last step lights output 4. One pulse
+// moves the tokens away from the initial step; after a return to edition and
+// a new simulation, only the initial step is active and output 4 is off.
+class SimulationRestart : public MonitoringEndToEnd, public ::testing::WithParamInterface<InitialStepCase> {};
+
+TEST_P(SimulationRestart, ANewSimulationStartsTheStepsFromTheInitialStep)
+{
+    constexpr int kLeave = 0, kEnter = 1, kX = 0, kPass = 1;
+    constexpr std::uint8_t kInput2 = 0x01;
+    constexpr std::uint16_t kOutput4 = 1 << 3;
+    const InitialStepCase& chain = GetParam();
+    compiler_test::ProgramBuilder& program = harness.program();
+    const int transition = program.Add(kInTor);
+    program.block(transition).P_FCT[0].Cnx->ValInit = 2;
+    const int initial = program.Add(chain.type);
+    const int second = program.Add(kStep);
+    const int third = program.Add(kStep);
+    program.Link(initial, kPass, second, kEnter);
+    program.Link(second, kPass, third, kEnter);
+    program.Link(third, kPass, initial, chain.enter);
+    program.Link(transition, 0, initial, chain.leave);
+    for (const int step : {second, third})
+        program.Link(transition, 0, step, kLeave);
+    const int output = program.Add(kOutTor);
+    program.block(output).P_FCT[0].Cnx->ValInit = 4;
+    program.Link(third, kX, output, 0);
+    doc = Document(1);
+    const auto tokens = [&] {
+        return std::vector<std::int32_t>{OutputOf(initial), OutputOf(second), OutputOf(third)};
+    };
+    const std::vector<std::int32_t> start{1, 0, 0};
+
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    ASSERT_NO_FATAL_FAILURE(Step(0, kInput2));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    ASSERT_EQ(tokens(), start);
+    ASSERT_NO_FATAL_FAILURE(Step(1, kInput2));
+    ASSERT_NO_FATAL_FAILURE(Step(0, kInput2));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    ASSERT_EQ(tokens(), (std::vector<std::int32_t>{1, 1, 1})) << "the pulse moved the tokens";
+    ASSERT_NE(OutputWord() & kOutput4, 0);
+
+    ASSERT_TRUE(doc->SetMode(kDocModeEdition));
+    ASSERT_TRUE(doc->SetMode(kDocModeSimulation));
+    ASSERT_NO_FATAL_FAILURE(Step(0, kInput2));
+    ASSERT_NO_FATAL_FAILURE(ReadValues());
+    EXPECT_EQ(tokens(), start);
+    EXPECT_EQ(OutputWord() & kOutput4, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(InitialSteps, SimulationRestart, ::testing::ValuesIn(kInitialSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
