@@ -128,10 +128,10 @@ TEST_F(ConfigSheet, TabWalksThePropertiesFieldsThenTheButtonsThenTheTabs)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
         CIhmConfigProgPage1& page = sheet.Properties();
         // After the title: author, the two version numbers, the comment, the
-        // label choices (one stop: the arrows move between them) and the
-        // custom label.
+        // label choices (one stop, on the checked one, the custom label here:
+        // the arrows move between them) and the custom label.
         std::vector<QWidget*> expected;
-        for (int id : {8283, 8285, 8288, 8289, 2361, 2310})
+        for (int id : {8283, 8285, 8288, 8289, 2362, 2310})
             expected.push_back(page.GetDlgItem(id));
         for (int id : {kIdOk, kIdCancel, k52::ui::kIdHelp})
             expected.push_back(sheet.GetDlgItem(id));
