@@ -238,8 +238,6 @@ TEST_F(IdentificationTest, TheMemoryDescriptionFollowsTheIdentityModeBytes)
     EXPECT_EQ(FillMemoryDescription(nullptr, bare, identity.data()), 0);
 }
 
-}  // namespace
-
 // The person gives the identification up while it reads the controller (by
 // the wait window the calls show, or by the sessions' own give-up): what
 // the calls read before is no identification, the result is that of no
@@ -279,3 +277,5 @@ TEST_F(IdentificationTest, AnIdentificationGivenUpFindsNoController)
         EXPECT_EQ(result, CIdentiteCible::kNoLink);
     }
 }
+
+}  // namespace
