@@ -41,9 +41,14 @@ BasePoint CEditViewDiagramAutoHost::SnapPoint(BasePoint point)
     return point;
 }
 
-bool CEditViewDiagramAutoHost::IsSheetAcceptable(const BaseRect& sheet)
+bool SheetWithinViewLimits(const BaseRect& sheet)
 {
     return sheet.right - sheet.left <= CIhmBaseView::kMaxWidth && sheet.bottom - sheet.top <= CIhmBaseView::kMaxHeight;
+}
+
+bool CEditViewDiagramAutoHost::IsSheetAcceptable(const BaseRect& sheet)
+{
+    return SheetWithinViewLimits(sheet);
 }
 
 bool CEditViewDiagramAutoHost::FindObstacleOnSegment(BasePoint from, BasePoint to)

@@ -20,6 +20,7 @@
 #include "gfx/GfxMacroConnexion.h"
 #include "gfx/GfxNumBlock.h"
 #include "gfx/GfxRect.h"
+#include "views/IhmEditViewDiagramAuto.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -154,12 +155,8 @@ void DrawBlocksWithoutGraphics(CIhmMacroView& view, CFctMacroDef& definition)
         graphics.push_back(graphic);
         records.push_back({ranks.at(block), {rect.right - rect.left, rect.bottom - rect.top}});
     }
-    const auto fits = [](const BaseRect& sheet) {
-        return sheet.right - sheet.left <= CIhmBaseView::kMaxWidth &&
-               sheet.bottom - sheet.top <= CIhmBaseView::kMaxHeight;
-    };
-    const diagramauto::Placement placement =
-        diagramauto::PlaceByRank(records, view.GetGrille()->GetRect(), view.GetGrille()->GetStep(), fits);
+    const diagramauto::Placement placement = diagramauto::PlaceByRank(
+        records, view.GetGrille()->GetRect(), view.GetGrille()->GetStep(), SheetWithinViewLimits);
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         graphics[i]->MoveTo(placement.positions[i]);
         view.AddGraphic(graphics[i]);

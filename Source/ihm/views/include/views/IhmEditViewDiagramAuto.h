@@ -11,6 +11,10 @@ namespace k52::ui {
 class Document;
 }
 
+// A view takes any sheet up to its largest width and height (smaller ones
+// grow to its minimum): the test of every diagram drawn by placement.
+bool SheetWithinViewLimits(const BaseRect& sheet);
+
 // The host over the document's main edit view, looked up on every call so
 // that it follows the views as frames come and go; without an edit view the
 // construction finds no diagram view and does nothing.
