@@ -51,7 +51,10 @@ CControllerCallRunner::Cancellation CControllerCallRunner::SessionCancellation()
 }
 
 CControllerCallRunner::CControllerCallRunner(std::function<QWidget*()> window, Cancellation cancellation)
-    : m_window(std::move(window)), m_cancellation(std::move(cancellation))
+    : m_window(std::move(window)),
+      m_cancellation(std::move(cancellation)),
+      m_boxes([this](const QWidget* window) { return window == m_dialog.data() || window == m_modalAtStart.data(); },
+              [this] { FirstBoxShown(); }, [this] { LastBoxGone(); })
 {
 }
 
@@ -83,8 +86,10 @@ void CControllerCallRunner::RunCall(const std::function<void()>& call)
         m_modalAtStart = QApplication::activeModalWidget();
         // Until the operation ends: the boxes it shows between its calls
         // hide the dialog too.
-        if (!m_operationStart)
+        if (!m_operationStart) {
             qApp->installEventFilter(this);
+            m_boxes.Start();
+        }
     }
     QEventLoop loop;
     std::thread worker([&] {
@@ -120,7 +125,7 @@ void CControllerCallRunner::EndOperation()
 {
     qApp->removeEventFilter(this);
     m_operationStart.reset();
-    m_boxes.clear();
+    m_boxes.Stop();
     CloseDialog();
     if (!m_cancelled.load())
         return;
@@ -144,18 +149,8 @@ void CControllerCallRunner::Cancel()
     }
 }
 
-bool CControllerCallRunner::BoxUp()
+void CControllerCallRunner::FirstBoxShown()
 {
-    std::erase_if(m_boxes, [](const QPointer<QWidget>& box) { return !box || !box->isVisible(); });
-    return !m_boxes.empty();
-}
-
-void CControllerCallRunner::BoxShown(QWidget* box)
-{
-    if (box == m_dialog.data() || box == m_modalAtStart.data()
-        || std::find(m_boxes.begin(), m_boxes.end(), box) != m_boxes.end())
-        return;
-    m_boxes.emplace_back(box);
     // A box of the operation (its error, a question, a progress of its own)
     // is what the person looks at now: no wait window stays beside it
     // looking as if it still answered.
@@ -163,13 +158,9 @@ void CControllerCallRunner::BoxShown(QWidget* box)
         m_dialog->Close();
 }
 
-void CControllerCallRunner::BoxGone(QWidget* box)
+void CControllerCallRunner::LastBoxGone()
 {
-    const auto found = std::find(m_boxes.begin(), m_boxes.end(), box);
-    if (found == m_boxes.end())
-        return;
-    m_boxes.erase(found);
-    if (BoxUp() || m_depth == 0 || m_cancelled.load())
+    if (m_depth == 0 || m_cancelled.load())
         return;
     // A call still runs: its wait shows again.
     if (m_dialog)
@@ -180,7 +171,7 @@ void CControllerCallRunner::BoxGone(QWidget* box)
 
 void CControllerCallRunner::ShowDialog()
 {
-    if (m_depth == 0 || m_dialog || m_cancelled.load() || BoxUp())
+    if (m_depth == 0 || m_dialog || m_cancelled.load() || m_boxes.BoxUp())
         return;
     // Over the modal window the call came from, if any: a window behind a
     // modal one takes no click, and its Cancel must.
@@ -222,19 +213,7 @@ void CControllerCallRunner::CloseDialog()
 
 bool CControllerCallRunner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType())
-        return false;
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && widget->isModal()) {
-            if (event->type() == QEvent::Show)
-                BoxShown(widget);
-            else
-                BoxGone(widget);
-        }
-        return false;
-    }
-    if (m_depth == 0 || !IsInput(event->type()))
+    if (m_depth == 0 || !IsInput(event->type()) || !watched->isWidgetType())
         return false;
     // Only the user's (or the window system's) closes: code may close its own windows.
     if (event->type() == QEvent::Close && !event->spontaneous())

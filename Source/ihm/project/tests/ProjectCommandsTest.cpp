@@ -12,6 +12,7 @@
 #include "doc/DocCommands.h"
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
+#include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
 #include "platform/Sync.h"
 #include "app/QtWaitHost.h"
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -397,6 +399,57 @@ TEST_F(CommandsFixture, WaitingForAWorkerKeepsTheWindowAliveUntilItEnds)
         return 0;
     });
     EXPECT_TRUE(WaitForWorker(ended, 100, QStringLiteral("Lecture"), false));
+}
+
+// A box the worker shows while the progress window is up (its error, a
+// question) ends that window: it would stand under the box with a Cancel
+// that answers nothing. Once the box has gone, a new progress window shows
+// while the worker still runs, and the wait ends when the worker does.
+TEST_F(CommandsFixture, AWorkersBoxEndsTheProgressWindowWhichComesBackWhileTheWorkRuns)
+{
+    ASSERT_TRUE(workshop->Create());
+    std::atomic<int> progressRuns = 0;
+    k52::platform::Event secondRun(k52::platform::Event::ResetMode::Manual);
+    k52::ui::ModalHookScope modal([&progressRuns, &secondRun](QDialog& dialog) {
+        if (dynamic_cast<CIhmDlgAttenteProgress*>(&dialog) && ++progressRuns == 2)
+            secondRun.Set();
+        return dialog.exec();
+    });
+    const auto progressShown = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += dynamic_cast<CIhmDlgAttenteProgress*>(widget) && widget->isVisible() ? 1 : 0;
+        return shown;
+    };
+
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    int shownUnderTheBox = -1;
+    std::thread worker([&] {
+        // The worker's box, shown as a message box is: modal, on the
+        // window's thread, the worker waiting for its answer.
+        while (progressRuns.load() == 0)
+            std::this_thread::yield();
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QDialog box(GetAppMainWnd());
+                box.setModal(true);
+                QTimer::singleShot(0, &box, [&] {
+                    shownUnderTheBox = progressShown();
+                    box.accept();
+                });
+                box.exec();
+            },
+            Qt::BlockingQueuedConnection);
+        // The bound only keeps a broken wait from hanging the case.
+        EXPECT_TRUE(secondRun.Wait(std::chrono::seconds(60))) << "no progress window after the box";
+        done.Set();
+    });
+    EXPECT_TRUE(WaitForWorker(done, 10, QStringLiteral("Lecture du contrôleur en cours..."), false));
+    worker.join();
+    EXPECT_EQ(shownUnderTheBox, 0) << "no progress window stands under the box";
+    EXPECT_EQ(progressRuns.load(), 2);
+    EXPECT_EQ(progressShown(), 0);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // ports, holds what the workshop wrote, and the program the workshop builds
 // from what it reads has the drawn program's blocks, block by block.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "TimedProgramSteps.h"
+#include "dialogs/IhmDlgAttenteProgress.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
@@ -186,6 +189,16 @@ QStringList ReadOnPasswordWindow(Workshop& workshop, QWidget& window)
     return read;
 }
 
+// The transfer progress windows on screen.
+int ShownProgressWindows()
+{
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<CIhmDlgAttenteProgress*>(window))
+            ++shown;
+    return shown;
+}
+
 }  // namespace read_back_journey
 
 namespace rb = read_back_journey;
@@ -237,21 +250,45 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
 }
 
 // A controller fresh from the factory holds no program: reading it from the
-// menu says so, and no program opens.
+// menu says so, and no program opens. It answers slowly: the read's progress
+// window shows while it waits, and goes when the box that says there is no
+// program shows, instead of standing under it with a Cancel that no longer
+// answers.
 TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
-        EmulatorProgram emulator(true, QStringLiteral("1"));
+        EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("300")});
         ASSERT_TRUE(emulator.Listening());
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
 
         const int beforeRead = emulator.Requests();
-        const QStringList read = rb::Run(workshop, QStringLiteral("Lire dans le contrôleur"));
+        bool progressSeen = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout,
+                         [&] { progressSeen = progressSeen || rb::ShownProgressWindows() > 0; });
+        look.start(20);
+        QStringList said;
+        int progressUnderTheBox = -1;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            // The progress window ends by itself.
+            if (qobject_cast<CIhmDlgAttenteProgress*>(&window))
+                return;
+            if (qobject_cast<QMessageBox*>(&window))
+                progressUnderTheBox = rb::ShownProgressWindows();
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Lire dans le contrôleur")});
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+        look.stop();
         EXPECT_GT(emulator.Requests(), beforeRead) << "the read reached the controller";
         // The loader's own report: the text, then its error number.
-        ASSERT_EQ(read.size(), 1) << read.join(u'|').toStdString();
-        EXPECT_TRUE(read.front().startsWith(kNoProgram)) << read.front().toStdString();
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said.front().startsWith(kNoProgram)) << said.front().toStdString();
+        EXPECT_TRUE(progressSeen) << "the read's progress showed while the controller was slow";
+        EXPECT_EQ(progressUnderTheBox, 0) << "no progress window stands under the box";
+        EXPECT_EQ(rb::ShownProgressWindows(), 0);
         EXPECT_EQ(ShownDocument(workshop), nullptr) << "a program opened";
     }));
 }

@@ -12,20 +12,21 @@
 // up: the sessions are told at once, so that a wait on the network ends and
 // the operation's further calls end without an exchange and without an
 // error box; the dialog goes at once and does not come back for the
-// operation. Between two calls of the operation too. Once the operation's calls have ended, the sessions are closed
-// and the next operation starts afresh.
+// operation, between two calls of the operation too. Once the operation's
+// calls have ended, the sessions are closed and the next operation starts
+// afresh.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include <QObject>
 #include <QPointer>
 
 #include "dll/DllCallHost.h"
+#include "platform/ui/ModalBoxWatch.h"
 
 class CIhmDlgAttente;
 class QWidget;
@@ -67,11 +68,9 @@ protected:
 private:
     bool RunsOnWorker() const;
     void ShowDialog();
-    // The modal windows the operation opened (its boxes): while one is up
-    // the wait dialog is hidden.
-    void BoxShown(QWidget* box);
-    void BoxGone(QWidget* box);
-    bool BoxUp();
+    // The first box of the operation has shown; the last has gone.
+    void FirstBoxShown();
+    void LastBoxGone();
     void CloseDialog();
     // The operation's calls have ended: the next one starts afresh.
     void EndOperation();
@@ -87,7 +86,9 @@ private:
     QPointer<QWidget> m_modalAtStart;
     // Owned; it may belong to the modal window at the start, which could go first.
     QPointer<CIhmDlgAttente> m_dialog;
-    std::vector<QPointer<QWidget>> m_boxes;
+    // The modal windows the operation opened (its boxes): while one is up
+    // the wait dialog is hidden.
+    k52::ui::ModalBoxWatch m_boxes;
 };
 
 // Installs the runner as the loader calls' host for its lifetime.

@@ -4,7 +4,9 @@
 // itself once the worker's event is set: the progress dialog of a
 // controller operation, whose Cancel ends the worker's exchanges at once;
 // that of a write, which cannot be stopped and says so; or the work dialog
-// whose Cancel gives the work up.
+// whose Cancel gives the work up. A box the worker shows ends the progress
+// dialog, which would stand under it answering nothing; a new one shows
+// after the box while the worker still runs.
 #pragma once
 
 #include <memory>
