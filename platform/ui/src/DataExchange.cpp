@@ -1,6 +1,7 @@
 #include "platform/ui/DataExchange.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,9 +172,28 @@ void DDX_Radio(DataExchange& exchange, std::initializer_list<int> ids, int& valu
             if (exchange.IsSaving() && button->isChecked())
                 value = index;
             else if (!exchange.IsSaving())
-                button->setChecked(index == value);
+                SetButtonChecked(*button, index == value);
         }
         ++index;
+    }
+}
+
+void SetButtonChecked(QAbstractButton& button, bool checked)
+{
+    if (checked || !button.isChecked()) {
+        button.setChecked(checked);
+        return;
+    }
+    if (QButtonGroup* group = button.group(); group && group->exclusive()) {
+        group->setExclusive(false);
+        button.setChecked(false);
+        group->setExclusive(true);
+    } else if (button.autoExclusive()) {
+        button.setAutoExclusive(false);
+        button.setChecked(false);
+        button.setAutoExclusive(true);
+    } else {
+        button.setChecked(false);
     }
 }
 

@@ -91,6 +91,35 @@ TEST_F(DialogFixture, FieldsFillTheControlsAndComeBackOnOk)
     EXPECT_TRUE(host.shown().empty());
 }
 
+// A radio group loaded with no choice shows none, whether its buttons are
+// exclusive by sharing a parent or by a button group: the toolkit refuses
+// to uncheck the checked button of an exclusive group. The group stays
+// exclusive after.
+TEST_F(DialogFixture, ARadioGroupLoadedWithNoChoiceShowsNone)
+{
+    for (const bool buttonGroup : {false, true}) {
+        SCOPED_TRACE(buttonGroup ? "button group" : "shared parent");
+        FieldsDialog dialog;
+        if (buttonGroup) {
+            auto* group = new QButtonGroup(&dialog);
+            group->addButton(dialog.Item<QRadioButton>(13));
+            group->addButton(dialog.Item<QRadioButton>(14));
+        }
+        dialog.UpdateData(false);
+        ASSERT_TRUE(dialog.Item<QRadioButton>(14)->isChecked());
+        dialog.radio = -1;
+        dialog.UpdateData(false);
+        EXPECT_FALSE(dialog.Item<QRadioButton>(13)->isChecked());
+        EXPECT_FALSE(dialog.Item<QRadioButton>(14)->isChecked());
+        dialog.radio = 5;
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.radio, -1);
+        dialog.Item<QRadioButton>(13)->setChecked(true);
+        dialog.Item<QRadioButton>(14)->setChecked(true);
+        EXPECT_FALSE(dialog.Item<QRadioButton>(13)->isChecked()) << "still exclusive";
+    }
+}
+
 TEST_F(DialogFixture, AFailedCheckShowsItsMessageFocusesTheControlAndKeepsTheDialogOpen)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QEvent>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,9 +139,12 @@ void CIhmDlgConfigCommDataLog::CreateControls()
         return control;
     };
     grid->addWidget(new QLabel(LoadShellString(35218), this), row++, 0, 1, 4);
+    // Two groups among the page's radio buttons: one Tab stop each, the
+    // arrow keys moving the choice.
+    auto* sendGroup = new QButtonGroup(this);
     for (auto [id, text] : {std::pair{kInMessage, 35219u}, std::pair{kToFile, 35220u}}) {
         auto* radio = new QRadioButton(LoadShellString(text), this);
-        radio->setAutoExclusive(false);
+        sendGroup->addButton(radio);
         SetControl(id, radio);
         grid->addWidget(radio, row++, 0, 1, 4);
     }
@@ -148,9 +152,10 @@ void CIhmDlgConfigCommDataLog::CreateControls()
     grid->addWidget(label(kFileName, LoadShellString(10008)), row, 1);
     grid->addWidget(label(kFilePattern, QStringLiteral("_n°FB_%1.csv").arg(LoadShellString(34257))), row++, 2, 1, 2);
     grid->addWidget(label(kTriggerLabel, LoadShellString(35227)), row++, 0, 1, 4);
+    auto* triggerGroup = new QButtonGroup(this);
     for (auto [id, text] : {std::pair{kTriggered, 10018u}, std::pair{kPeriodic, 36151u}}) {
         auto* radio = new QRadioButton(LoadShellString(text), this);
-        radio->setAutoExclusive(false);
+        triggerGroup->addButton(radio);
         SetControl(id, radio);
         grid->addWidget(radio, row++, 0, 1, 4);
     }

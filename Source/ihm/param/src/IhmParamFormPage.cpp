@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -142,24 +143,14 @@ QLineEdit* CIhmParamFormPage::AddEdit(int id, QBoxLayout* layout)
 
 void CIhmParamFormPage::AddRadios(std::initializer_list<std::pair<int, std::uint32_t>> radios, QBoxLayout* layout)
 {
-    std::vector<QRadioButton*> group;
+    // A group of its own among the page's other radio buttons, which share
+    // its parent: one Tab stop, the arrow keys moving the choice. The data
+    // exchange may still show no choice at all.
+    auto* group = new QButtonGroup(this);
     for (const auto& [id, textId] : radios) {
         auto* radio = new QRadioButton(LoadShellString(textId), this);
-        // Managed by hand: a group may also show no choice at all.
-        radio->setAutoExclusive(false);
-        // A click never leaves the group empty (before the page hears of it).
-        connect(radio, &QRadioButton::clicked, radio, [radio] { radio->setChecked(true); });
         Register(id, radio, layout);
-        group.push_back(radio);
-    }
-    for (QRadioButton* radio : group) {
-        connect(radio, &QRadioButton::toggled, this, [radio, group](bool on) {
-            if (!on)
-                return;
-            for (QRadioButton* other : group)
-                if (other != radio)
-                    other->setChecked(false);
-        });
+        group->addButton(radio);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "controls/SpinAcceleration.h"
 #include "param/IhmParamFbdTimers.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -252,10 +253,8 @@ void CIhmParamTimerPage::CheckRadio(QButtonGroup* group, int index)
         return;
     }
     // No choice: every button unchecked.
-    group->setExclusive(false);
     for (QAbstractButton* button : group->buttons())
-        button->setChecked(false);
-    group->setExclusive(true);
+        k52::ui::SetButtonChecked(*button, false);
 }
 
 void CIhmParamTimerPage::TakeChosenUnit(int unitListId)

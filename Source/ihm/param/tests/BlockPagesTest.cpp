@@ -1,8 +1,10 @@
 // The standard blocks' pages: each loaded from a record named as its block's
 // model, edited through its own widgets off screen, stored back and checked
 // in the record; range and check errors through the scripted message host.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1034,6 +1036,57 @@ TEST_F(BlockDialogsTest, EnterOnAValueItsFieldRefusesKeepsTheDialogAndTheBlock)
         return k52::ui::kIdCancel;
     });
     EXPECT_EQ(GetOutputParamValue("O4R", *ParamsOf(*meter)), 0);
+}
+
+// The counter's direction and cycle are two radio groups on one page: Tab
+// stops once on each, on its checked button, and an arrow key moves one
+// group's choice without touching the other's.
+TEST_F(BlockDialogsTest, TheCountersRadioGroupsTakeOneTabStopEachAndTheArrowsMoveTheirChoice)
+{
+    auto counter = MakeBlock(5, TestModel("COMPTEUR")
+                                    .Input("I1L_COMPTAGE", kKindBit)
+                                    .Output("O1L_SORTIE", kKindBit)
+                                    .Ps("O2R_PS1")
+                                    .Param("P1", kKindWord, 1)
+                                    .Param("P2")
+                                    .Param("P3", kKindWord, 1)
+                                    .Param("P4_RECUP_COUPURE_SECT"));
+    const int directionBefore = counter->GetParamValue(1);
+    RunDialog<CIhmParamFbdCounter>(*counter, [&](CIhmDlgParam& host, CIhmParamFbdCounter& page) {
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        // Each group's checked button and the other one.
+        const auto buttons = [&page](int first, int second) {
+            auto* a = page.Item<QRadioButton>(first);
+            auto* b = page.Item<QRadioButton>(second);
+            return a->isChecked() ? std::pair{a, b} : std::pair{b, a};
+        };
+        const auto [direction, otherDirection] =
+            buttons(CIhmParamFbdCounter::kDirectionUp, CIhmParamFbdCounter::kDirectionDown);
+        const auto [cycle, otherCycle] = buttons(CIhmParamFbdCounter::kCycleSingle, CIhmParamFbdCounter::kCycleRepeat);
+        EXPECT_TRUE(direction->isChecked() && cycle->isChecked());
+
+        direction->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> walk;
+        for (int press = 0; press < 40 && (walk.empty() || walk.back() != direction); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk.push_back(QApplication::focusWidget());
+        }
+        const auto reached = [&walk](QWidget* widget) { return std::ranges::count(walk, widget); };
+        EXPECT_EQ(reached(direction), 1) << "the walk came back round";
+        EXPECT_EQ(reached(otherDirection), 0);
+        EXPECT_EQ(reached(cycle), 1);
+        EXPECT_EQ(reached(otherCycle), 0);
+
+        const bool upChecked = direction == page.Item<QRadioButton>(CIhmParamFbdCounter::kDirectionUp);
+        QTest::keyClick(direction, upChecked ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), otherDirection);
+        EXPECT_TRUE(otherDirection->isChecked());
+        EXPECT_FALSE(direction->isChecked());
+        EXPECT_TRUE(cycle->isChecked()) << "the other group keeps its choice";
+        return k52::ui::kIdOk;
+    });
+    EXPECT_NE(counter->GetParamValue(1), directionBefore);
 }
 
 TEST_F(BlockDialogsTest, ACounterBlockKeepsItsDialogOpenOnAPresetOutOfRange)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QAbstractButton;
+
 namespace k52::ui {
 
 class ControlRegistry;
@@ -59,6 +61,10 @@ void DDX_Check(DataExchange& exchange, int id, int& value);
 // A radio group given by its buttons' numbers; value is the index of the
 // checked one, -1 for none.
 void DDX_Radio(DataExchange& exchange, std::initializer_list<int> ids, int& value);
+// Checks or unchecks the button; the checked button of an exclusive group
+// (a button group, or radio buttons sharing a parent) is unchecked too,
+// which the toolkit refuses, so that a group may show no choice.
+void SetButtonChecked(QAbstractButton& button, bool checked);
 // The current row of a list or combo box, -1 for none.
 void DDX_ListIndex(DataExchange& exchange, int id, int& value);
 void DDV_MinMaxInt(DataExchange& exchange, long value, long minimum, long maximum);
