@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -264,16 +263,14 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
 
         const int beforeRead = emulator.Requests();
         bool progressSeen = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout,
-                         [&] { progressSeen = progressSeen || rb::ShownProgressWindows() > 0; });
-        look.start(20);
         QStringList said;
         int progressUnderTheBox = -1;
         workshop.WhenAnyModalShows([&](QWidget& window) {
             // The progress window ends by itself.
-            if (qobject_cast<CIhmDlgAttenteProgress*>(&window))
+            if (qobject_cast<CIhmDlgAttenteProgress*>(&window)) {
+                progressSeen = true;
                 return;
+            }
             if (qobject_cast<QMessageBox*>(&window))
                 progressUnderTheBox = rb::ShownProgressWindows();
             AnswerWindowGoingOn(workshop, said, window);
@@ -281,7 +278,6 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Lire dans le contrôleur")});
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
-        look.stop();
         EXPECT_GT(emulator.Requests(), beforeRead) << "the read reached the controller";
         // The loader's own report: the text, then its error number.
         ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
