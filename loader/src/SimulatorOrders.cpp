@@ -64,12 +64,8 @@ void PlaceProgram(const OrderContext& order)
     // workshop's table carried (a freshly compiled one carries none).
     if (order.Has(Z::ZoneProg))
         Record()[simu::kProgramLoaded] = simu::kProgramLoadedMark;
-    // Its bits, edge memories and data areas start cleared, as a
-    // controller's after a write: what the init segment does not initialise
-    // (the steps under a resettable initial step) starts from nothing, not
-    // from what an earlier program or simulation left.
-    static_assert(simu::kSecondDataArea + simu::kDataAreaSize == simu::kParameterZone);
-    std::memset(Record() + simu::kBitArea, 0, simu::kParameterZone - simu::kBitArea);
+    // The simulator's initialisation that follows clears its bits, edge
+    // memories and data areas.
 }
 
 std::int32_t CopyInputs(const OrderContext& order)

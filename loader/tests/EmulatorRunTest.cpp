@@ -18,6 +18,7 @@
 #include <thread>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr std::uint16_t kAnd4 = 2;
 constexpr std::uint16_t kNot = 23;
 constexpr std::uint16_t kInTor = 35;
 constexpr std::uint16_t kOutTor = 38;
+constexpr std::uint16_t kResettableInitialStep = 42, kInitialStep = 43, kStep = 44;
 constexpr std::uint32_t kController = 5;
 
 // Loader orders of the run.
@@ -95,7 +97,13 @@ protected:
         std::memset(area_.get(), 0, sizeof *area_);
         target_ = std::make_unique<TargetData>();
         program().table().Header.Cycle = 1;
-        RegisterTimes(5, {{kAnd4, 10}, {kNot, 10}, {kInTor, 10}, {kOutTor, 10}});
+        RegisterTimes(5, {{kAnd4, 10},
+                          {kNot, 10},
+                          {kInTor, 10},
+                          {kOutTor, 10},
+                          {kResettableInitialStep, 10},
+                          {kInitialStep, 10},
+                          {kStep, 10}});
     }
     void TearDown() override
     {
@@ -445,5 +453,61 @@ TEST_F(EmulatorRun, TheFrontPanelShowsThePanelAndAnswersItsKeys)
     EXPECT_NE(ScreenText().find("MENU"), std::string::npos) << ScreenText();
     EXPECT_EQ(emulator_->CyclesRun(), 0u) << "no cycle of the program ran";
 }
+
+// The initial step of a chain and the pins by which it is left and entered.
+struct InitialStepCase {
+    const char* name;
+    std::uint16_t type;
+    int leave, enter;
+};
+const InitialStepCase kInitialSteps[] = {
+    {"Initial", kInitialStep, 0, 1},
+    // Its chain's steps are initialised by its reset alone, which stays off.
+    {"Resettable", kResettableInitialStep, 1, 2},
+};
+void PrintTo(const InitialStepCase& chain, std::ostream* out) { *out << chain.name; }
+
+// A program written again starts from its initial state, as a controller
+// starts after a write, not from the state the first write's run left. An
+// initial step and two steps in a loop, each left on input 2: a pulse moves
+// the tokens away from the initial step; after the controller is stopped and
+// the same program written and run again, only the initial step is active.
+class ProgramWrittenAgain : public EmulatorRun, public ::testing::WithParamInterface<InitialStepCase> {};
+
+TEST_P(ProgramWrittenAgain, StartsTheStepsFromTheInitialStep)
+{
+    constexpr int kEnter = 1, kPass = 1;
+    const InitialStepCase& chain = GetParam();
+    const int transition = Input(2);
+    const int initial = program().Add(chain.type);
+    const int second = program().Add(kStep);
+    const int third = program().Add(kStep);
+    program().Link(initial, kPass, second, kEnter);
+    program().Link(second, kPass, third, kEnter);
+    program().Link(third, kPass, initial, chain.enter);
+    program().Link(transition, 0, initial, chain.leave);
+    for (const int step : {second, third})
+        program().Link(transition, 0, step, 0);
+    Output(third);
+    const auto tokens = [&] {
+        return std::vector<int>{Monitored(Cell(initial)), Monitored(Cell(second)), Monitored(Cell(third))};
+    };
+    const std::vector<int> start{1, 0, 0};
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(tokens(), start);
+    ASSERT_EQ(Force(Cell(transition), true), 0);
+    ASSERT_EQ(Monitored(Cell(transition)), 1);
+    ASSERT_EQ(Force(Cell(transition), false), 0);
+    ASSERT_EQ(tokens(), (std::vector<int>{1, 1, 1})) << "the pulse moved the tokens";
+
+    ASSERT_EQ(RunOrder(kStop), 0);
+    ASSERT_EQ(RunOrder(kWriteProgram), 0);
+    ASSERT_EQ(RunOrder(kRun), 0);
+    EXPECT_EQ(tokens(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(InitialSteps, ProgramWrittenAgain, ::testing::ValuesIn(kInitialSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

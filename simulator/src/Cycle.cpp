@@ -326,6 +326,11 @@ void Initialise()
         std::memset(Rec() + block, 0, 18);
     std::fill(std::begin(AnaInBase), std::end(AnaInBase), 0);
     std::fill(std::begin(AnaOutBase), std::end(AnaOutBase), 0);
+    // The program just placed starts as a controller's after a write: what
+    // its init segment leaves alone (the steps under a resettable initial
+    // step) starts from nothing, not from what an earlier program or run
+    // left, whichever module placed it.
+    Clear_Data_Areas(0);
 
     W8(kPanelSubCycle, Nb_Sous_Cycle);
     SetStatus(kStart | kInitialised);

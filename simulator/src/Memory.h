@@ -64,6 +64,16 @@ inline bool StatusHas(std::uint32_t bits) { return (Status() & bits) != 0; }
 inline void SetStatusBits(std::uint32_t bits) { SetStatus(Status() | bits); }
 inline void ClearStatusBits(std::uint32_t bits) { SetStatus(Status() & ~bits); }
 
+// When `flag` is 0: the bit area, the first data area, the edge area and the
+// second data area cleared; the parameter zone is not touched.
+inline void Clear_Data_Areas(std::uint8_t flag)
+{
+    static_assert(kFirstDataArea == kBitArea + 128 && kEdgeArea == kFirstDataArea + kDataAreaSize &&
+                  kSecondDataArea == kEdgeArea + 128 && kParameterZone == kSecondDataArea + kDataAreaSize);
+    if (flag == 0)
+        std::memset(Rec() + kBitArea, 0, kParameterZone - kBitArea);
+}
+
 inline std::uint16_t CycleTime() { return R16(kCycleTime); }
 inline bool ProgramLoaded() { return R8(kProgramLoaded) == kProgramLoadedMark; }
 inline bool FirstCycle() { return R8(kFirstCycle) == 1; }

@@ -139,8 +139,8 @@ std::string No_Text(Build& build)
     std::memcpy(build.Flash() + simu::kCyclicSegment, program, sizeof program);
     const std::uint8_t items[] = {0x80, 0, 0, 0, 27, 0, 0, 0};
     std::memcpy(build.Record() + simu::kParameterZone + 0x100, items, sizeof items);
-    build.Record()[simu::kBitArea] = 1;
     build.Start();
+    build.Record()[simu::kBitArea] = 1;
     build.Hold(kNone);
     build.Hold(kNone);
     return build.Cells(0, 3);

@@ -40,9 +40,9 @@ protected:
     {
         Write_List(0x100, "HI", 12);
         Segment().Add(kDisplayOpcode, {0, 0x6000, 0x0100}).Write(kCyclicSegment);
+        Start();
         simu::test::Set(Bit(0, 1));
         simu::test::Set(Word(0x6000, value));
-        Start();
         Hold(0);
         Hold(0);
     }
@@ -112,8 +112,8 @@ TEST_F(PanelDisplay, TheHighestTextBlockHoldsTheDisplay)
         .Add(kTextOpcode, {0, 2, 0x6000, 0x6002, 0x6004, 0x6006, 0x0140}, 7)
         .Add(kDisplayOpcode, {0, 0x6000, 0x0180})
         .Write(kCyclicSegment);
-    simu::test::Set(Bit(0, 1));
     Start();
+    simu::test::Set(Bit(0, 1));
     Hold(0);
     Hold(0);
     EXPECT_EQ(Registered_Blocks(), 1u);
@@ -128,8 +128,8 @@ TEST_F(PanelDisplay, AtMostSixteenBlocks)
     for (int i = 0; i < 17; ++i)
         segment.Add(kDisplayOpcode, {0, 0x6000, 0x0100});
     segment.Write(kCyclicSegment);
-    simu::test::Set(Bit(0, 1));
     Start();
+    simu::test::Set(Bit(0, 1));
     Hold(0);
     EXPECT_EQ(Compteur_FBD_Display, 16);
 }
@@ -141,8 +141,8 @@ TEST_F(PanelDisplay, ItemWalksStayInsideTheParameterZone)
     const std::uint8_t item[] = {0x40, 0, 0, 0, 0xFF, 0xFF, 17, 'Z'};
     std::memcpy(Rec() + kParameterZone + offset, item, sizeof item);
     Segment().Add(kDisplayOpcode, {0, 0x6000, offset}).Write(kCyclicSegment);
-    simu::test::Set(Bit(0, 1));
     Start();
+    simu::test::Set(Bit(0, 1));
     Hold(0);
     Hold(0);
     EXPECT_EQ(Registered_Blocks(), 1u);

@@ -97,7 +97,6 @@ void Keys_Repeat_Set(std::uint16_t count);
 std::uint16_t Crc16_Modbus(const std::uint8_t* data, std::size_t length);
 void Hex_Digits(std::uint32_t value, std::uint8_t* buffer, std::size_t n);
 inline std::uint8_t Hex_Char(std::uint8_t d) { return std::uint8_t(d < 10 ? '0' + d : 'A' + d - 10); }
-void Clear_Data_Areas(std::uint8_t flag);
 
 // Data address of a program operand, or null outside the areas.
 std::uint8_t* Data_Pointer(std::uint16_t address);

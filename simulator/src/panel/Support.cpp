@@ -98,16 +98,6 @@ void Hex_Digits(std::uint32_t value, std::uint8_t* buffer, std::size_t n)
         buffer[i - 1] = std::uint8_t(value & 0xF);
 }
 
-void Clear_Data_Areas(std::uint8_t flag)
-{
-    if (flag != 0)
-        return;
-    std::memset(Rec() + kBitArea, 0, kFirstDataArea - kBitArea);
-    std::memset(Rec() + kFirstDataArea, 0, kDataAreaSize);
-    std::memset(Rec() + kEdgeArea, 0, kSecondDataArea - kEdgeArea);
-    std::memset(Rec() + kSecondDataArea, 0, kDataAreaSize);
-}
-
 void Cursor_Overlay()
 {
     if (IS144_LenCur == 0)
