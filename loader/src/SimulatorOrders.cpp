@@ -64,8 +64,8 @@ void PlaceProgram(const OrderContext& order)
     // workshop's table carried (a freshly compiled one carries none).
     if (order.Has(Z::ZoneProg))
         Record()[simu::kProgramLoaded] = simu::kProgramLoadedMark;
-    // The simulator's initialisation that follows clears its bits, edge
-    // memories and data areas.
+    // The cold start of the simulator's initialisation that follows clears
+    // its bits, edge memories and data areas.
 }
 
 std::int32_t CopyInputs(const OrderContext& order)

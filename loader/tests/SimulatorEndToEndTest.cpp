@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,8 @@ constexpr std::uint16_t kXor = 31;
 constexpr std::uint16_t kInTor = 35;
 constexpr std::uint16_t kOutTor = 38;
 constexpr std::uint16_t kInConst = 49;
+constexpr std::uint16_t kResettableInitialStep = 42;
+constexpr std::uint16_t kStep = 44;
 
 constexpr std::uint32_t kSimulator = 3;
 // Program cycles per simulation step: with a 10 ms cycle, one step is 100 ms.
@@ -55,7 +59,7 @@ protected:
         controller_ = compiler_test::RoomyController();
         program().table().Header.Cycle = 1;  // one base cycle of 10 ms
         RegisterTimes(5, {{kAnd4, 10}, {kCounter, 10}, {kDelay, 10}, {kNot, 10}, {kXor, 10}, {kInTor, 10},
-                          {kOutTor, 10}, {kInConst, 10}});
+                          {kOutTor, 10}, {kInConst, 10}, {kResettableInitialStep, 10}, {kStep, 10}});
     }
     void TearDown() override
     {
@@ -207,5 +211,84 @@ TEST_F(SimulatorEndToEnd, Counter)
     ExpectSteps({{0b00, 0}, {0b01, 0}, {0b00, 0}, {0b01, 0}, {0b00, 0}, {0b01, 1}, {0b00, 1},
                  {0b10, 0}, {0b01, 0}});
 }
+
+// A start of the program within one simulation, by the workshop's orders or
+// by the simulated panel's RUN/STOP menu.
+class SimulationRestart;
+struct RestartCase {
+    const char* name;
+    std::function<void(SimulationRestart&)> start;
+    // A start without reset: the steps keep their tokens.
+    bool keeps;
+};
+void PrintTo(const RestartCase& restart, std::ostream* out) { *out << restart.name; }
+
+class SimulationRestart : public SimulatorEndToEnd, public ::testing::WithParamInterface<RestartCase> {
+public:
+    void StartOrder(std::uint32_t order) { ASSERT_EQ(Order(order), 0); }
+    // Each key pressed for one step and let go for one, from the home screen.
+    void PanelKeys(std::initializer_list<std::uint8_t> keys)
+    {
+        for (const std::uint8_t key : keys)
+            for (const std::uint8_t held : {key, std::uint8_t{0}}) {
+                ASSERT_EQ(Order(22, {held}), 0);
+                RunStep(0);
+            }
+    }
+};
+
+// A cold start within the simulation starts the program from its initial
+// state, as after a write; a warm one keeps what the program held. A
+// resettable initial step, whose chain only its reset initialises, and two
+// steps in a loop, each left on input 2; the last step lights output 4. A
+// pulse brings the token to the last step; the program is stopped and
+// started again.
+TEST_P(SimulationRestart, AColdStartStartsTheStepsFromTheInitialStepAWarmOneKeepsThem)
+{
+    constexpr int kLeave = 1, kEnter = 2, kStepLeave = 0, kStepEnter = 1, kX = 0, kPass = 1;
+    constexpr std::uint16_t kInput2 = 0b10, kOutput4 = 1 << 3;
+    const int transition = Input(2);
+    const int initial = program().Add(kResettableInitialStep);
+    const int second = program().Add(kStep);
+    const int third = program().Add(kStep);
+    program().Link(initial, kPass, second, kStepEnter);
+    program().Link(second, kPass, third, kStepEnter);
+    program().Link(third, kPass, initial, kEnter);
+    program().Link(transition, 0, initial, kLeave);
+    for (const int step : {second, third})
+        program().Link(transition, 0, step, kStepLeave);
+    const int output = program().Add(kOutTor);
+    program().block(output).P_FCT[0].Cnx->ValInit = 4;
+    program().Link(third, kX, output, 0);
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(RunStep(0) & kOutput4, 0);
+    RunStep(kInput2);
+    ASSERT_NE(RunStep(0) & kOutput4, 0) << "the pulse brought a token to the last step";
+
+    ASSERT_EQ(Order(28), 0);
+    RunStep(0);
+    ASSERT_NO_FATAL_FAILURE(GetParam().start(*this));
+    const std::uint16_t outputs = RunStep(0);
+    std::uint32_t status;
+    std::memcpy(&status, K52dc37_Interface + simu::kStatus, 4);
+    ASSERT_NE(status & simu::kRun, 0u) << "the program runs again";
+    EXPECT_EQ((outputs & kOutput4) != 0, GetParam().keeps);
+}
+
+constexpr std::uint8_t kOkKey = 1, kDownKey = 8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SimulationRestart,
+    ::testing::Values(
+        RestartCase{"ColdStartOrder", [](SimulationRestart& run) { run.StartOrder(25); }, false},
+        RestartCase{"WarmStartOrder", [](SimulationRestart& run) { run.StartOrder(26); }, true},
+        // Menu, RUN/STOP, RUN CONTROLLER? YES WITH RESET.
+        RestartCase{"PanelRunWithReset", [](SimulationRestart& run) { run.PanelKeys({kOkKey, kDownKey, kOkKey, kOkKey}); },
+                    false},
+        // The same, YES WITHOUT RESET.
+        RestartCase{"PanelRunWithoutReset",
+                    [](SimulationRestart& run) { run.PanelKeys({kOkKey, kDownKey, kOkKey, kDownKey, kOkKey}); }, true}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -83,6 +83,12 @@ void Start_Program()
         SetErrorCode(0);
     for (std::uint32_t counter : kStartCounters)
         W32(counter, 0);
+    // A cold start (the one after a write among them) resets the saved
+    // values: what the init segment leaves alone (the steps under a
+    // resettable initial step) starts from nothing, not from what an earlier
+    // program or run left. A warm start keeps them; the parameter zone stays
+    // either way.
+    Clear_Data_Areas(StatusHas(kWarmStart) ? 1 : 0);
     Set_Extension_Markers();
     Check_Configuration();
     if (ProgramLoaded())
@@ -326,11 +332,6 @@ void Initialise()
         std::memset(Rec() + block, 0, 18);
     std::fill(std::begin(AnaInBase), std::end(AnaInBase), 0);
     std::fill(std::begin(AnaOutBase), std::end(AnaOutBase), 0);
-    // The program just placed starts as a controller's after a write: what
-    // its init segment leaves alone (the steps under a resettable initial
-    // step) starts from nothing, not from what an earlier program or run
-    // left, whichever module placed it.
-    Clear_Data_Areas(0);
 
     W8(kPanelSubCycle, Nb_Sous_Cycle);
     SetStatus(kStart | kInitialised);

@@ -341,6 +341,38 @@ TEST_F(CycleTest, WarmStartLastsUntilTheProgramRunOfTheSecondCycle)
     EXPECT_TRUE(StatusHas(kRun));
 }
 
+// A cold start resets what the program saved: its bits, edge memories and
+// data areas start from nothing (the count of the sample program starts
+// again); a warm start keeps them. The parameter zone stays either way.
+TEST_F(CycleTest, AColdStartClearsTheDataAreasAWarmOneKeepsThem)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t start;
+        bool cleared;
+    };
+    // Bytes the program itself does not write.
+    constexpr std::uint32_t kMarked[] = {kBitArea + 100, kEdgeArea + 100, kSecondDataArea + kDataAreaSize - 1};
+    for (const Row& row : {Row{"cold", kStart, true}, Row{"warm", kStart | kWarmStart, false}}) {
+        SetUp();
+        LoadCounterProgram();
+        DC44_SIMUFBD(1, nullptr);
+        NbrCycleSimu = 3;
+        DC44_SIMUFBD(2, nullptr);
+        const std::int16_t counted = Runs();
+        ASSERT_GT(counted, 1) << row.name;
+        for (const std::uint32_t at : kMarked)
+            W8(at, 0x5A);
+        W8(kParameterZone, 0x5A);
+        SetStatusBits(row.start);
+        Run_Cycle();
+        EXPECT_EQ(Runs(), row.cleared ? 1 : counted + 1) << row.name;
+        for (const std::uint32_t at : kMarked)
+            EXPECT_EQ(R8(at), row.cleared ? 0 : 0x5A) << row.name << " at " << at;
+        EXPECT_EQ(R8(kParameterZone), 0x5A) << row.name;
+    }
+}
+
 TEST_F(CycleTest, AClockSetDuringAStepCarriesIntoTheLocalTime)
 {
     struct ClockSettingPanel : PanelHooks {
