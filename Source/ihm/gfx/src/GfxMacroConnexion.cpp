@@ -9,6 +9,7 @@
 #include "fct/FctLien.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "fct/FctMacroView.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxAppHost.h"
 #include "gfx/GfxConnexionValue.h"
@@ -294,6 +295,41 @@ void CGfxMacroConnexion::ApplyValueChange(int32_t mode, int documentMode)
 {
     if (IsInput())
         ForwardToSource(mode, documentMode, BaseKind::kMacroView);
+    else
+        ForceValue(mode, documentMode, false);
+}
+
+void CGfxMacroConnexion::ForceValue(int mode, int documentMode, bool noDialog)
+{
+    if (CGfxConnexion* feeding = GetForcedPin())
+        feeding->ForceValue(mode, documentMode, noDialog);
+}
+
+CGfxConnexion* CGfxMacroConnexion::GetForcedPin()
+{
+    // Inside the macro an input holds no value of its own: its inner blocks
+    // read the output that the program links to that input of the macro
+    // shown, and the program's sheet holds the pin of that input.
+    CFctMacroDef* definition = m_external && !IsInput() ? GetMacroDef() : nullptr;
+    const IFctMacroView* macroView = definition ? definition->GetMacroView() : nullptr;
+    CFctMacro* macro = macroView ? macroView->GetShownMacro() : nullptr;
+    if (!macro)
+        return nullptr;
+    CBaseGestObjet graphics;
+    CollectAbonnes(macro, graphics, 1, BaseKind::kGfxFonction);
+    for (CBaseObjet* graphic : graphics.Elements()) {
+        const IGfxDiagramView* view = AsGfx(graphic) ? AsGfx(graphic)->GetView() : nullptr;
+        if (!view || view->GetViewKind() != BaseKind::kEditView)
+            continue;
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* point : points.Elements()) {
+            const CGfxConnexion* pin = AsConnexion(point);
+            if (pin && pin->IsInput() && pin->GetIndex() == m_external->m_macroPin)
+                return pin->GetLinkedPin();
+        }
+    }
+    return nullptr;
 }
 
 // --- Values and names from the linked and the inner pin ------------------------------

@@ -606,16 +606,18 @@ bool CIhmBaseView::CanForce() const
     if (!self->GetProjetDoc() || !Gesture().contextObject || self->Mode() == kDocModeEdition)
         return false;
     // The group of the value forced: a link's source, an output's link, or
-    // the pin's own; parameter outputs (group 2) are not forced.
+    // the pin's own; parameter outputs (group 2) are not forced. A source
+    // that stands for no pin of the program (a macro input the program
+    // leaves unlinked) has nothing to force either.
     if (auto* link = dynamic_cast<CGfxLien*>(Gesture().contextObject))
-        return link->GetSourceGroup() != 2;
+        return link->GetSourceGroup() != 2 && link->GetSource() && link->GetSource()->GetForcedPin();
     auto* pin = dynamic_cast<CGfxConnexion*>(Gesture().contextObject);
     if (!pin)
         return false;
     if (pin->GetGroup() != 1)
         if (CGfxLien* link = pin->GetFirstLink())
-            return link->GetSourceGroup() != 2;
-    return pin->GetGroup() != 2;
+            return link->GetSourceGroup() != 2 && pin->GetForcedPin();
+    return pin->GetGroup() != 2 && (pin->IsInput() || pin->GetForcedPin());
 }
 
 bool CIhmBaseView::OnForcing(unsigned command)

@@ -126,6 +126,10 @@ public:
     // Forces the pin's value: by kind, inverts, asks the on/off or the
     // analogue dialog; Cancel changes nothing.
     virtual void ForceValue(int mode, int documentMode, bool noDialog);
+    // The pin whose value a forcing of this one changes: the pin itself; a
+    // macro's pin answers what stands for it in the program, or null when
+    // nothing does, and a forcing then has nothing to act on.
+    virtual CGfxConnexion* GetForcedPin() { return this; }
     BasePoint GetLabelOffset() const;
     void LayoutLabel(k52::platform::IDrawSurface* surface, IGfxDiagramView* view, bool move);
 

@@ -56,7 +56,10 @@ public:
     QString MakeDefaultName() override;
     QString GetName() const override;
     void FreeName() override;
-    void ForceValue(int, int, bool) override {}
+    // A macro input is forced where the program feeds it: the output linked
+    // to that input of the macro the view shows.
+    void ForceValue(int mode, int documentMode, bool noDialog) override;
+    CGfxConnexion* GetForcedPin() override;
 
     // The inner block the pin stands for, null unbound or outside a
     // definition.
