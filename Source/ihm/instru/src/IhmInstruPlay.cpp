@@ -5,16 +5,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "instru/exec/InstruExec.h"
 #include "platform/ui/ModalRun.h"
-#include "platform/ui/StandardButtons.h"
+
+namespace {
+// The texts of the dialog's template, in the workshop's language.
+constexpr std::uint32_t kTextPlayTitle = 61740;
+constexpr std::uint32_t kTextPlayScenarioFile = 61741;
+constexpr std::uint32_t kTextPlayOpen = 61742;
+constexpr std::uint32_t kTextPlayOk = 36060;
+constexpr std::uint32_t kTextPlayCancel = 36016;
+}  // namespace
 
 CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
     : CBaseDialog(kTemplate, parent), m_executor(executor)
 {
-    setWindowTitle(QStringLiteral("Paramètres d'exécution"));
+    setWindowTitle(LoadShellString(kTextPlayTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Fichier scénario :"), this);
+    auto* group = new QGroupBox(LoadShellString(kTextPlayScenarioFile), this);
     SetControl(kGroup, group);
     auto* groupLayout = new QHBoxLayout(group);
     auto* path = new QLineEdit(group);
@@ -22,20 +32,15 @@ CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
     path->setEnabled(false);
     SetControl(kPath, path);
     groupLayout->addWidget(path, 1);
-    auto* open = new QPushButton(QStringLiteral("Ouvrir"), group);
+    auto* open = new QPushButton(LoadShellString(kTextPlayOpen), group);
     SetControl(kOpen, open);
     groupLayout->addWidget(open);
     layout->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(k52::ui::StandardButtonText(k52::ui::kIdOk), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(k52::ui::StandardButtonText(k52::ui::kIdCancel), this);
-    SetControl(k52::ui::kIdOk, ok);
-    SetControl(k52::ui::kIdCancel, cancel);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddDialogButtons(*this, *this, *buttons, {{k52::ui::kIdOk, kTextPlayOk}, {k52::ui::kIdCancel, kTextPlayCancel}});
+    Item<QPushButton>(k52::ui::kIdOk)->setDefault(true);
     layout->addLayout(buttons);
 }
 

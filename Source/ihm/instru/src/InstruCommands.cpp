@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/BaseRessources.h"
 #include "frame/IhmMainFrame.h"
 #include "ihminstru/IhmBarInstru.h"
 #include "ihminstru/IhmInstruParam.h"
@@ -16,10 +17,16 @@ using k52::platform::kMbIconStop;
 
 namespace {
 
-const QString kNotReadable = QStringLiteral(
-    "Impossible d'ouvrir le fichier scénario configuré,\nvérifier qu'il est bien présent, accessible en lecture, et "
-    "bien formé.");
-const QString kNotXml = QStringLiteral("Le fichier scénario configuré n'est pas un fichier XML valide.");
+// The scenario's start and end reports, in the workshop's language.
+constexpr std::uint32_t kTextNotReadable = 61743;
+constexpr std::uint32_t kTextNotXml = 61744;
+constexpr std::uint32_t kTextStartStepFailed = 61745;
+constexpr std::uint32_t kTextStartInternalError = 61746;
+constexpr std::uint32_t kTextStartOtherError = 61747;
+constexpr std::uint32_t kTextEndClean = 61748;
+constexpr std::uint32_t kTextEndStepFailed = 61749;
+constexpr std::uint32_t kTextEndInternalError = 61750;
+constexpr std::uint32_t kTextEndOtherError = 61751;
 
 void ShowMessage(const QString& text, unsigned icon)
 {
@@ -144,18 +151,16 @@ QString ScenarioStartText(int result, unsigned& icon)
         icon = 0;
         return {};
     case CInstruExec::NotReadable:
-        return kNotReadable;
+        return LoadShellString(kTextNotReadable);
     case CInstruExec::NotScenario:
-        return kNotXml;
+        return LoadShellString(kTextNotXml);
     case CInstruExec::StepFailed:
         icon = kMbIconExclamation;
-        return QStringLiteral(
-            "Une ou plusieurs commandes invalides ont été trouvées dans le fichier scénario.\nCelles-ci sont ignorées "
-            "pour l'exécution en cours.");
+        return LoadShellString(kTextStartStepFailed);
     case CInstruExec::CouldNotStart:
-        return QStringLiteral("Erreur interne recontrée avant de pouvoir exécuter le scénario");
+        return LoadShellString(kTextStartInternalError);
     default:
-        return QStringLiteral("Erreur non specifiée recontrée avant de pouvoir exécuter le scénario");
+        return LoadShellString(kTextStartOtherError);
     }
 }
 
@@ -165,21 +170,18 @@ QString ScenarioEndText(int result, std::uint32_t count, unsigned& icon)
     switch (result) {
     case CInstruExec::Clean:
         icon = kMbIconInformation;
-        return QStringLiteral("Exécution terminée avec succès, %1 commandes ont été exécutées").arg(count);
+        return LoadShellString(kTextEndClean).arg(count);
     case CInstruExec::NotReadable:
-        return kNotReadable;
+        return LoadShellString(kTextNotReadable);
     case CInstruExec::NotScenario:
-        return kNotXml;
+        return LoadShellString(kTextNotXml);
     case CInstruExec::StepFailed:
         icon = kMbIconExclamation;
-        return QStringLiteral(
-                   "Exécution terminée, mais certaines commandes invalides ont été trouvées et ignorées, %1 commandes "
-                   "ont été exécutées")
-            .arg(count);
+        return LoadShellString(kTextEndStepFailed).arg(count);
     case CInstruExec::CouldNotStart:
-        return QStringLiteral("Erreur interne recontrée lors de l'exécution, après avoir exécuté %1 commandes").arg(count);
+        return LoadShellString(kTextEndInternalError).arg(count);
     default:
-        return QStringLiteral("Erreur recontrée lors de l'exécution, après avoir exécuté %1 commandes").arg(count);
+        return LoadShellString(kTextEndOtherError).arg(count);
     }
 }
 

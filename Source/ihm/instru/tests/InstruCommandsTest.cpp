@@ -4,17 +4,23 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QTest>
 
 #include <pugixml.hpp>
 
 #include "InstruWorkshop.h"
+#include "app/BaseRessources.h"
+#include "app/Languages.h"
+#include "app/PlatformServices.h"
 #include "ihminstru/IhmBarInstru.h"
 #include "ihminstru/IhmInstruPlay.h"
 #include "ihminstru/InstruCommands.h"
 #include "instru/InstruXmlDocument.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -63,7 +69,114 @@ QStringList TraceFiles(const QString& folder)
     return files;
 }
 
+// The texts of one interface language, from its module in the program
+// folder, as start-up loads them.
+class InterfaceLanguage {
+public:
+    explicit InterfaceLanguage(int index)
+        : m_ressources(QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/',
+                       PlatformProfileReader()),
+          m_languages(m_ressources, PlatformLangModuleLoader(),
+                      {[index] { return std::optional<QString>(QString::number(index)); }, nullptr})
+    {
+        m_languages.LanguageSetting(false);
+        m_languages.LoadLanguageDll();
+        m_previous = GetBaseRessources();
+        SetBaseRessources(&m_ressources);
+    }
+    ~InterfaceLanguage() { SetBaseRessources(m_previous); }
+    bool Loaded() const { return m_languages.HasLanguageModule(); }
+
+private:
+    CBaseRessources m_ressources;
+    CLanguages m_languages;
+    CBaseRessources* m_previous = nullptr;
+};
+
 }  // namespace
+
+// What the player shows, its settings dialog and its reports, reads the
+// workshop's language: the English workshop shows no French text there, the
+// French one the texts it always had. The dialog is opened by its button.
+TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
+{
+    // The shown text of a control of the dialog (0: its title).
+    enum Part { Dialog, StartReport, EndReport };
+    const struct {
+        Part part;
+        int item;  // control number, or the executor's result of the report
+        const char* french;
+        const char* english;
+    } kTexts[] = {
+        {Dialog, 0, "Paramètres d'exécution", "Run settings"},
+        {Dialog, CIhmInstruPlay::kGroup, "Fichier scénario :", "Scenario file:"},
+        {Dialog, CIhmInstruPlay::kOpen, "Ouvrir", "Open"},
+        {Dialog, k52::ui::kIdOk, "OK", "OK"},
+        {Dialog, k52::ui::kIdCancel, "Annuler", "Cancel"},
+        {StartReport, 1,
+         "Impossible d'ouvrir le fichier scénario configuré,\nvérifier qu'il est bien présent, accessible en lecture, "
+         "et bien formé.",
+         "The configured scenario file cannot be opened;\ncheck that it is there, readable and well formed."},
+        {StartReport, 2, "Le fichier scénario configuré n'est pas un fichier XML valide.",
+         "The configured scenario file is not a valid XML file."},
+        {StartReport, 3,
+         "Une ou plusieurs commandes invalides ont été trouvées dans le fichier scénario.\nCelles-ci sont ignorées pour "
+         "l'exécution en cours.",
+         "One or more invalid commands were found in the scenario file.\nThey are skipped in this run."},
+        {StartReport, 4, "Erreur interne recontrée avant de pouvoir exécuter le scénario",
+         "Internal error before the scenario could run"},
+        {StartReport, 9, "Erreur non specifiée recontrée avant de pouvoir exécuter le scénario",
+         "Unspecified error before the scenario could run"},
+        {EndReport, 0, "Exécution terminée avec succès, 7 commandes ont été exécutées",
+         "Run completed successfully, 7 commands were run"},
+        {EndReport, 1,
+         "Impossible d'ouvrir le fichier scénario configuré,\nvérifier qu'il est bien présent, accessible en lecture, "
+         "et bien formé.",
+         "The configured scenario file cannot be opened;\ncheck that it is there, readable and well formed."},
+        {EndReport, 2, "Le fichier scénario configuré n'est pas un fichier XML valide.",
+         "The configured scenario file is not a valid XML file."},
+        {EndReport, 3,
+         "Exécution terminée, mais certaines commandes invalides ont été trouvées et ignorées, 7 commandes ont été "
+         "exécutées",
+         "Run completed, but some invalid commands were found and skipped; 7 commands were run"},
+        {EndReport, 4, "Erreur interne recontrée lors de l'exécution, après avoir exécuté 7 commandes",
+         "Internal error during the run, after 7 commands were run"},
+        {EndReport, 9, "Erreur recontrée lors de l'exécution, après avoir exécuté 7 commandes",
+         "Error during the run, after 7 commands were run"},
+    };
+    ASSERT_TRUE(CreateAutomationWindow());
+    CIhmBarInstru* bar = InstruBar(Frame());
+    ASSERT_NE(bar, nullptr);
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "French" : "English");
+        const InterfaceLanguage texts(language);
+        ASSERT_TRUE(texts.Loaded());
+
+        std::map<int, QString> dialogTexts;
+        bool opened = false;
+        k52::ui::ModalHookScope modal([&](QDialog& dialog) {
+            opened = true;
+            auto& player = dynamic_cast<CIhmInstruPlay&>(dialog);
+            dialogTexts[0] = player.windowTitle();
+            dialogTexts[CIhmInstruPlay::kGroup] = player.Item<QGroupBox>(CIhmInstruPlay::kGroup)->title();
+            for (const int button : {CIhmInstruPlay::kOpen, k52::ui::kIdOk, k52::ui::kIdCancel})
+                dialogTexts[button] = player.Item<QPushButton>(button)->text();
+            dialog.reject();
+            return dialog.result();
+        });
+        Click(*bar, CIhmBarInstru::kCmdScenarioSettings);
+        EXPECT_TRUE(opened) << "the player's dialog did not open";
+
+        for (const auto& text : kTexts) {
+            SCOPED_TRACE(::testing::Message() << "part " << text.part << " item " << text.item);
+            unsigned icon = 0;
+            const QString seen = text.part == Dialog        ? dialogTexts[text.item]
+                                 : text.part == StartReport ? ScenarioStartText(text.item, icon)
+                                                            : ScenarioEndText(text.item, 7, icon);
+            EXPECT_EQ(seen, QString::fromUtf8(language == 0 ? text.french : text.english));
+        }
+    }
+}
 
 TEST_F(InstruWorkshop, StatesFollowTheSessionAndTheExecutor)
 {
