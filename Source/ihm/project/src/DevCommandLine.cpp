@@ -164,7 +164,7 @@ int CDevCommandLine::Run()
         }
     }
     if (!OptionValue(kStatusFile).isEmpty()) {
-        // The report goes to its own file; the output file keeps its copy.
+        // The report goes to its own file, the output file's logs end here.
         OpenStatusFile(OptionValue(kStatusFile));
         WriteTaskHeader();
         Write(Text(kTitleStatus) + u'\n');
@@ -236,15 +236,23 @@ int CDevCommandLine::OpenLogFile(const QString& path) const
 void CDevCommandLine::OpenStatusFile(const QString& path)
 {
     CloseStatusFile();
-    m_reporting = true;
     // The output file named again: the report follows the logs already
     // there, which a second opening would empty and write over.
     struct stat output {}, status {};
     const QByteArray full = QFile::encodeName(LogPath(path));
     if (m_file >= 0 && ::fstat(m_file, &output) == 0 && ::stat(full.constData(), &status) == 0 &&
         output.st_dev == status.st_dev && output.st_ino == status.st_ino)
+        m_statusFile = ::fcntl(m_file, F_DUPFD_CLOEXEC, 0);
+    else
+        m_statusFile = OpenLogFile(path);
+    if (m_statusFile < 0) {
+        // The report stays with the log, after the reason it is not in its file.
+        Write(FormatText(Text(kTextFileAccess), {LogPath(path)}) + u'\n');
         return;
-    m_statusFile = OpenLogFile(path);
+    }
+    // The report is the status file's alone: the output file is done with.
+    m_reporting = true;
+    CloseFile();
 }
 
 void CDevCommandLine::SetOutput(const QString& path, int open)
@@ -266,15 +274,9 @@ void CDevCommandLine::SetOutput(const QString& path, int open)
 void CDevCommandLine::Write(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    if (m_reporting) {
-        // The report: its file and the output file, never the console.
-        if (m_statusFile >= 0)
-            WriteAll(m_statusFile, bytes);
-        if (m_file >= 0)
-            WriteAll(m_file, bytes);
-        return;
-    }
-    if (m_file >= 0)
+    if (m_reporting)
+        WriteAll(m_statusFile, bytes);
+    else if (m_file >= 0)
         WriteAll(m_file, bytes);
     else if (!m_lost)
         m_context.standardOutput(bytes);

@@ -333,7 +333,7 @@ TEST_F(BatchTasks, AQuestionDuringATaskGoesToTheLogAndIsAnsweredNo)
     k52::platform::SetUnattended({});
 }
 
-TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)
+TEST_F(BatchTasks, TheReportHasItsOwnFileApartFromTheOutputFileAndBothAreUserOnly)
 {
     Road road(data);
     road.Value(CDevCommandLine::kFirmware) = QStringLiteral("fw");
@@ -342,10 +342,9 @@ TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)
     EXPECT_EQ(road.Run(), 0) << "no controller here";
     EXPECT_TRUE(road.console.isEmpty());
     const QString report = Header("Lecture des informations contrôleur.") + "Demande Status\n - Erreur : " + kFailure;
-    // The output file logs every task, the report included.
+    // The output file logs the tasks before the report, and nothing of it.
     EXPECT_EQ(ReadAll(data + "logs/new/out.txt"),
-              Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess +
-                  report);
+              Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess);
     EXPECT_EQ(ReadAll(data + "status/st.txt"), report);
     for (const char* path : {"logs/new/out.txt", "status/st.txt"}) {
         struct stat info {};
@@ -371,13 +370,19 @@ TEST_F(BatchTasks, TheReportHasItsOwnFileTheOutputFileACopyAndBothAreUserOnly)
     EXPECT_EQ(lost.Run(), 1);
     EXPECT_TRUE(lost.console.isEmpty());
 
-    // A report file that cannot be written: the output file still holds the report.
+    // A report file that cannot be written: the log says so and keeps the
+    // report, in the output file or on the console.
+    const QString notWritten = "Erreur lors de l'accès au fichier : " + data + "blocked/st.txt\n";
     Road lostReport(data);
     lostReport.Value(CDevCommandLine::kOutputFile) = QStringLiteral("out3.txt");
     lostReport.Value(CDevCommandLine::kStatusFile) = QStringLiteral("blocked/st.txt");
     EXPECT_EQ(lostReport.Run(), 0);
-    EXPECT_EQ(ReadAll(data + "out3.txt"), report);
+    EXPECT_EQ(ReadAll(data + "out3.txt"), notWritten + report);
     EXPECT_TRUE(lostReport.console.isEmpty());
+    Road lostReportAlone(data);
+    lostReportAlone.Value(CDevCommandLine::kStatusFile) = QStringLiteral("blocked/st.txt");
+    EXPECT_EQ(lostReportAlone.Run(), 0);
+    EXPECT_EQ(lostReportAlone.console, notWritten + report);
 
     // One file named for both: it keeps the firmware log, then the report once.
     Road same(data);

@@ -174,9 +174,9 @@ TEST(BatchWithoutDisplay, TheReadmeSerialExampleReportsTheEmulator)
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("\nType de contrôleur : "))) << status.toStdString();
     EXPECT_TRUE(status.endsWith(succeeded)) << status.toStdString();
-    // The log holds both tasks: the port chosen, then the report.
-    EXPECT_TRUE(log.contains(QStringLiteral("\nPort COM :\nCOM9\nOK\n"))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(status)) << log.toStdString();
+    // The log holds the task before the report, the port chosen, and nothing of the report.
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\nPort COM :\nCOM9\nOK\n") + succeeded)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Demande Status"))) << log.toStdString();
     // The workshop's own entry stays as it was.
     EXPECT_TRUE(ReadText(home.filePath(QStringLiteral(".config/K52Comm.ini")))
                     .contains(QLatin1String("COM1=/dev/ttyS0\n")));

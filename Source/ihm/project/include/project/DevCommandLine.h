@@ -83,8 +83,8 @@ private:
     int m_file = -1;
     // A log file that could not be opened loses its texts.
     bool m_lost = false;
-    // While the report is written: its file (-1 when it could not be
-    // opened: the report is then lost, but for the output file's copy).
+    // While the report is written to its file; a report whose file could
+    // not be opened goes on in the log.
     bool m_reporting = false;
     int m_statusFile = -1;
     // While the log takes the questions nobody is there to answer: where
