@@ -126,7 +126,9 @@ bool CIhmParamFbdDisplay32::GetLimits(std::int32_t& lowest, std::int32_t& highes
 
 int CIhmParamFbdDisplay32::CheckParams()
 {
-    UpdateData(true);
+    // An extreme value that is no number keeps the dialog open.
+    if (!UpdateData(true))
+        return 0;
     std::int32_t lowest = 0;
     std::int32_t highest = 0;
     if (!GetDisplayKindDescriptor(kind) || !GetLimits(lowest, highest) || minimum < maximum)

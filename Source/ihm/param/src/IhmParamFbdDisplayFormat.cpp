@@ -11,9 +11,12 @@
 #include <QVBoxLayout>
 
 #include "app/BaseRessources.h"
+#include "dialogs/DialogHelpers.h"
 #include "fct/blocks/FctFbdDisplayBase.h"
 #include "param/IhmParamFbdDisplay32.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -55,6 +58,28 @@ QString ShownValue(int value, int decimals)
         scaled /= 10.0;
     return QStringLiteral("(=> %1)").arg(scaled, 0, 'f', decimals);
 }
+
+// The extreme values' edits read back with the check of every whole-number
+// field of the dialogs: a text that is no number is refused with its
+// message, the edit keeps the focus and the value stays as it was.
+class ExtremeEdits final : public k52::ui::ControlRegistry {
+public:
+    ExtremeEdits(QObject& owner, std::int32_t& minimum, std::int32_t& maximum)
+        : k52::ui::ControlRegistry(owner), m_minimum(minimum), m_maximum(maximum)
+    {
+    }
+
+protected:
+    void DoDataExchange(k52::ui::DataExchange& exchange) override
+    {
+        DDX_IntFormat(exchange, kMinimumEdit, m_minimum);
+        DDX_IntFormat(exchange, kMaximumEdit, m_maximum);
+    }
+
+private:
+    std::int32_t& m_minimum;
+    std::int32_t& m_maximum;
+};
 
 }  // namespace
 
@@ -126,7 +151,9 @@ void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
     });
     for (const int id : {kMinimumEdit, kMaximumEdit}) {
         connect(Item<QLineEdit>(id), &QLineEdit::editingFinished, this, [this] {
-            UpdateData(true);
+            // A text that is no number has been refused and stays to be mended.
+            if (!UpdateData(true))
+                return;
             const bool inside = KeepExtremesInLimits();
             // The labels and the values a refusal goes back to follow what
             // was just accepted, before the minimum and maximum are compared.
@@ -138,24 +165,21 @@ void CIhmParamFbdDisplay32::CreateFormatControls(QVBoxLayout& layout)
     }
 }
 
-void CIhmParamFbdDisplay32::ExchangeFormat(bool save)
+bool CIhmParamFbdDisplay32::ExchangeFormat(bool save)
 {
     auto* modifiable = Item<QCheckBox>(kModifiableCheck);
     if (!modifiable)
-        return;
+        return true;
     m_exchanging = true;
+    bool read = true;
     auto* numberSigned = Item<QCheckBox>(kSignedCheck);
     if (save) {
         m_modificationAllowed = modifiable->isChecked() ? 1 : 0;
         isSigned = numberSigned->isChecked() ? 1 : 0;
-        // Typed extreme values are taken only when they read as numbers.
-        bool ok = false;
-        const int typedMinimum = Item<QLineEdit>(kMinimumEdit)->text().toInt(&ok);
-        if (ok)
-            minimum = typedMinimum;
-        const int typedMaximum = Item<QLineEdit>(kMaximumEdit)->text().toInt(&ok);
-        if (ok)
-            maximum = typedMaximum;
+        ExtremeEdits extremes(*this, minimum, maximum);
+        for (const int id : {kMinimumEdit, kMaximumEdit})
+            extremes.SetControl(id, GetDlgItem(id));
+        read = extremes.UpdateData(true);
     } else {
         modifiable->setChecked(m_modificationAllowed != 0);
         numberSigned->setChecked(isSigned != 0);
@@ -175,6 +199,7 @@ void CIhmParamFbdDisplay32::ExchangeFormat(bool save)
         m_previousMaximum = maximum;
     }
     m_exchanging = false;
+    return read;
 }
 
 bool CIhmParamFbdDisplay32::KeepExtremesInLimits()

@@ -311,7 +311,7 @@ bool CIhmParamFbdDisplay32::DoDataExchange(bool save)
 {
     if (!GetDlgItem(kKindRadios[0]))
         return true;
-    ExchangeFormat(save);
+    const bool read = ExchangeFormat(save);
     for (int i = 0; i < CFctFbdDisplayBase::kItemCount; ++i) {
         auto* radio = Item<QRadioButton>(kKindRadios[i]);
         if (save && radio->isChecked())
@@ -319,7 +319,7 @@ bool CIhmParamFbdDisplay32::DoDataExchange(bool save)
         else if (!save && i == kind && !radio->isChecked())
             radio->setChecked(true);
     }
-    return true;
+    return read;
 }
 
 void CIhmParamFbdDisplay32::OnKindChosen(int chosen)

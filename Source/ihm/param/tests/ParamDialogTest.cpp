@@ -1534,7 +1534,9 @@ TEST_F(DisplayPageTest, TheNumbersFormatControlsResetTheExtremeValues)
 
 // Extreme values typed in and left with Tab: what the controller will show
 // follows at once, a refused value goes back to the one last accepted, and
-// the range told for one value stops at the other.
+// the range told for one value stops at the other. A text that is no number
+// is refused as in every whole-number field: its message, the field keeps
+// the text and the focus to be mended, and the value stays.
 TEST_F(DisplayPageTest, TypedExtremeValuesAreJudgedAgainstTheLastAcceptedOnes)
 {
     CIhmParamFbdDisplay32 page;
@@ -1574,14 +1576,22 @@ TEST_F(DisplayPageTest, TypedExtremeValuesAreJudgedAgainstTheLastAcceptedOnes)
         const char* labels;   // after the step, and while its message shows
         std::int32_t minimum;
         std::int32_t maximum;
+        bool kept = false;  // the typed text stays, with the focus
     };
     const char* const notBelow = "Le minimum doit être strictement inférieur au maximum.";
+    const char* const notANumber = "Tapez un nombre entier.";
     for (const Step& step : {
              Step{true, "300", nullptr, "(=> 300) (=> 500)", 300, 500},
              Step{true, "40000", "Tapez un nombre compris entre -32768 et 500", "(=> 300) (=> 500)", 300, 500},
              Step{false, "-40000", "Tapez un nombre compris entre 300 et 32767", "(=> 300) (=> 500)", 300, 500},
              Step{false, "250", notBelow, "(=> 300) (=> 250)", 300, 250},
              Step{true, "200", nullptr, "(=> 200) (=> 250)", 200, 250},
+             Step{true, "abc", notANumber, "(=> 200) (=> 250)", 200, 250, true},
+             Step{true, "150", nullptr, "(=> 150) (=> 250)", 150, 250},
+             Step{false, "2x5", notANumber, "(=> 150) (=> 250)", 150, 250, true},
+             Step{false, "-", notANumber, "(=> 150) (=> 250)", 150, 250, true},
+             Step{false, "99999999999", notANumber, "(=> 150) (=> 250)", 150, 250, true},
+             Step{false, "300", nullptr, "(=> 150) (=> 300)", 150, 300},
          }) {
         QLineEdit* edit = step.minimumField ? minimumEdit : maximumEdit;
         const std::size_t before = host.shown().size();
@@ -1600,9 +1610,25 @@ TEST_F(DisplayPageTest, TypedExtremeValuesAreJudgedAgainstTheLastAcceptedOnes)
         EXPECT_EQ(host.labels(), QString::fromLatin1(step.labels));
         EXPECT_EQ(page.minimum, step.minimum);
         EXPECT_EQ(page.maximum, step.maximum);
-        EXPECT_EQ(minimumEdit->text(), QString::number(step.minimum));
-        EXPECT_EQ(maximumEdit->text(), QString::number(step.maximum));
+        const QString typed = QString::fromLatin1(step.typed);
+        EXPECT_EQ(minimumEdit->text(), step.kept && step.minimumField ? typed : QString::number(step.minimum));
+        EXPECT_EQ(maximumEdit->text(), step.kept && !step.minimumField ? typed : QString::number(step.maximum));
+        if (step.kept) {
+            EXPECT_EQ(host.shown().back().type & k52::platform::kMbIconMask, k52::platform::kMbIconExclamation);
+            EXPECT_TRUE(edit->hasFocus()) << "the field keeps the focus to be mended";
+        }
     }
+    // OK right after the refusal keeps the page, without saying it twice.
+    const std::size_t before = host.shown().size();
+    QTest::mouseClick(maximumEdit, Qt::LeftButton, {}, maximumEdit->rect().center());
+    QTest::keyClick(maximumEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(maximumEdit, QStringLiteral("zz"));
+    QTest::keyClick(maximumEdit, Qt::Key_Tab);
+    const std::size_t told = host.shown().size();
+    EXPECT_EQ(told, before + 1);
+    EXPECT_EQ(page.CheckParams(), 0);
+    EXPECT_EQ(host.shown().size(), told);
+    EXPECT_EQ(page.maximum, 300);
     // As the dialog does: the page goes before its fields, not with one focused.
     page.hide();
 }

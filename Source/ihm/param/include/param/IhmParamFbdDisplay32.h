@@ -120,7 +120,8 @@ private:
     void ShowTextInEditor();
     void OnKindChosen(int chosen);
     void CreateFormatControls(QVBoxLayout& layout);
-    void ExchangeFormat(bool save);
+    // False when a typed extreme value is no number (refused with its message).
+    bool ExchangeFormat(bool save);
     void UpdateFormatControls();
     // A typed extreme value outside the limits goes back to the one shown
     // before, with a message; false then.
