@@ -33,9 +33,9 @@ std::int32_t K52_COMM(std::uint32_t product, std::uint32_t command, void* out,
                       std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
 using K52CommEntry = decltype(&K52_COMM);
 
-// Why the link last failed, in terms a person can act on. A failed open (or
-// an exchange that had to open the link again) records its cause; the next
-// open clears it.
+// Why the link last failed, in terms a person can act on. A failed open, or
+// an exchange whose reply tells why it failed, records its cause; the next
+// open and an exchange that succeeds clear it.
 enum : std::int32_t {
     kCommCauseNone = 0,
     kCommCauseNothingListens = 1,     // detail: address:port
@@ -49,6 +49,7 @@ enum : std::int32_t {
     kCommCauseDeviceNotOpened = 9,    // detail: port, device, system's reason
     kCommCauseKeyExposed = 10,        // detail: the key file, settings file
     kCommCausePeerWantsTls = 11,      // detail: address:port, settings file
+    kCommCausePeerNotController = 12, // detail: address:port
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -4,6 +4,7 @@
 #include "CommLinkContext.h"
 #include "DllIdentity.h"
 #include "link/DeviceExchange.h"
+#include "link/LinkAbort.h"
 #include "link/LinkSettings.h"
 #include "link/RandomSource.h"
 
@@ -191,9 +192,11 @@ CommResult CommLink::ReopenIfPeerClosed()
     channel_.AddTrace("the controller closed the connection; connecting again");
     const Peer peer = peer_;
     Drop();
-    cause_.Clear();
     // A controller that stays away fails the exchange as a dead connection
-    // does; the cause tells the rest.
+    // does; the cause tells the rest. A peer that comes back keeps the cause
+    // of the failure that went before until an exchange succeeds: what the
+    // reply of the first connection told (foreign bytes) stays true of it
+    // when the next one is only dropped.
     if (Connect(peer) != CommResult::Success)
         return CommResult::Failure;
     peer_ = peer;
@@ -226,7 +229,9 @@ CommResult CommLink::Read(std::uint32_t product, DeviceArea area, std::uint32_t 
     if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
-    return NoteExchange(ExchangeRead(channel_, product, area, address, count, destination));
+    ReplyFault fault = ReplyFault::None;
+    const CommResult result = ExchangeRead(channel_, product, area, address, count, destination, &fault);
+    return NoteExchange(result, fault);
 }
 
 CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
@@ -237,16 +242,36 @@ CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t
     if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
-    return NoteExchange(ExchangeWrite(channel_, product, area, address, count, source));
+    ReplyFault fault = ReplyFault::None;
+    const CommResult result = ExchangeWrite(channel_, product, area, address, count, source, &fault);
+    return NoteExchange(result, fault);
 }
 
-CommResult CommLink::NoteExchange(CommResult result)
+CommResult CommLink::NoteExchange(CommResult result, ReplyFault fault)
 {
     if (result == CommResult::Success) {
         exchanged_ = true;
+        cause_.Clear();
+        return result;
+    }
+    // An exchange the person gave up tells nothing of the peer.
+    if (LinkAborted())
+        return result;
+    const std::string endpoint = EndpointText(peer_.ip, peer_.port);
+    // Bytes that are no frame: whatever listens there answered, in another
+    // protocol (a web server, another service). What it does next, close or
+    // keep silent, tells nothing more of it.
+    if (fault == ReplyFault::Foreign) {
+        cause_.Set(kCommCausePeerNotController, {endpoint});
+        return result;
+    }
+    if (fault != ReplyFault::Nothing || cause_.Code() == kCommCausePeerNotController)
+        return result;
+    if (socket_.LastError() == ETIMEDOUT) {
+        cause_.Set(kCommCauseNoAnswer, {endpoint});
     } else if (!exchanged_ && !peer_.tls && socket_.PeerClosed()) {
         // A controller that speaks only TLS drops the plain bytes at once.
-        cause_.Set(kCommCausePeerWantsTls, {EndpointText(peer_.ip, peer_.port), LinkSettingsFile().string()});
+        cause_.Set(kCommCausePeerWantsTls, {endpoint, LinkSettingsFile().string()});
     }
     return result;
 }

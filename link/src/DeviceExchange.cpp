@@ -5,19 +5,39 @@
 
 namespace {
 
-// Sends the request in `frame` and receives the reply's message; its length or -1.
-int SendAndReceive(TlsChannel& channel, FrameBuffer& frame, int frameLength)
+// Sends the request in `frame` and receives the reply's message; its length,
+// or -1 with what came back in `fault`.
+int SendAndReceive(TlsChannel& channel, FrameBuffer& frame, int frameLength, ReplyFault& fault)
 {
-    if (WriteAll(channel, frame.data(), frameLength) != frameLength)
+    if (WriteAll(channel, frame.data(), frameLength) != frameLength) {
+        fault = ReplyFault::Nothing;
         return -1;
-    return ReadReplyFrame(channel, frame);
+    }
+    std::size_t received = 0;
+    const int length = ReadReplyFrame(channel, frame, &received);
+    if (length < 0) {
+        // A frame of the protocol cut short is still a controller's.
+        fault = received == 0                             ? ReplyFault::Nothing
+                : CouldBeginReplyFrame(frame, received) ? ReplyFault::None
+                                                        : ReplyFault::Foreign;
+    }
+    return length;
+}
+
+// The fault of a reply message that was not the answer.
+ReplyFault FaultOfMessage(const FrameBuffer& frame, int messageLength)
+{
+    return IsProtocolMessage(frame.data() + 2, messageLength) ? ReplyFault::None : ReplyFault::Foreign;
 }
 
 } // namespace
 
 CommResult ExchangeRead(TlsChannel& channel, std::uint32_t product, DeviceArea area,
-                        std::uint32_t address, std::uint16_t count, std::uint8_t* destination)
+                        std::uint32_t address, std::uint16_t count, std::uint8_t* destination, ReplyFault* fault)
 {
+    ReplyFault ignored = ReplyFault::None;
+    ReplyFault& why = fault ? *fault : ignored;
+    why = ReplyFault::None;
     if (!destination && count != 0)
         return CommResult::RequestNotBuilt;
     FrameBuffer frame;
@@ -25,18 +45,25 @@ CommResult ExchangeRead(TlsChannel& channel, std::uint32_t product, DeviceArea a
     const int frameLength = BuildRequestMessage(nullptr, product, code, address, count, frame);
     if (frameLength < 0)
         return CommResult::RequestNotBuilt;
-    const int messageLength = SendAndReceive(channel, frame, frameLength);
+    const int messageLength = SendAndReceive(channel, frame, frameLength, why);
     if (messageLength < 0)
         return CommResult::Failure;
     std::uint8_t none = 0; // a read of 0 bytes still judges the reply's count
     const int got = ParseReplyMessage(frame.data() + 2, messageLength, product, code,
                                       destination ? destination : &none, count);
-    return got == count || got == 0 ? CommResult::Success : CommResult::Failure;
+    if (got == count || got == 0)
+        return CommResult::Success;
+    if (got < 0)
+        why = FaultOfMessage(frame, messageLength);
+    return CommResult::Failure;
 }
 
 CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea area,
-                         std::uint32_t address, std::uint16_t count, const std::uint8_t* source)
+                         std::uint32_t address, std::uint16_t count, const std::uint8_t* source, ReplyFault* fault)
 {
+    ReplyFault ignored = ReplyFault::None;
+    ReplyFault& why = fault ? *fault : ignored;
+    why = ReplyFault::None;
     if ((!source && count != 0) || count > kMaxWritePayload)
         return CommResult::RequestNotBuilt;
     FrameBuffer frame;
@@ -45,10 +72,10 @@ CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea 
     const int frameLength = BuildRequestMessage(source ? source : &empty, product, code, address, count, frame);
     if (frameLength < 0)
         return CommResult::RequestNotBuilt;
-    const int messageLength = SendAndReceive(channel, frame, frameLength);
+    const int messageLength = SendAndReceive(channel, frame, frameLength, why);
     if (messageLength < 0)
         return CommResult::Failure;
-    switch (ParseReplyMessage(frame.data() + 2, messageLength, product, code, nullptr, 0)) {
+    switch (const int judged = ParseReplyMessage(frame.data() + 2, messageLength, product, code, nullptr, 0)) {
     case OSTRANE::OK: // also the value of a device echo
     case OSTRANE::CONNECTION_ACCEPTED:
     case OSTRANE::DECONNECTION_ACCEPTED:
@@ -56,6 +83,8 @@ CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea 
     case OSTRANE::CONNECTION_REJECTED:
         return CommResult::ConnectionFailed;
     default:
+        if (judged < 0)
+            why = FaultOfMessage(frame, messageLength);
         return CommResult::Failure;
     }
 }

@@ -110,14 +110,18 @@ int WriteAll(TlsChannel& channel, const std::uint8_t* frame, int length)
     return written;
 }
 
-int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame)
+int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame, std::size_t* receivedOut)
 {
     std::size_t received = 0;
     std::size_t expected = 0; // 2 + L once the prefix is in
+    std::size_t ignored = 0;
+    std::size_t& taken = receivedOut ? *receivedOut : ignored;
+    taken = 0;
     do {
         const int got = channel.Read(frame.data() + received, frame.size() - received);
         if (got <= 0 || static_cast<std::size_t>(got) > frame.size() - received)
             return -1;
+        taken = received + static_cast<std::size_t>(got);
         if (received == 0) {
             // The first chunk must bring the whole length prefix.
             if (got < 2)
@@ -131,6 +135,31 @@ int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame)
     } while (received < expected);
     // Bytes past the announced length are not part of this reply.
     return static_cast<int>(expected - 2);
+}
+
+bool CouldBeginReplyFrame(const FrameBuffer& frame, std::size_t received)
+{
+    using OSTRANE::SoftwareMessage;
+    if (received < 2)
+        return false;
+    const std::size_t announced = frame[0] | (static_cast<std::size_t>(frame[1]) << 8);
+    if (announced > kMaxReplyMessageBytes)
+        return false;
+    if (received == 2 || announced == 0)
+        return true;
+    const std::uint8_t tag = frame[2];
+    return tag == Tag(SoftwareMessage::kVexaSoftFrameFieldNumber, kWireLengthDelimited) ||
+           tag == Tag(SoftwareMessage::kPublicFrameFieldNumber, kWireLengthDelimited);
+}
+
+bool IsProtocolMessage(const std::uint8_t* message, int length)
+{
+    // Not checked for required fields: a device frame with a code the
+    // schema does not name (the echo of commands 11 and 12) is refused as an
+    // answer, but is still a controller's.
+    OSTRANE::SoftwareMessage reply;
+    return length >= 0 && reply.ParsePartialFromArray(message, length) &&
+           (reply.has_vexasoftframe() || reply.has_publicframe());
 }
 
 int ParseReplyMessage(const std::uint8_t* message, int length, std::uint32_t product,

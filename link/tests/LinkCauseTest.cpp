@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace causetest {
 
@@ -35,28 +36,13 @@ std::int32_t Open(CommLink& link, CommLinkContext ctx)
     return link.Command(kProduct, kCommOpen, nullptr, &ctx, 3000, 0, 0, 0, nullptr);
 }
 
-std::int32_t ReadStatus(CommLink& link)
+std::int32_t ReadStatus(CommLink& link, std::uint32_t timeoutMs = 3000)
 {
     std::uint8_t status[4] = {};
-    return link.Command(kProduct, kCommReadBase, nullptr, nullptr, 3000, 3, 4, k52emu::kStatusWord, status);
+    return link.Command(kProduct, kCommReadBase, nullptr, nullptr, timeoutMs, 3, 4, k52emu::kStatusWord, status);
 }
 
-// A loopback listener that accepts in its backlog and never says a word.
-struct SilentPeer {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    std::uint16_t port = 0;
-    SilentPeer()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~SilentPeer() { close(fd); }
-};
+using linktest::ForeignPeer;
 
 struct CauseRow {
     const char* name;
@@ -129,9 +115,9 @@ const CauseRow kCauseRows[] = {
      [](const linktest::TempConfig& config, const CommLinkContext&) { return (config.Folder() / "nowhere.pem").string(); }},
     {"a controller that accepts and never answers",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
-         auto silent = std::make_shared<SilentPeer>();
+         auto silent = std::make_shared<ForeignPeer>(ForeignPeer::Manner::Silent);
          peer = silent;
-         return linktest::LoopbackContext(silent->port, true);
+         return linktest::LoopbackContext(silent->Port(), true);
      },
      kCommCauseNoAnswer, [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx); }},
 };
@@ -254,6 +240,90 @@ TEST(LinkCause, APlainRequestTheControllerDropsAsksForTheSecureLink)
     link.Cause().CopyOut(detail, sizeof detail);
     EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
     EXPECT_NE(std::string(detail).find(SettingsFile(config)), std::string::npos) << detail;
+    emulator.Stop();
+}
+
+// Over plain TCP the connection opens whatever listens; the exchanges tell
+// what it is. Each row is a peer a person may name, and the cause of the
+// failed exchanges: asked twice, as the loader retries, the second time on a
+// connection opened again when the peer dropped the first.
+TEST(LinkCause, APlainExchangeThatFailsNamesWhatAnswered)
+{
+    const char* const kWebAnswer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    struct Row {
+        const char* name;
+        std::function<std::uint16_t(std::shared_ptr<void>& peer)> start;
+        std::int32_t cause;
+    };
+    const auto foreign = [](ForeignPeer::Manner manner, const char* bytes) {
+        return [manner, bytes](std::shared_ptr<void>& peer) {
+            auto listener = std::make_shared<ForeignPeer>(manner, bytes);
+            peer = listener;
+            return listener->Port();
+        };
+    };
+    const auto emulator = [](std::optional<k52emu::Fault> fault, bool tls) {
+        return [fault, tls](std::shared_ptr<void>& peer) {
+            auto controller = std::make_shared<k52emu::ControllerEmulator>(tls ? linktest::TlsOptions()
+                                                                                : k52emu::EmulatorOptions{});
+            EXPECT_TRUE(controller->Start()) << controller->Error();
+            if (fault)
+                controller->AddFault({std::nullopt, std::nullopt, 0, -1, *fault, 0});
+            peer = controller;
+            return controller->Port();
+        };
+    };
+    const Row rows[] = {
+        {"a web server answers and closes", foreign(ForeignPeer::Manner::AnswersAndCloses, kWebAnswer),
+         kCommCausePeerNotController},
+        {"a service greets in its own protocol and waits", foreign(ForeignPeer::Manner::Greets, "SSH-2.0-OpenSSH_9.2\r\n"),
+         kCommCausePeerNotController},
+        {"one byte, then the end", foreign(ForeignPeer::Manner::AnswersAndCloses, "?"), kCommCausePeerNotController},
+        {"a listener that never answers", foreign(ForeignPeer::Manner::Silent, ""), kCommCauseNoAnswer},
+        {"a listener that closes every connection at once", foreign(ForeignPeer::Manner::ClosesAtOnce, ""),
+         kCommCausePeerWantsTls},
+        {"a controller that speaks only TLS", emulator(std::nullopt, true), kCommCausePeerWantsTls},
+        {"a controller that keeps silent", emulator(k52emu::Fault::NoReply, false), kCommCauseNoAnswer},
+        // A controller's frame that is not the answer is no foreign protocol.
+        {"a controller that answers for another product", emulator(k52emu::Fault::OtherProduct, false), kCommCauseNone},
+        {"a controller that closes inside its reply", emulator(k52emu::Fault::CloseInsideReply, false), kCommCauseNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        std::shared_ptr<void> peer;
+        const CommLinkContext ctx = linktest::LoopbackContext(row.start(peer), true);
+        CommLink link;
+        ASSERT_EQ(Open(link, ctx), 0) << "plain TCP connects to whatever listens";
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_NE(ReadStatus(link, 300), 0);
+            EXPECT_EQ(link.Cause().Code(), row.cause);
+            if (row.cause != kCommCauseNone) {
+                char detail[512];
+                link.Cause().CopyOut(detail, sizeof detail);
+                EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+            }
+        }
+    }
+}
+
+// A cause is of the failure it explains: an exchange that succeeds after it
+// clears it, so that a later failure with nothing to tell is not blamed on it.
+TEST(LinkCause, AnExchangeThatSucceedsClearsTheCause)
+{
+    linktest::TempConfig config;
+    std::filesystem::remove(config.Folder() / "K52Comm.ini");
+    k52emu::ControllerEmulator emulator(k52emu::EmulatorOptions{});
+    ASSERT_TRUE(emulator.Start()) << emulator.Error();
+    emulator.AddFault({k52emu::RequestKind::Read, std::nullopt, 1, 1, k52emu::Fault::NoReply, 0});
+    CommLink link;
+    ASSERT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), true)), 0);
+    EXPECT_NE(ReadStatus(link, 300), 0);
+    EXPECT_EQ(link.Cause().Code(), kCommCauseNoAnswer);
+    EXPECT_EQ(ReadStatus(link), 0);
+    EXPECT_EQ(link.Cause().Code(), kCommCauseNone);
     emulator.Stop();
 }
 

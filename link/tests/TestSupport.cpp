@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -158,6 +159,77 @@ std::uint16_t FreeLoopbackPort(int type)
                        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(fd);
     return bound ? ntohs(address.sin_port) : 0;
+}
+
+ForeignPeer::ForeignPeer(Manner manner, std::string bytes) : manner_(manner), bytes_(std::move(bytes))
+{
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        pipe2(wake_, O_CLOEXEC) != 0)
+        return;
+    port_ = ntohs(address.sin_port);
+    if (manner_ != Manner::Silent)
+        thread_ = std::thread([this] { Serve(); });
+}
+
+ForeignPeer::~ForeignPeer()
+{
+    if (thread_.joinable()) {
+        const char stop = 0;
+        (void)!write(wake_[1], &stop, 1);
+        thread_.join();
+    }
+    for (int fd : {listener_, wake_[0], wake_[1]})
+        if (fd >= 0)
+            close(fd);
+}
+
+void ForeignPeer::Serve()
+{
+    std::vector<int> kept; // connections greeted and left open
+    int answering = -1;    // a connection whose first bytes are awaited
+    for (;;) {
+        pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {answering, POLLIN, 0}};
+        if (poll(fds, answering >= 0 ? 3 : 2, -1) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents)
+            break;
+        if (answering >= 0 && fds[2].revents) {
+            char request[4096];
+            if (recv(answering, request, sizeof request, 0) > 0)
+                (void)!send(answering, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+            close(answering);
+            answering = -1;
+        }
+        if (fds[1].revents & POLLIN) {
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            switch (manner_) {
+            case Manner::AnswersAndCloses:
+                if (answering >= 0)
+                    close(answering);
+                answering = fd;
+                break;
+            case Manner::Greets:
+                (void)!send(fd, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+                kept.push_back(fd);
+                break;
+            default:
+                close(fd);
+                break;
+            }
+        }
+    }
+    if (answering >= 0)
+        close(answering);
+    for (int fd : kept)
+        close(fd);
 }
 
 std::optional<std::int32_t> ResultOfCallEndedByAbort(const k52emu::ControllerEmulator& emulator,

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace linktest {
@@ -76,6 +77,34 @@ private:
     int outFd_ = -1;
     int inFd_ = -1;
     std::string output_;
+};
+
+// A loopback listener that is no controller, as a person may name by mistake
+// (a web server, another service, a port that drops every caller).
+class ForeignPeer {
+public:
+    enum class Manner {
+        Silent,           // leaves each connection in its backlog: never a word
+        ClosesAtOnce,     // accepts and closes, before any request
+        AnswersAndCloses, // answers the first bytes it gets with `bytes`, then closes
+        Greets,           // sends `bytes` as soon as it accepts, then keeps silent
+    };
+    explicit ForeignPeer(Manner manner, std::string bytes = {});
+    ~ForeignPeer();
+    ForeignPeer(const ForeignPeer&) = delete;
+    ForeignPeer& operator=(const ForeignPeer&) = delete;
+    // 0 when the listener could not be set up.
+    std::uint16_t Port() const { return port_; }
+
+private:
+    void Serve();
+
+    Manner manner_;
+    std::string bytes_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::uint16_t port_ = 0;
+    std::thread thread_;
 };
 
 // A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that nothing

@@ -1,7 +1,15 @@
 // A fresh session against the controller emulator through the real loader
 // bridge, format converter, loader and Ethernet link driver: it connects,
 // identifies the controller from its identity and ends the link.
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+
+#include "LangTable.h"
+#include "base/BaseUserInteraction.h"
+#include "platform/ScriptedMessageHost.h"
+#include "shell/FormatMessageText.h"
 
 #include "ConnexionTestSupport.h"
 #include "LoaderChain.h"
@@ -142,4 +150,106 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
 INSTANTIATE_TEST_SUITE_P(Links, SessionEndToEnd, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tls" : "Tcp"; });
 
+// The program's French texts, and the boxes shown through the one message routine.
+class FrenchTable : public IBaseUserInteraction {
+public:
+    QString LoadResString(uint32_t number) override
+    {
+        const char16_t* text = FindLangText(kBuiltinFrenchTexts, number);
+        return text ? QString::fromUtf16(text) : QString();
+    }
+    int MessageBoxText(const QString& text, uint32_t boxType) override
+    {
+        return k52::platform::AppMessageBox(text, boxType);
+    }
+    void ShowDeletedFunctions(const QStringList&, bool) override {}
+};
+
+// A session opened on whatever listens at the address a person typed: the box
+// of the failure names what was met there, over plain TCP as over TLS.
+class LinkFailureBox : public ConnexionTest {
+protected:
+    LinkFailureBox()
+    {
+        setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
+        // A silent peer is met without the standard wait.
+        setenv("K52_LOADER_LINK_TIMEOUT_MS", "300", 1);
+        SetBaseUserInteraction(&texts);
+    }
+    ~LinkFailureBox() override { SetBaseUserInteraction(nullptr); }
+
+    static constexpr std::uint32_t kLoopback = 0x0100007F;
+
+    FrenchTable texts;
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+};
+
+TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
+{
+    using linktest::ForeignPeer;
+    const char* const kWebAnswer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    struct Row {
+        const char* name;
+        bool tls;
+        // Starts the peer; its port, 0 for a port where nothing listens.
+        std::function<std::uint16_t(std::unique_ptr<ForeignPeer>&)> start;
+        std::uint32_t text;
+        bool settingsFileNamed;  // the text's second subject
+        int loaderCode;
+    };
+    const auto listening = [](ForeignPeer::Manner manner, const char* bytes = "") {
+        return [manner, bytes](std::unique_ptr<ForeignPeer>& peer) {
+            peer = std::make_unique<ForeignPeer>(manner, bytes);
+            return peer->Port();
+        };
+    };
+    const auto nothing = [](std::unique_ptr<ForeignPeer>&) { return linktest::FreeLoopbackPort(); };
+    const Row rows[] = {
+        {"nothing listens", false, nothing, 61150, false, 86},
+        {"a web server", false, listening(ForeignPeer::Manner::AnswersAndCloses, kWebAnswer), 61163, false, 10},
+        {"a service that greets in its own protocol", false,
+         listening(ForeignPeer::Manner::Greets, "SSH-2.0-OpenSSH_9.2\r\n"), 61163, false, 10},
+        {"a listener that closes at once", false, listening(ForeignPeer::Manner::ClosesAtOnce), 61160, true, 10},
+        {"a listener that never answers", false, listening(ForeignPeer::Manner::Silent), 61155, false, 10},
+        {"a web server, over TLS", true, listening(ForeignPeer::Manner::AnswersAndCloses, kWebAnswer), 61151, true,
+         86},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        if (!row.tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        std::unique_ptr<ForeignPeer> peer;
+        const std::uint16_t port = row.start(peer);
+        ASSERT_NE(port, 0);
+        LoaderChain chain;
+        QString error;
+        ASSERT_TRUE(chain.Load(error)) << error.toStdString();
+        chain.Bridge().SetErrorDisplay(1);
+        GetMapPortEthernet().SetTcpPort(kLoopback, port);
+        CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+        session->SetEthernet(kLoopback, QStringLiteral("Peer"));
+        if (row.tls)
+            session->SetPeerName(QString::fromLatin1(linktest::kPeerName));
+        else
+            session->GetParamComm()->TlsFlag = 0;
+        const std::size_t before = host.shown().size();
+
+        EXPECT_EQ(session->Open(true), 0);
+        EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QString settings = QString::fromStdString((config.Folder() / "K52Comm.ini").string());
+        const QString expected =
+            FormatMessageText(texts.LoadResString(row.text), {endpoint, row.settingsFileNamed ? settings : QString()})
+            + QStringLiteral("\n(erreur n° DC46_%1)").arg(row.loaderCode);
+        ASSERT_EQ(host.shown().size(), before + 1);
+        EXPECT_EQ(host.shown().back().text.toStdString(), expected.toStdString());
+
+        DeleteGestSessionComm();
+        chain.Unload();
+    }
+}
+
 }  // namespace
+

@@ -25,6 +25,7 @@ bool LoaderChain::Load(QString& error)
         error = QString::fromLocal8Bit(dlerror());
         return false;
     }
+    m_modules.cause = dlsym(m_modules.driver, "K52_COMM_CAUSE");
     if (m_converter.Load(ProgramModule(K52_MODULE_FORMAT)) != 1) {
         error = QStringLiteral("the format converter does not load");
         return false;
@@ -63,4 +64,5 @@ void LoaderChain::Unload()
             dlclose(*module);
         *module = nullptr;
     }
+    m_modules.cause = nullptr;
 }

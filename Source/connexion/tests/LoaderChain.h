@@ -28,8 +28,10 @@ private:
         void* GetModelLibrary() override { return model; }
         void* GetSimulatorLibrary() override { return nullptr; }
         void* GetCommLibrary(std::uint32_t) override { return driver; }
+        void* GetCommCauseEntry(std::uint32_t) override { return cause; }
         void* model = nullptr;
         void* driver = nullptr;
+        void* cause = nullptr;
     };
 
     Modules m_modules;

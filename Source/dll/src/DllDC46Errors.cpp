@@ -63,6 +63,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCauseDeviceNotOpened: return 61158;
     case kCommCauseKeyExposed: return 61159;
     case kCommCausePeerWantsTls: return 61160;
+    case kCommCausePeerNotController: return 61163;
     default: return 0;
     }
 }

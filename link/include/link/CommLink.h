@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/CommResult.h"
+#include "link/DeviceExchange.h"
 #include "link/FrameProtocol.h"
 #include "link/LinkCause.h"
 #include "link/LinkSettings.h"
@@ -36,7 +37,7 @@ public:
 
     bool IsOpen() const { return open_; }
     const TlsChannel& Channel() const { return channel_; }
-    // Why the last open failed (kCommCauseNone after a success).
+    // Why the last open or exchange failed (kCommCauseNone after a success).
     const LinkCause& Cause() const { return cause_; }
 
 private:
@@ -57,9 +58,8 @@ private:
     // Before an exchange on a held link: when the controller closed the
     // connection meanwhile, a new one is opened, once.
     CommResult ReopenIfPeerClosed();
-    // After an exchange: a plain connection the controller dropped at its
-    // first exchange is one it wants secured.
-    CommResult NoteExchange(CommResult result);
+    // After an exchange: a failure records what its reply tells of the peer.
+    CommResult NoteExchange(CommResult result, ReplyFault fault);
     CommResult Close();
     CommResult Read(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
                     std::uint32_t address, std::uint8_t* destination);

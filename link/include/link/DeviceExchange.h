@@ -10,13 +10,24 @@
 
 class TlsChannel;
 
+// Why an exchange got no reply it could use, as far as the bytes tell: a peer
+// that said nothing apart from one that speaks something else.
+enum class ReplyFault : std::uint8_t {
+    None,    // a reply of the controller protocol, or a request not sent
+    Nothing, // not one byte came back: a time-out, the end of the stream, an error
+    Foreign, // bytes that are no frame of the controller protocol
+};
+
 // Reads `count` bytes at `address` into `destination`. Success on a reply of
 // `count` bytes, or of 0 bytes (the destination is then zeroed).
+// `fault`, when given, tells a failure's reply apart (None after a success).
 CommResult ExchangeRead(TlsChannel& channel, std::uint32_t product, DeviceArea area,
-                        std::uint32_t address, std::uint16_t count, std::uint8_t* destination);
+                        std::uint32_t address, std::uint16_t count, std::uint8_t* destination,
+                        ReplyFault* fault = nullptr);
 
 // Writes `count` bytes from `source` at `address`. Success on the device's
 // echo, OK, CONNECTION_ACCEPTED or DECONNECTION_ACCEPTED; ConnectionFailed on
 // CONNECTION_REJECTED.
 CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea area,
-                         std::uint32_t address, std::uint16_t count, const std::uint8_t* source);
+                         std::uint32_t address, std::uint16_t count, const std::uint8_t* source,
+                         ReplyFault* fault = nullptr);

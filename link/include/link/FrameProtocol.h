@@ -37,7 +37,18 @@ int WriteAll(TlsChannel& channel, const std::uint8_t* frame, int length);
 // Receives one reply frame into `frame`; returns its message length L (the
 // message starts at frame[2]), or -1: no or short data, a time-out, or L
 // larger than the buffer allows. Never asks for more than the space left.
-int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame);
+// `received`, when given, gets the number of bytes taken from the channel.
+int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame, std::size_t* received = nullptr);
+
+// Whether the `received` first bytes of a reply can begin a frame of the
+// controller protocol: a length that fits the buffer, then a SoftwareMessage
+// field. False also for a single byte, which no controller sends alone.
+bool CouldBeginReplyFrame(const FrameBuffer& frame, std::size_t received);
+
+// Whether a reply message is a SoftwareMessage holding one of its frames,
+// whatever it answers and even with a field missing: a message of the
+// controller protocol.
+bool IsProtocolMessage(const std::uint8_t* message, int length);
 
 // Judges a reply message of `length` bytes against the request's product and
 // function code. Device reply: the count M, after copying M bytes into
