@@ -25,25 +25,12 @@ namespace {
 
 constexpr uint32_t kNumberMaskLow = 0xFF;
 
-// Invitation texts of an unbound pin: "Connect a link to this connection to
-// create a new ...".
-constexpr uint32_t kTextNewLogicInput = 41640;
-constexpr uint32_t kTextNewLogicOutput = 41641;
-constexpr uint32_t kTextNewAnalog16Input = 41642;
-constexpr uint32_t kTextNewAnalog16Output = 41643;
-constexpr uint32_t kTextNewAnalog32Input = 10035;
-constexpr uint32_t kTextNewAnalog32Output = 10036;
-
-// By group and kind.
+// Invitation texts of an unbound pin, by group and kind.
 uint32_t InvitationText(int group, int kind)
 {
     if (group == kPinGroupInput)
-        return kind == gfxpin::kKindLogic       ? kTextNewLogicOutput
-               : kind == gfxpin::kKindAnalog32 ? kTextNewAnalog32Output
-                                                : kTextNewAnalog16Output;
-    return kind == gfxpin::kKindLogic       ? kTextNewLogicInput
-           : kind == gfxpin::kKindAnalog32 ? kTextNewAnalog32Input
-                                            : kTextNewAnalog16Input;
+        return kind == gfxpin::kKindLogic ? 41641 : kind == gfxpin::kKindAnalog32 ? 10036 : 41643;
+    return kind == gfxpin::kKindLogic ? 41640 : kind == gfxpin::kKindAnalog32 ? 10035 : 41642;
 }
 
 }  // namespace
