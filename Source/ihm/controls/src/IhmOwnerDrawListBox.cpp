@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 using k52::platform::SurfaceRect;
@@ -21,6 +23,8 @@ public:
     {
         const IOwnerDrawItemSource* source = m_list.GetItemSource();
         const int height = source ? source->GetTileSize().height() : 0;
+        if (m_list.GetColumnWidth() > 0)
+            return {m_list.GetColumnWidth(), height};
         return {option.rect.width() > 0 ? option.rect.width() : m_list.viewport()->width(), height};
     }
 
@@ -68,4 +72,15 @@ void CIhmOwnerDrawListBox::SetItemSource(const IOwnerDrawItemSource* source)
 void CIhmOwnerDrawListBox::AddItem(int)
 {
     addItem(QString());
+}
+
+void CIhmOwnerDrawListBox::SetColumnWidth(int width)
+{
+    m_columnWidth = std::max(width, 0);
+    const bool columns = m_columnWidth > 0;
+    // Down the list's height, then on into the next column.
+    setWrapping(columns);
+    setVerticalScrollBarPolicy(columns ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    doItemsLayout();
+    viewport()->update();
 }

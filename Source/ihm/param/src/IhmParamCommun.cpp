@@ -1,6 +1,7 @@
 #include "param/IhmParamCommun.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -36,8 +38,10 @@ constexpr std::uint32_t kTextInactive = 41867;
 constexpr std::uint32_t kTextActive = 41868;
 constexpr int kPreviewSize = 43;
 constexpr std::uint32_t kTextPictureFiles = 36017;
-// Lines of the picture list shown at once.
-constexpr int kPictureLinesShown = 3;
+// The picture list's width in the template, in dialog units, and what its
+// height holds beside one tile and the horizontal scroll bar.
+constexpr int kPictureListWidthUnits = 173;
+constexpr int kPictureListMargin = 4;
 
 // The check boxes' texts come through the resource store, 80 characters at most.
 QString CheckText(std::uint32_t number)
@@ -170,13 +174,15 @@ void CIhmParamCommun::ShowPictureChoice()
     Item<QLabel>(kInactiveLabel)->setText(LoadShellString(kTextInactive));
     Item<QLabel>(kActiveLabel)->setText(LoadShellString(kTextActive));
     auto* list = Item<CIhmOwnerDrawListBox>(kPictureList);
-    // One picture a line, a tile as large as the block; the list shows a few
-    // lines and scrolls through the rest.
+    // The template's width; one tile as large as the block high, with the
+    // horizontal scroll bar: the tiles stand side by side in columns of the
+    // block's width and the list scrolls sideways through them.
     const QSize tile = GetTileSize();
     const int count = m_block->GetPictureCount();
-    const int frame = 2 * list->frameWidth();
-    list->setFixedSize(tile.width() + frame + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                       std::min(count, kPictureLinesShown) * tile.height() + frame);
+    const int margin = std::max(kPictureListMargin, 2 * list->frameWidth());
+    list->setFixedSize(kPictureListWidthUnits * QFontMetrics(font()).averageCharWidth() / 4,
+                       tile.height() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margin);
+    list->SetColumnWidth(tile.width());
     for (int i = 0; i < count; ++i)
         list->AddItem();
     if (m_pictureIndex == kPictureIndexCustom) {

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QFile>
 #include <QTemporaryDir>
@@ -676,26 +678,39 @@ TEST_F(ParamDialogTest, PicturesChosenInTheCommonPage)
     EXPECT_EQ(block.pictureIndex, 2);
 }
 
-// A block type whose standard pictures are plain squares of three colours.
+// A block type whose standard pictures are plain squares, each of a colour
+// of its own.
 class ColouredPictureBlock : public PictureBlock {
 public:
-    static constexpr QRgb kColours[] = {0xFFFFD700, 0xFF00C000, 0xFFFFFFFF};
+    static QRgb Colour(int index) { return qRgb(250 - 12 * index, 200, 30 + 12 * index); }
     k52::platform::PictureHandle GetPicture(int index) override
     {
         QImage square(GetSize().cx, GetSize().cy, QImage::Format_RGB32);
-        square.fill(kColours[index]);
+        square.fill(Colour(index));
         return k52::platform::MakeQtPicture(square);
     }
 };
 
-// The picture list draws each standard picture of the block in a line of its
-// own, as large as the block, outlined in black, the chosen one in red.
-TEST_F(ParamDialogTest, ThePictureListShowsEachStandardPictureInItsLine)
+// What the screen shows of a part of a widget: the frame its window last
+// flushed, where a fresh paint of the widget would hide a missing repaint.
+QImage OnScreen(QWidget& widget, const QRect& part)
+{
+    QWidget* top = widget.window();
+    const QPoint origin = widget.mapTo(top, part.topLeft());
+    return top->screen()->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
+}
+
+// The picture list keeps its width in the template and one tile's height:
+// the standard pictures stand side by side, each whole, outlined in black,
+// the chosen one in red, and the list scrolls sideways through the rest.
+// A click chooses the picture that the block takes at OK.
+TEST_F(ParamDialogTest, ThePictureListShowsWholePicturesSideBySideAndScrollsSideways)
 {
     ColouredPictureBlock block;
     ASSERT_EQ(block.LoadModel(), 1);
     ASSERT_TRUE(block.TryCreateInstance());
     block.SetFamily(kFamilyStandard);
+    block.pictures = 12;
     block.pictureIndex = 1;
     // The program's pictogram maker paints the tiles.
     CIhmColorManager colours;
@@ -704,29 +719,64 @@ TEST_F(ParamDialogTest, ThePictureListShowsEachStandardPictureInItsLine)
     struct Reset {
         ~Reset() { ResetPaintObjects(); }
     } reset;
+    const QSize tile(block.GetSize().cx, block.GetSize().cy);
     ParamPageSet none;
     bool checked = false;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
         auto* list = AsHost(dialog).Commun().Item<CIhmOwnerDrawListBox>(CIhmParamCommun::kPictureList);
+        QWidget* viewport = list->viewport();
         dialog.show();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto place = [&](int index) { return list->visualRect(list->model()->index(index, 0)); };
+        // The picture of the index whole on the screen: its colour inside and
+        // the outline on its four corners.
+        const auto shownWhole = [&](int index, QRgb outline) -> testing::AssertionResult {
+            QCoreApplication::processEvents();
+            const QRect rect = place(index);
+            if (rect.size() != tile || !viewport->rect().contains(rect))
+                return testing::AssertionFailure() << "picture " << index << " cut: " << rect.x() << "," << rect.y()
+                                                   << " " << rect.width() << "x" << rect.height() << " in "
+                                                   << viewport->width() << "x" << viewport->height();
+            const QImage seen = OnScreen(*viewport, rect).convertToFormat(QImage::Format_RGB32);
+            const int right = tile.width() - 1;
+            const int bottom = tile.height() - 1;
+            for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                if (seen.pixel(corner) != outline)
+                    return testing::AssertionFailure() << "picture " << index << ": outline " << std::hex
+                                                       << seen.pixel(corner) << " at " << std::dec << corner.x()
+                                                       << "," << corner.y();
+            if (seen.pixel(right / 2, bottom / 2) != ColouredPictureBlock::Colour(index))
+                return testing::AssertionFailure() << "picture " << index << " not drawn";
+            return testing::AssertionSuccess();
+        };
+        const QRgb black = qRgb(0, 0, 0);
+        const QRgb red = qRgb(255, 0, 0);
+
         EXPECT_TRUE(list->isVisible());
-        const int side = block.GetSize().cy;
-        EXPECT_EQ(list->viewport()->height(), 3 * side) << "three lines show";
-        const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int line = 0; line < 3; ++line) {
-            const QRect tile = list->visualRect(list->model()->index(line, 0));
-            EXPECT_EQ(tile.height(), side) << line;
-            EXPECT_EQ(shown.pixel(tile.center()), ColouredPictureBlock::kColours[line]) << "line " << line;
-            const QRgb outline = line == 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
-            EXPECT_EQ(shown.pixel(tile.topLeft()), outline) << "line " << line;
+        const int wholeInView = viewport->width() / tile.width();
+        EXPECT_GE(wholeInView, 4) << "a row of pictures shows";
+        for (int index = 0; index < wholeInView; ++index) {
+            EXPECT_EQ(place(index).topLeft(), QPoint(index * tile.width(), 0)) << "side by side";
+            EXPECT_TRUE(shownWhole(index, index == 1 ? red : black));
         }
+        EXPECT_TRUE(list->horizontalScrollBar()->isVisible()) << "the rest lies to the right";
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+
+        // The scroll bar's right arrow brings the last pictures, whole.
+        QScrollBar* bar = list->horizontalScrollBar();
+        for (int click = 0; click < block.pictures && !viewport->rect().contains(place(11)); ++click)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        EXPECT_TRUE(shownWhole(11, black));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, place(10).center());
+        EXPECT_TRUE(shownWhole(10, red));
+        EXPECT_TRUE(shownWhole(11, black));
         checked = true;
-        AsHost(dialog).OnCommand(kIdCancel);
+        QTest::mouseClick(AsHost(dialog).GetDlgItem(kIdOk), Qt::LeftButton);
         return dialog.result();
     });
-    block.RunParamDialog(none, QString());
+    EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(block.pictureIndex, 10);
 }
 
 // A custom picture chosen from a file: its 43 x 43 preview, the block takes

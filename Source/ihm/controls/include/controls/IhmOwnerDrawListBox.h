@@ -27,7 +27,14 @@ public:
     const IOwnerDrawItemSource* GetItemSource() const { return m_source; }
     // Appends one item with an empty text; the argument is not used.
     virtual void AddItem(int unused = 0);
+    // Makes the list a multi-column one: the items go down a column of that
+    // width, then on into the next one to its right, and the list scrolls
+    // sideways, column by column. A list one tile high shows one row of
+    // tiles side by side. 0 (the start): one item a line, as wide as the list.
+    void SetColumnWidth(int width);
+    int GetColumnWidth() const { return m_columnWidth; }
 
 private:
     const IOwnerDrawItemSource* m_source = nullptr;
+    int m_columnWidth = 0;
 };
