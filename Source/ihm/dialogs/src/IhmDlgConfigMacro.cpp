@@ -333,8 +333,16 @@ void CIhmDlgConfigMacro::SetupGrid(CIhmCtrlGrid& grid, const std::vector<MacroCo
             title->setTextAlignment(Qt::AlignCenter);
         grid.setHorizontalHeaderItem(column, title);
     }
+    // A header wider than its column (another language's text) is not cut:
+    // the column takes from the name column what it lacks, and a header that
+    // still lacks room ends in an ellipsis.
+    header->setTextElideMode(Qt::ElideRight);
+    std::array<int, 4> needed{};
+    for (int column = 1; column < 4; ++column)
+        needed[static_cast<std::size_t>(column)] = header->sectionSizeHint(column);
     const int scrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const std::array<int, 4> widths = MacroConfigColumnWidths(grid.width(), scrollBar);
+    const std::array<int, 4> widths =
+        FitMacroConfigHeaders(MacroConfigColumnWidths(grid.width(), scrollBar), needed);
     for (int column = 0; column < 4; ++column)
         grid.setColumnWidth(column, std::max(widths[static_cast<std::size_t>(column)], 0));
     grid.setColumnHidden(0, true);

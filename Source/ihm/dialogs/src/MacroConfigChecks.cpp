@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 std::uint32_t CheckMacroIdentifierText(const QString& text)
 {
     QString trimmed = text;
@@ -72,6 +74,19 @@ std::array<int, 4> MacroConfigColumnWidths(int groupWidth, int scrollBarWidth)
 {
     const int width = groupWidth - scrollBarWidth;
     return {0, width / 6, 2 * width / 6 - 5, 3 * width / 6};
+}
+
+std::array<int, 4> FitMacroConfigHeaders(std::array<int, 4> widths, const std::array<int, 4>& needed)
+{
+    constexpr std::size_t kName = 3;
+    for (const std::size_t column : {std::size_t{1}, std::size_t{2}}) {
+        const int missing = needed[column] - widths[column];
+        const int spare = widths[kName] - needed[kName];
+        const int taken = std::clamp(missing, 0, std::max(spare, 0));
+        widths[column] += taken;
+        widths[kName] -= taken;
+    }
+    return widths;
 }
 
 std::vector<MacroConfigPinRow> CollectMacroConfigRows(CFctMacroDef& definition, bool outputs)

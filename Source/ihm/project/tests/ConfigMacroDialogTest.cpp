@@ -17,6 +17,9 @@
 #include "views/IhmEditFrame.h"
 #include "platform/ui/ModalRun.h"
 #include "shell/ProgramFolders.h"
+#include "app/BaseRessources.h"
+#include "app/PlatformServices.h"
+#include "platform/ProgramFolder.h"
 
 #include <QHeaderView>
 #include <QFile>
@@ -25,11 +28,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -411,6 +417,93 @@ TEST_F(ConfigMacroTest, ColumnThreeNamesThePins)
     EXPECT_EQ(input->m_label, QStringLiteral("Marche"));
     EXPECT_EQ(output->m_label, QStringLiteral("Pompe"));
     EXPECT_EQ(definition->GetInputLabel(0), QStringLiteral("Marche"));
+}
+
+// The texts of the English workshop, from its language module in the
+// program folder, for the scope's life.
+class EnglishTexts {
+public:
+    EnglishTexts()
+    {
+        QString error;
+        m_module = PlatformLangModuleLoader()(
+            QString::fromStdString((k52::platform::ProgramFolder() / "Lang_1.so").string()), error);
+        m_ressources.SetLanguage(1);
+        m_ressources.SetModule(m_module ? m_module->Entry() : nullptr);
+        SetBaseRessources(&m_ressources);
+    }
+    ~EnglishTexts() { SetBaseRessources(m_previous); }
+    bool Loaded() const { return m_module && m_module->Entry(); }
+
+private:
+    CBaseRessources* m_previous = GetBaseRessources();
+    CBaseRessources m_ressources{QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/', {}};
+    std::unique_ptr<ILangModule> m_module;
+};
+
+// The columns of a picture that hold dark ink, as the first and the last
+// (-1, -1 without any).
+std::pair<int, int> InkColumns(const QImage& picture)
+{
+    std::pair<int, int> ink{-1, -1};
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 96) {
+                if (ink.first < 0)
+                    ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
+// In the English workshop each header of the pin grids shows its whole text
+// inside its column, "Block and name" too, which is wider than the column
+// the French text fits in; the columns still fill the grid, without a
+// scroll bar across it.
+TEST_F(ConfigMacroTest, TheEnglishHeadersOfThePinGridsShowWhole)
+{
+    ASSERT_TRUE(libraries);
+    CFctMacroDef* definition = MakeMacro();
+    ASSERT_NE(definition, nullptr);
+    EnglishTexts english;
+    ASSERT_TRUE(english.Loaded());
+    bool looked = false;
+    RunDialog(*definition, [&](Dialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        for (CIhmCtrlGrid* grid : {&dialog.InputsGrid(), &dialog.OutputsGrid()}) {
+            QHeaderView& header = *grid->horizontalHeader();
+            int filled = 0;
+            for (int column = 1; column < 4; ++column) {
+                const QString text = grid->horizontalHeaderItem(column)->text();
+                SCOPED_TRACE(text.toStdString());
+                const QRect section(header.sectionViewportPosition(column), 0, header.sectionSize(column),
+                                    header.height());
+                const QPoint origin = header.viewport()->mapTo(&dialog, section.topLeft());
+                const QImage shown = dialog.screen()
+                                         ->grabWindow(dialog.winId(), origin.x(), origin.y(), section.width(),
+                                                      section.height())
+                                         .toImage();
+                ASSERT_EQ(shown.size(), section.size());
+                const auto [first, last] = InkColumns(shown);
+                EXPECT_GT(first, 0) << "cut on the left";
+                EXPECT_LT(last, section.width() - 2) << "cut on the right";
+                // The ink of the whole text, within the side bearings of its
+                // first and last letters.
+                EXPECT_GE(last - first + 1, header.fontMetrics().horizontalAdvance(text) - 3) << "not all of it";
+                filled += header.sectionSize(column);
+            }
+            const std::array<int, 4> part =
+                MacroConfigColumnWidths(grid->width(), grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+            EXPECT_EQ(filled, part[1] + part[2] + part[3]);
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        }
+        EXPECT_EQ(dialog.InputsGrid().horizontalHeaderItem(2)->text(), QStringLiteral("Block and name"));
+        looked = true;
+        dialog.EndDialog(k52::ui::kIdCancel);
+    });
+    EXPECT_TRUE(looked);
 }
 
 // Without the right to cancel: Cancel is disabled, and Escape and the close

@@ -350,6 +350,27 @@ TEST(MacroConfigColumns, WidthsShareTheGroupLessTheScrollBar)
         EXPECT_EQ(MacroConfigColumnWidths(c.group, c.bar), c.widths) << c.group << " " << c.bar;
 }
 
+// A header wider than its column widens it with what the name column can
+// spare above its own header's need; the grid's width stays.
+TEST(MacroConfigColumns, AHeaderWiderThanItsColumnTakesRoomFromTheNameColumn)
+{
+    struct Case {
+        const char* what;
+        std::array<int, 4> needed;
+        std::array<int, 4> widths;
+    };
+    const std::array<int, 4> part{0, 49, 94, 149};
+    const Case cases[] = {
+        {"every header fits", {0, 30, 80, 45}, part},
+        {"the block's header is wider", {0, 30, 104, 45}, {0, 49, 104, 139}},
+        {"the number's and the block's", {0, 60, 104, 45}, {0, 60, 104, 128}},
+        {"the name column keeps its header's room", {0, 30, 200, 140}, {0, 49, 103, 140}},
+        {"the name column has none to spare", {0, 60, 104, 160}, part},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitMacroConfigHeaders(part, c.needed), c.widths) << c.what;
+}
+
 TEST_F(MacroCreateTest, ASilentCreationTakesTheNumberGivenWithoutDialog)
 {
     ASSERT_TRUE(libraries);

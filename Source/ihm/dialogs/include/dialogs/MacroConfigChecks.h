@@ -53,6 +53,11 @@ MacroHelpOutcome ApplyMacroHelpStep(const MacroHelpStep& step);
 // 5, the macro pin's name half (integer divisions of the width less the
 // scroll bar's).
 std::array<int, 4> MacroConfigColumnWidths(int groupWidth, int scrollBarWidth);
+// Those widths fitted to what each column's header text needs: a column
+// narrower than its header (a language's text wider than the French one)
+// takes the difference from the name column, as far as that one keeps what
+// its own header needs, so the grid stays as wide and its headers whole.
+std::array<int, 4> FitMacroConfigHeaders(std::array<int, 4> widths, const std::array<int, 4>& needed);
 
 // A row of a pin grid: the row number from 1, "B%02d" with the inner
 // block's number, a blank and the inner pin's label, and the macro pin's
