@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -128,6 +129,9 @@ void CIhmParamCommun::BuildPictureControls(QLayout& layout)
         GetDlgItem(id)->hide();
     connect(standardRadio, &QRadioButton::clicked, this, [this] { OnPictureRadio(); });
     connect(customRadio, &QRadioButton::clicked, this, [this] { OnPictureRadio(); });
+    // A picture chosen with the keys as well as with the mouse; a click on the
+    // chosen picture counts too.
+    connect(list, &QListWidget::currentRowChanged, this, [this] { OnPictureSelected(); });
     connect(list, &QListWidget::itemClicked, this, [this] { OnPictureSelected(); });
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnPictureDoubleClicked(); });
     connect(Item<QPushButton>(kChooseCustom), &QPushButton::clicked, this, [this] { OnChooseCustomPicture(false); });
@@ -183,6 +187,8 @@ void CIhmParamCommun::ShowPictureChoice()
     list->setFixedSize(kPictureListWidthUnits * QFontMetrics(font()).averageCharWidth() / 4,
                        tile.height() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margin);
     list->SetColumnWidth(tile.width());
+    // The picture shown as chosen at the opening is no choice of the person's.
+    const QSignalBlocker opening(list);
     for (int i = 0; i < count; ++i)
         list->AddItem();
     if (m_pictureIndex == kPictureIndexCustom) {

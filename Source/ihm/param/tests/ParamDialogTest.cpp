@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "FctTestSupport.h"
 #include "PageTestSupport.h"
@@ -770,6 +771,42 @@ TEST_F(ParamDialogTest, ThePictureListShowsWholePicturesSideBySideAndScrollsSide
         QTest::mouseClick(viewport, Qt::LeftButton, {}, place(10).center());
         EXPECT_TRUE(shownWhole(10, red));
         EXPECT_TRUE(shownWhole(11, black));
+        checked = true;
+        QTest::mouseClick(AsHost(dialog).GetDlgItem(kIdOk), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_EQ(block.RunParamDialog(none, QString()), 1);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(block.pictureIndex, 10);
+}
+
+// The keys choose a picture as a click does: End the last one, scrolled
+// into view, an arrow the one beside it; the block takes it at OK. Opening
+// the page on the block's picture is no choice.
+TEST_F(ParamDialogTest, TheKeysChooseAPictureInTheList)
+{
+    ColouredPictureBlock block;
+    ASSERT_EQ(block.LoadModel(), 1);
+    ASSERT_TRUE(block.TryCreateInstance());
+    block.SetFamily(kFamilyStandard);
+    block.pictures = 12;
+    block.pictureIndex = 1;
+    ParamPageSet none;
+    bool checked = false;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        CIhmParamCommun& page = AsHost(dialog).Commun();
+        auto* list = page.Item<CIhmOwnerDrawListBox>(CIhmParamCommun::kPictureList);
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(page.PictureChangedField(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        EXPECT_TRUE(list->hasFocus());
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_End);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(11, 0))));
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Left);
+        EXPECT_EQ(page.PictureIndexField(), 10);
+        EXPECT_EQ(page.PictureChangedField(), 1);
         checked = true;
         QTest::mouseClick(AsHost(dialog).GetDlgItem(kIdOk), Qt::LeftButton);
         return dialog.result();
