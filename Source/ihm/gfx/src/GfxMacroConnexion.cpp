@@ -15,22 +15,41 @@
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxDeferredDelete.h"
 #include "gfx/GfxDiagramView.h"
+#include "gfx/GfxDrawPrimitives.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestLien.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxRect.h"
+#include "gfx/IhmZoomMapping.h"
+
+#include <algorithm>
+
+using namespace k52::platform;
 
 namespace {
 
 constexpr uint32_t kNumberMaskLow = 0xFF;
 
-// Invitation texts of an unbound pin, by group and kind.
+// Invitation texts of an unbound pin: "Connect a link to this connection to
+// create a new ...".
+constexpr uint32_t kTextNewLogicInput = 41640;
+constexpr uint32_t kTextNewLogicOutput = 41641;
+constexpr uint32_t kTextNewAnalog16Input = 41642;
+constexpr uint32_t kTextNewAnalog16Output = 41643;
+constexpr uint32_t kTextNewAnalog32Input = 10035;
+constexpr uint32_t kTextNewAnalog32Output = 10036;
+
+// By group and kind.
 uint32_t InvitationText(int group, int kind)
 {
     if (group == kPinGroupInput)
-        return kind == gfxpin::kKindLogic ? 41641 : kind == gfxpin::kKindAnalog32 ? 10036 : 41643;
-    return kind == gfxpin::kKindLogic ? 41640 : kind == gfxpin::kKindAnalog32 ? 10035 : 41642;
+        return kind == gfxpin::kKindLogic       ? kTextNewLogicOutput
+               : kind == gfxpin::kKindAnalog32 ? kTextNewAnalog32Output
+                                                : kTextNewAnalog16Output;
+    return kind == gfxpin::kKindLogic       ? kTextNewLogicInput
+           : kind == gfxpin::kKindAnalog32 ? kTextNewAnalog32Input
+                                            : kTextNewAnalog16Input;
 }
 
 }  // namespace
@@ -209,6 +228,33 @@ BaseRect CGfxMacroConnexion::GetLabelArea() const
     if (m_group == kPinGroupInput)
         return {m_rect.right + kLabelGap, top, m_rect.right + kLabelGap + kLabelWidth, top + 11};
     return {m_rect.left - kLabelGap - kLabelWidth, top, m_rect.left - kLabelGap, top + 11};
+}
+
+void CGfxMacroConnexion::DrawLabel(IDrawSurface& surface, IGfxDiagramView* view)
+{
+    const QString* text = GetText();
+    SetLabelText(text ? *text : QString());
+    const QString& label = m_label.GetNoteText();
+    if (!view || label.isEmpty())
+        return;
+    BaseRect area = GetLabelArea();
+    // The view shows nothing left of the document's origin, one unit short
+    // of the area of a pin on the sheet's left edge.
+    area.left = std::max(area.left, 0);
+    const BaseRect room = view->GetZoomMapping().DocToClientRectNoScroll(area);
+    surface.SetFontTenths(view->GetTextFont());
+    SurfaceRect line{};
+    surface.DrawTextInRect(gfx::TextView(label), line, kTextSingleLine | kTextCalcRect);
+    // A line of the font is a little taller than the area at some zooms:
+    // centred on it, and never cut to its height.
+    const int top = (room.top + room.bottom - line.Height()) / 2;
+    SurfaceRect box{room.left, top, room.right, top + line.Height()};
+    if (box.Width() <= 0 || !surface.IsRectVisible(box))
+        return;
+    surface.SetBackgroundMode(false);
+    surface.SetColour(0x000000);
+    const unsigned againstThePin = IsInput() ? 0 : kTextRight;
+    surface.DrawTextInRect(gfx::TextView(label), box, kTextSingleLine | kTextEndEllipsis | againstThePin);
 }
 
 bool CGfxMacroConnexion::HitTest(BasePoint point) const

@@ -153,3 +153,40 @@ TEST_F(GfxMacroPinTest, RenamingTheInnerPinWaitsForAnEmptyListName)
     delete pin;
     delete target;
 }
+
+// A label longer than its area, as every invitation of a free pin is, is
+// written short in the area beside the pin, on the far side from the sheet:
+// against the pin, filling most of the area, never beyond.
+TEST_F(GfxMacroPinTest, ALabelLongerThanItsAreaIsWrittenShortAgainstThePin)
+{
+    CFctLienExterne* description = definition->FindPinDescription(kPinGroupInput, 0);
+    ASSERT_NE(description, nullptr);
+    description->m_label = QStringLiteral("A name far longer than the hundred and ten units of the label's area");
+    const struct {
+        const char* edge;
+        int group;
+    } pins[] = {{"the sheet's left edge", kPinGroupOutput}, {"the sheet's right edge", kPinGroupInput}};
+    for (const auto& row : pins) {
+        SCOPED_TRACE(row.edge);
+        CGfxMacroConnexion* pin = NewPin(row.group, {200, 40});
+        pin->AttachExternalLink(description);
+        GfxCanvas canvas(500, 100);
+        pin->Draw(canvas.surface, &sheet.view);
+        const QImage drawn = canvas.Finish();
+        // The ink beside the pin's own stub.
+        const BaseRect stub = pin->Rect();
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if ((x < stub.left - 2 || x > stub.right + 1) && qGray(drawn.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        const BaseRect area = pin->GetLabelArea();
+        ASSERT_FALSE(ink.isEmpty()) << "no label";
+        EXPECT_GE(ink.left(), area.left);
+        EXPECT_LT(ink.right(), area.right);
+        EXPECT_GE(ink.width(), CGfxMacroConnexion::kLabelWidth * 2 / 3) << "a few letters at most";
+        const int fromThePin = row.group == kPinGroupInput ? ink.left() - area.left : area.right - 1 - ink.right();
+        EXPECT_LE(fromThePin, 3) << "the label stands away from its pin";
+        delete pin;
+    }
+}

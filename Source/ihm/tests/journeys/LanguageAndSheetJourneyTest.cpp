@@ -20,6 +20,7 @@
 #include "toolbars/IhmBarFct.h"
 
 using journey::ClickButton;
+using journey::NewEnglishProgram;
 using journey::NewProgram;
 using journey::OpenContextMenu;
 using journey::PlaceAndSee;
@@ -27,28 +28,6 @@ using journey::PlacedBlock;
 using journey::Sheet;
 using journey::Widen;
 using journey::Workshop;
-
-namespace {
-
-// A new program through the English wizard: its first controller, then OK.
-bool NewEnglishProgram(Workshop& workshop)
-{
-    bool finished = false;
-    workshop.WhenModalShows([&](QWidget& wizard) {
-        if (!ClickButton(workshop, wizard, QStringLiteral("Next")))
-            return;
-        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
-            return;
-        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
-    });
-    workshop.ChooseMenu({QStringLiteral("File"), QStringLiteral("New")});
-    return finished && workshop.ModalsAnswered() && Workshop::WaitFor([&] {
-        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
-        return palette && palette->isVisible() && palette->GetItemCount() > 0;
-    });
-}
-
-}  // namespace
 
 // With English as the system's language the function bar's tabs read
 // English, French names show nowhere, and the AND block of the palette

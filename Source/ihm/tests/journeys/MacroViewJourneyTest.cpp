@@ -9,12 +9,14 @@
 #include <vector>
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -193,8 +195,9 @@ void MakeTwoGateMacro(Workshop& workshop, TwoGateMacro& made)
 }
 
 // The rubber band around what `content` holds, then Ctrl+M answered with
-// an identifier and a name.
-void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content)
+// an identifier and a name, typed in the field after `nameLabel`.
+void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content,
+                 const QString& nameLabel = QStringLiteral("Nom de la MACRO"))
 {
     QWidget& sheet = *made.sheet;
     // Pressed below and right of the content: the links that feed it come
@@ -209,7 +212,7 @@ void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content)
             workshop.Click(identifier.front()->viewport());
             workshop.Type(kIdentifier);
         }
-        if (QLineEdit* name = FieldAfter(workshop, dialog, QStringLiteral("Nom de la MACRO")))
+        if (QLineEdit* name = FieldAfter(workshop, dialog, nameLabel))
             TypeOver(workshop, *name, kMacroName);
         ClickButton(workshop, dialog, QStringLiteral("OK"));
     });
@@ -368,21 +371,35 @@ std::optional<QPoint> FindContent(const QImage& shown, const ContentDrawing& con
     return gate;
 }
 
-// Ink the screen shows outside the sheet's paper (the white of the sheet),
-// further out than the macro's own input and output marks on its edges:
-// a link or a pin drawn off the sheet.
-int InkOffTheSheet(const QImage& shown, Ratio ratio)
+// The sheet's paper as the screen shows it: the box of its white.
+QRect PaperOf(const QImage& shown)
 {
     QRect paper;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
                 paper |= QRect(x, y, 1, 1);
+    return paper;
+}
+
+// The macro's own input and output marks stand on the sheet's left and
+// right edges, 6 units wide; the label of each is written beside it, 6
+// units further out, in at most 110 units.
+constexpr int kEdgeMarks = 12;
+constexpr int kLabelWidth = 110;
+
+// Ink the screen shows outside the sheet's paper (the white of the sheet),
+// further out than the macro's own input and output marks on its edges,
+// and than their labels beside the left and right edges: a link or a pin
+// drawn off the sheet.
+int InkOffTheSheet(const QImage& shown, Ratio ratio)
+{
+    const QRect paper = PaperOf(shown);
     if (paper.isEmpty())
         return shown.width() * shown.height();
-    constexpr int kEdgeMarks = 12;
     const int reach = Scaled(kEdgeMarks, ratio) + 4;
-    const QRect allowed = paper.adjusted(-reach, -reach, reach, reach);
+    const int beside = Scaled(kEdgeMarks + kLabelWidth, ratio) + 4;
+    const QRect allowed = paper.adjusted(-beside, -reach, beside, reach);
     int off = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -902,4 +919,210 @@ TEST(MacroViewJourney, TheMacrosViewShowsTheRunningValuesOfItsBlocksInSimulation
             << "the macro's view keeps input 1 and its gate's output on after input 1 went off";
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
+}
+
+namespace macro_journey {
+
+// A point of the macro on an edge of its sheet as the screen shows it: the
+// rows of its mark, and the box of the ink of its label beside it, outside
+// the sheet (empty when it shows none).
+struct EdgePoint {
+    int top = 0;
+    int bottom = 0;
+    QRect label;
+};
+
+enum class Edge { Left, Right };
+
+// The points on one edge of the sheet, top to bottom, with their labels;
+// `straying` counts the ink beside that edge on none of their rows: a
+// label written over another's rows, or off its own.
+std::vector<EdgePoint> PointsOnEdge(const QImage& shown, Edge edge, Ratio ratio, int& straying)
+{
+    straying = 0;
+    std::vector<EdgePoint> points;
+    const QRect paper = PaperOf(shown);
+    if (paper.isEmpty())
+        return points;
+    // Around the sheet the view has one colour, as in its top left corner.
+    const QRgb outside = shown.pixel(0, 0);
+    const bool left = edge == Edge::Left;
+    // The marks' columns, clear of the sheet's edge line, and the labels'
+    // from beyond the marks to the end of the view.
+    const int mark = Scaled(6, ratio);
+    const int markFrom = std::max(0, left ? paper.left() - mark - 1 : paper.right() + 3);
+    const int markTo = std::min(shown.width() - 1, left ? paper.left() - 3 : paper.right() + mark + 1);
+    const int labelFrom = left ? 0 : paper.right() + Scaled(9, ratio);
+    const int labelTo = left ? paper.left() - Scaled(9, ratio) : shown.width() - 1;
+    bool inMark = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool marked = false;
+        for (int x = markFrom; x <= markTo && !marked; ++x)
+            marked = shown.pixel(x, y) != outside;
+        if (marked && !inMark)
+            points.push_back({y, y, {}});
+        if (marked)
+            points.back().bottom = y;
+        inMark = marked;
+    }
+    // A label's line is centred a little above its mark's middle.
+    const auto rowsOf = [&](const EdgePoint& point) {
+        return std::pair{point.top - Scaled(8, ratio) - 2, point.bottom};
+    };
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = std::max(0, labelFrom); x <= labelTo; ++x) {
+            if (!Ink(shown.pixel(x, y)))
+                continue;
+            const auto owner = std::find_if(points.begin(), points.end(), [&](const EdgePoint& point) {
+                const auto [from, to] = rowsOf(point);
+                return y >= from && y <= to;
+            });
+            if (owner == points.end())
+                ++straying;
+            else
+                owner->label |= QRect(x, y, 1, 1);
+        }
+    return points;
+}
+
+// Clicks the track of the view's horizontal scroll bar right of its handle,
+// or its right end once the handle reaches there, until the view shows its
+// right end: how many clicks it took (none without a scroll bar), or none
+// when the end was never reached.
+std::optional<int> ScrollToTheRightEnd(Workshop& workshop, QWidget& sheet)
+{
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* shown : workshop.Shown<QScrollBar>(sheet.parentWidget()))
+        if (shown->orientation() == Qt::Horizontal)
+            bar = shown;
+    if (!bar)
+        return 0;
+    const QPoint track(bar->width() - bar->height() - 4, bar->height() / 2);
+    const QPoint end(bar->width() - 2, bar->height() / 2);
+    constexpr int kMostClicks = 50;
+    int clicks = 0;
+    while (clicks < kMostClicks && bar->value() < bar->maximum()) {
+        const int before = bar->value();
+        workshop.Click(bar, track);
+        ++clicks;
+        if (bar->value() == before) {
+            workshop.Click(bar, end);
+            ++clicks;
+        }
+    }
+    return bar->value() == bar->maximum() ? std::optional<int>(clicks) : std::nullopt;
+}
+
+const QString kInvitation = QStringLiteral("Connect a link to this connection to create a new ");
+
+}  // namespace macro_journey
+
+// A macro made of an AND gate in the English workshop: its view shows the
+// three free points of each edge of its sheet (on/off, 16-bit and 32-bit
+// analogue, top to bottom), each with its invitation to link it written
+// beside it outside the sheet, in its own rows, filling its 110 units and
+// ending in "...". The pointer resting on a label shows the whole
+// invitation. Zoomed to 2:1 and scrolled to its right end, the view shows
+// the outputs' labels whole as well.
+TEST(MacroViewJourney, EachFreePointOfTheMacrosSheetShowsItsInvitationBesideIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop(
+        [](Workshop& workshop) {
+            ASSERT_TRUE(journey::NewEnglishProgram(workshop));
+            Widen(workshop);
+            mvj::TwoGateMacro made;
+            made.sheet = Sheet(workshop);
+            ASSERT_NE(made.sheet, nullptr);
+            const std::optional<PlacedBlock> gate =
+                PlaceAndSee(workshop, *made.sheet, QStringLiteral("And"), mvj::kGatePlace);
+            ASSERT_TRUE(gate) << "the AND block could not be placed";
+            mvj::MakeMacroOf(workshop, made, gate->box, QStringLiteral("MACRO name"));
+            if (testing::Test::HasFatalFailure())
+                return;
+            QWidget& macroSheet = *made.macroSheet;
+            constexpr int kNarrowWindow = 1400;
+
+            // Each label a line of its own beside its point, filling most
+            // of its area (its text is cut short to it), never beyond it.
+            const auto check = [&](const QImage& shown, mvj::Edge edge, mvj::Ratio ratio) {
+                int straying = 0;
+                const std::vector<mvj::EdgePoint> points = mvj::PointsOnEdge(shown, edge, ratio, straying);
+                const QRect paper = mvj::PaperOf(shown);
+                EXPECT_EQ(points.size(), 3u) << "free points on the edge";
+                EXPECT_EQ(straying, 0) << "pixels of ink beside the edge off the labels' rows";
+                for (const mvj::EdgePoint& point : points) {
+                    SCOPED_TRACE(testing::Message() << "the point at row " << point.top);
+                    ASSERT_FALSE(point.label.isEmpty()) << "no label";
+                    EXPECT_GE(point.label.width(), mvj::Scaled(mvj::kLabelWidth * 2 / 3, ratio))
+                        << "the label shows a few letters at most";
+                    EXPECT_LE(point.label.width(), mvj::Scaled(mvj::kLabelWidth, ratio) + 1) << "the label runs beyond its area";
+                    const int gap = edge == mvj::Edge::Left ? paper.left() - point.label.right()
+                                                            : point.label.left() - paper.right();
+                    EXPECT_LE(gap, mvj::Scaled(mvj::kEdgeMarks + 6, ratio)) << "the label stands away from its point";
+                    EXPECT_LT(point.label.right(), shown.width() - 1) << "the label runs off the view";
+                }
+            };
+            const auto labelled = [](const QImage& shown, mvj::Edge edge, mvj::Ratio ratio) {
+                int straying = 0;
+                const std::vector<mvj::EdgePoint> points = mvj::PointsOnEdge(shown, edge, ratio, straying);
+                return points.size() == 3u && std::all_of(points.begin(), points.end(), [](const mvj::EdgePoint& point) {
+                           return !point.label.isEmpty();
+                       });
+            };
+            QImage shown;
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                shown = OnScreen(macroSheet);
+                return !shown.isNull() && labelled(shown, mvj::Edge::Left, {1, 1}) &&
+                       labelled(shown, mvj::Edge::Right, {1, 1});
+            })) << "the free points of the macro's sheet show no labels";
+            ASSERT_FALSE(shown.isNull());
+            for (const mvj::Edge edge : {mvj::Edge::Left, mvj::Edge::Right}) {
+                SCOPED_TRACE(edge == mvj::Edge::Left ? "left edge" : "right edge");
+                check(shown, edge, {1, 1});
+            }
+
+            // The pointer resting on a label shows its whole text.
+            const struct {
+                mvj::Edge edge;
+                std::size_t point;
+                QString text;
+            } tips[] = {{mvj::Edge::Right, 0, mvj::kInvitation + QStringLiteral("on/off output")},
+                        {mvj::Edge::Left, 2, mvj::kInvitation + QStringLiteral("32-bit analogue input")}};
+            for (const auto& tip : tips) {
+                int straying = 0;
+                const std::vector<mvj::EdgePoint> points = mvj::PointsOnEdge(shown, tip.edge, {1, 1}, straying);
+                ASSERT_GT(points.size(), tip.point);
+                const QPoint on = points[tip.point].label.center();
+                for (const QPoint step : {QPoint(0, 6), QPoint(0, 3), QPoint(0, 0)})
+                    workshop.MoveTo(&macroSheet, on + step);
+                QLabel* shownTip = nullptr;
+                EXPECT_TRUE(Workshop::WaitFor([&] {
+                    shownTip = journey::ShownTooltip();
+                    return shownTip && shownTip->text() == tip.text;
+                })) << "no tooltip reads \"" << tip.text.toStdString() << "\" ("
+                    << (shownTip ? shownTip->text().toStdString() : std::string("none")) << ")";
+            }
+
+            // At 2:1, in a window narrower than the sheet then is, the right
+            // end of the view.
+            workshop.Window().resize(kNarrowWindow, workshop.Window().height());
+            ASSERT_TRUE(Workshop::WaitFor([&] { return workshop.Window().width() == kNarrowWindow; }));
+            for (int level = mvj::kFirstLevel; level < mvj::kLevelCount - 1; ++level)
+                ASSERT_TRUE(mvj::ZoomStep(workshop, macroSheet, Qt::Key_Plus)) << "Ctrl+plus at level " << level;
+            const mvj::Ratio ratio = mvj::kZoomLevels[mvj::kLevelCount - 1];
+            const QImage zoomed = OnScreen(macroSheet);
+            const std::optional<int> scrolled = mvj::ScrollToTheRightEnd(workshop, macroSheet);
+            ASSERT_TRUE(scrolled) << "the view's scroll bar did not reach its right end";
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                shown = OnScreen(macroSheet);
+                return !shown.isNull() && (*scrolled == 0 || shown != zoomed) &&
+                       labelled(shown, mvj::Edge::Right, ratio);
+            })) << "at 2:1 the outputs' points show no labels at the view's right end";
+            SCOPED_TRACE("right edge at 2:1");
+            check(shown, mvj::Edge::Right, ratio);
+            EXPECT_GE(shown.width() - 1 - mvj::PaperOf(shown).right(),
+                      mvj::Scaled(mvj::kEdgeMarks + mvj::kLabelWidth, ratio))
+                << "the view ends before the outputs' labels do";
+        },
+        QStringLiteral("en_GB")));
 }

@@ -21,15 +21,6 @@ namespace tooltip_journey {
 
 const QString kGate = QStringLiteral("Et");
 
-// The tooltip window Qt shows, when one shows.
-QLabel* ShownTooltip()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->inherits("QTipLabel"))
-            return qobject_cast<QLabel*>(window);
-    return nullptr;
-}
-
 }  // namespace tooltip_journey
 
 namespace tipj = tooltip_journey;
@@ -64,7 +55,7 @@ TEST(TooltipJourney, APaletteButtonUnderThePointerShowsItsTooltipOnTheScreen)
             workshop.MoveTo(gate, gate->rect().center() + step);
 
         QLabel* tip = nullptr;
-        ASSERT_TRUE(Workshop::WaitFor([&] { return (tip = tipj::ShownTooltip()) != nullptr; }))
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (tip = journey::ShownTooltip()) != nullptr; }))
             << "no tooltip showed for the button under the pointer";
         EXPECT_EQ(tip->text(), tipj::kGate);
         // What the screen shows of it: its paper and the ink of its text.

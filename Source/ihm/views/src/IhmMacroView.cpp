@@ -36,6 +36,10 @@ using namespace macroview;
 
 constexpr int kEditionMode = 3;
 constexpr BasePoint kPointSize{6, 11};
+// Right of the sheet the view reaches past the outputs' points and their
+// labels, as the left margin holds the inputs' ones.
+constexpr int kMarginRightOfLabels =
+    kPointSize.x + CGfxMacroConnexion::kLabelGap + CGfxMacroConnexion::kLabelWidth;
 
 // Side of a connection point: a macro input acts as a source on the sheet.
 int SideOf(const CGfxMacroConnexion& point)
@@ -606,7 +610,8 @@ void CIhmMacroView::SetSheetRect(const BaseRect& rect, bool scrollToEdge)
 BasePoint CIhmMacroView::GetSheetSize() const
 {
     const BaseRect& sheet = const_cast<CIhmMacroView*>(this)->GetGrille()->GetRect();
-    return {sheet.right - sheet.left + kMarginLeft + kMarginRight, sheet.bottom - sheet.top + kMarginTop + kMarginBottom};
+    return {sheet.right - sheet.left + kMarginLeft + std::max(kMarginRight, kMarginRightOfLabels),
+            sheet.bottom - sheet.top + kMarginTop + kMarginBottom};
 }
 
 void CIhmMacroView::EnsureContentVisible()

@@ -164,7 +164,8 @@ protected:
     void MakeValueDisplay();
     // Draws the stub and its arrow or V.
     void DrawStub(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
-    void DrawLabel(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
+    // Writes the label where `LabelTextBox` places it.
+    virtual void DrawLabel(k52::platform::IDrawSurface& surface, IGfxDiagramView* view);
     // The label text from the block: model name or label of the pin.
     QString LabelFromBlock(CFctBase* block, int index, int group) const;
     // The start text redraws and every input fed takes the name; the end

@@ -12,7 +12,9 @@ class CFctMacroDef;
 class CGfxMacroConnexion : public CGfxConnexion {
 public:
     static constexpr uint8_t kUnbound = 255;
-    // The label area beside the pin, on the sheet's inner side.
+    // The label area beside the pin, on the far side of the pin from the
+    // sheet: in the view's margin, clear of the macro's content and of the
+    // labels of the other edge.
     static constexpr int kLabelWidth = 110;
     static constexpr int kLabelGap = 6;
 
@@ -78,6 +80,12 @@ public:
     uint32_t GetExternalGroup() const { return m_externalGroup; }
     CFctLienExterne* GetExternalLink() const { return m_external; }
     BaseRect GetLabelArea() const;
+
+protected:
+    // The label written in its area, against the pin; a text longer than
+    // the area ends in "..." (the invitation of a free pin always does),
+    // and the pin's tooltip gives it whole.
+    void DrawLabel(k52::platform::IDrawSurface& surface, IGfxDiagramView* view) override;
 
 private:
     friend CGfxMacroConnexion* CreateGfxMacroConnexion(int group, int index, BasePoint size, BasePoint topLeft);

@@ -737,6 +737,14 @@ QWidget* ShownWindow(const QString& title)
     return nullptr;
 }
 
+QLabel* ShownTooltip()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->inherits("QTipLabel"))
+            return qobject_cast<QLabel*>(window);
+    return nullptr;
+}
+
 namespace {
 
 // The variables a run sets, given back as they were when it ends: the next

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -139,5 +140,8 @@ QImage OnScreen(QWidget& widget, QRect within = {});
 
 // The shown top-level window of that title, if any.
 QWidget* ShownWindow(const QString& title);
+
+// The tooltip window Qt shows, if any.
+QLabel* ShownTooltip();
 
 }  // namespace journey

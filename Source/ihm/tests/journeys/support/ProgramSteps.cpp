@@ -7,6 +7,7 @@
 #include "Journey.h"
 #include "doc/IhmProjetDoc.h"
 #include "frame/IhmMainFrame.h"
+#include "toolbars/IhmBarFBD.h"
 
 namespace journey {
 
@@ -37,6 +38,23 @@ bool NewProgram(Workshop& workshop)
     workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
     return finished && workshop.ModalsAnswered() &&
            Workshop::WaitFor([&] { return workshop.WithToolTip(CommunicationTitle()) != nullptr; });
+}
+
+bool NewEnglishProgram(Workshop& workshop)
+{
+    bool finished = false;
+    workshop.WhenModalShows([&](QWidget& wizard) {
+        if (!ClickButton(workshop, wizard, QStringLiteral("Next")))
+            return;
+        if (!Workshop::WaitFor([&] { return workshop.WithText(QStringLiteral("OK"), &wizard) != nullptr; }))
+            return;
+        finished = ClickButton(workshop, wizard, QStringLiteral("OK"));
+    });
+    workshop.ChooseMenu({QStringLiteral("File"), QStringLiteral("New")});
+    return finished && workshop.ModalsAnswered() && Workshop::WaitFor([&] {
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        return palette && palette->isVisible() && palette->GetItemCount() > 0;
+    });
 }
 
 QWidget* Sheet(Workshop& workshop)

@@ -22,6 +22,9 @@ bool ClickButton(Workshop& workshop, QWidget& window, const QString& text);
 // File > New, then the wizard: the first controller, Next, then OK on the
 // extension page. True when the program's window shows.
 bool NewProgram(Workshop& workshop);
+// The same in the English workshop (File > New, Next, OK): true once the
+// palette shows its blocks.
+bool NewEnglishProgram(Workshop& workshop);
 
 // The sheet: what lies under the middle of the window's document area.
 QWidget* Sheet(Workshop& workshop);
