@@ -569,10 +569,16 @@ struct FakePalette : IIhmPaletteSource {
     std::map<CBaseObjet*, Model> byObject;
     BaseRect graphicRect{10, 20, 53, 63};
 
+    // A new object has joined no tab and been given no identifier: the notes
+    // kept of an object gone before, whose address the new one may take,
+    // are forgotten.
     void Add(std::int32_t number, bool wizard, bool hidden = false, bool available = true)
     {
         objects.push_back(std::make_unique<CBaseObjet>());
-        byObject[objects.back().get()] = {number, wizard, hidden, available};
+        CBaseObjet* made = objects.back().get();
+        byObject[made] = {number, wizard, hidden, available};
+        identifiers.erase(made);
+        std::erase_if(joined, [made](const auto& join) { return join.first == made; });
     }
     std::vector<sPaletteEntry> EntriesOf(CDevBarreFonctionsOnglet&) override
     {
