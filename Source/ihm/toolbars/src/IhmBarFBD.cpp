@@ -286,6 +286,14 @@ bool CIhmBarFBD::TabTakesDrops() const
     return m_tab->type == CDevBarreFonctionsOnglet::kMacros;
 }
 
+bool CIhmBarFBD::DragTabTakesDrops()
+{
+    const std::size_t buttons = m_tab ? m_tab->Boutons().size() : 0;
+    if (m_dragRoom.tab != m_tab || m_dragRoom.buttons != buttons)
+        m_dragRoom = {m_tab, buttons, TabTakesDrops()};
+    return m_dragRoom.takes;
+}
+
 int CIhmBarFBD::ButtonsOfExistingEntries() const
 {
     // A button whose block or wizard no longer exists (its plug-in library
@@ -395,7 +403,8 @@ std::uint32_t CIhmBarFBD::OnDragEnter(const QMimeData* data, std::uint32_t keySt
     *GetDragEntered() = 0;
     *GetDropEffect() = kDropEffectNone;
     *GetKeyState() = 0;
-    *GetDropAllowed() = TabTakesDrops() ? 1 : 0;
+    m_dragRoom = {m_tab, m_tab ? m_tab->Boutons().size() : 0, TabTakesDrops()};
+    *GetDropAllowed() = m_dragRoom.takes ? 1 : 0;
     if (!*GetDropAllowed() || !TransferRecordOf(data))
         return kDropEffectNone;
     try {
@@ -424,7 +433,7 @@ std::uint32_t CIhmBarFBD::OnDragOver(std::uint32_t keyState, QPoint point)
 {
     *GetKeyState() = keyState;
     *GetDragPoint() = {point.x(), point.y()};
-    if (!*GetDragEntered() || !*GetDropAllowed() || !TabTakesDrops())
+    if (!*GetDragEntered() || !*GetDropAllowed() || !DragTabTakesDrops())
         return kDropEffectNone;
     std::uint32_t effect = kDropEffectCopy;
     if (!CanAccept(effect, kTransferDrag) || *GetContentKind() == kTerminalContent)

@@ -39,6 +39,8 @@
 #include "gfx/GfxGestSelection.h"
 #include "base/BaseException.h"
 #include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QtEndian>
 #include "toolbars/IhmBarStandard.h"
 #include "toolbars/IhmK5BarCartouche.h"
@@ -580,8 +582,10 @@ struct FakePalette : IIhmPaletteSource {
         identifiers.erase(made);
         std::erase_if(joined, [made](const auto& join) { return join.first == made; });
     }
+    int entriesAsked = 0;
     std::vector<sPaletteEntry> EntriesOf(CDevBarreFonctionsOnglet&) override
     {
+        ++entriesAsked;
         std::vector<sPaletteEntry> entries;
         for (const auto& object : objects) {
             const Model& m = byObject[object.get()];
@@ -1178,6 +1182,42 @@ TEST_F(PaletteFixture, AButtonWhoseBlockIsGoneLeavesItsRoomOnAUserTab)
             EXPECT_EQ(userTab->Boutons().back()->number, 12) << c.name;
         }
     }
+}
+
+// A block dragged over a user tab: the tab's room is counted when the drag
+// enters, not at each move of the pointer, which asks the source for none of
+// the tab's entries; the drop still adds the block's button.
+TEST_F(PaletteFixture, ADragOverAUserTabCountsItsRoomOnceWhenItEnters)
+{
+    source.Add(11, false);
+    source.Add(12, false);
+    Button(11, 0);
+    CIhmBarFBD& bar = Palette();
+    CIhmK7Button* button = bar.GetButtonWindow(42061);
+    ASSERT_NE(button, nullptr);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    ASSERT_EQ(drags.records.size(), 1u);
+    const auto data = MakeTransferMimeData(drags.records[0]);
+    source.dropped.blocks = 1;
+    source.dropped.model = source.Object(12);
+    source.dropped.modelNumber = 12;
+
+    const QPoint at = button->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&bar, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    const int askedAtEntry = source.entriesAsked;
+    constexpr int kMoves = 40;
+    for (int step = 1; step <= kMoves; ++step) {
+        QDragMoveEvent move(at + QPoint(step % 20, step / 20), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&bar, &move);
+        EXPECT_TRUE(move.isAccepted()) << step;
+    }
+    EXPECT_EQ(source.entriesAsked, askedAtEntry) << "the moves asked for the tab's entries";
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&bar, &drop);
+    EXPECT_TRUE(userTab->HasBouton(12, 0));
 }
 
 TEST_F(PaletteFixture, ReconfiguringALibraryMacroWritesItBackAndKeepsItsButtonsWhereTheyWere)

@@ -98,6 +98,10 @@ private:
     void Highlight(std::uint32_t command);
     void ClearHighlight();
     bool TabTakesDrops() const;
+    // Whether the current tab takes the drag that entered: its room, which
+    // asks the source for the tab's entries, is counted when the drag enters
+    // and again only when the tab or its buttons have changed since.
+    bool DragTabTakesDrops();
     // The current tab's buttons whose block or wizard exists, shown or
     // hidden by the program: those that count toward a user tab's room.
     int ButtonsOfExistingEntries() const;
@@ -137,4 +141,10 @@ private:
     PopupMenuRunner m_menu;
     std::function<void(std::int32_t)> m_poster;
     std::set<QString> m_silentlyReconfigured;
+    struct sDragRoom {
+        const CDevBarreFonctionsOnglet* tab = nullptr;
+        std::size_t buttons = 0;
+        bool takes = false;
+    };
+    sDragRoom m_dragRoom;
 };
