@@ -13,9 +13,7 @@
 
 #include "ConfigTestApp.h"
 #include "CutTexts.h"
-#include "app/BaseRessources.h"
-#include "app/Languages.h"
-#include "app/PlatformServices.h"
+#include "InterfaceLanguage.h"
 #include "config/IhmConfigExtAnaPage.h"
 #include "config/IhmConfigExtEthPage.h"
 #include "config/IhmConfigExtPage.h"
@@ -40,7 +38,6 @@
 #include "dialogs/IhmChoixModuleK52.h"
 #include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgListContExt.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/PropertySheet.h"
@@ -48,30 +45,6 @@
 namespace {
 
 using config_test::App;
-
-// The texts of one interface language, from its module in the program
-// folder, as start-up loads them.
-class InterfaceLanguage {
-public:
-    explicit InterfaceLanguage(int index)
-        : m_ressources(QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/',
-                       PlatformProfileReader()),
-          m_languages(m_ressources, PlatformLangModuleLoader(),
-                      {[index] { return std::optional<QString>(QString::number(index)); }, nullptr})
-    {
-        m_languages.LanguageSetting(false);
-        m_languages.LoadLanguageDll();
-        m_previous = GetBaseRessources();
-        SetBaseRessources(&m_ressources);
-    }
-    ~InterfaceLanguage() { SetBaseRessources(m_previous); }
-    bool Loaded() const { return m_languages.HasLanguageModule(); }
-
-private:
-    CBaseRessources m_ressources;
-    CLanguages m_languages;
-    CBaseRessources* m_previous = nullptr;
-};
 
 // Checks the window in the state it is shown in; `what` names the state.
 using Check = std::function<void(QWidget& window, const QString& what)>;

@@ -12,15 +12,12 @@
 #include <pugixml.hpp>
 
 #include "InstruWorkshop.h"
-#include "app/BaseRessources.h"
-#include "app/Languages.h"
-#include "app/PlatformServices.h"
+#include "InterfaceLanguage.h"
 #include "ihminstru/IhmBarInstru.h"
 #include "ihminstru/IhmInstruPlay.h"
 #include "ihminstru/InstruCommands.h"
 #include "instru/InstruXmlDocument.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ui/ModalRun.h"
 
 namespace {
@@ -68,30 +65,6 @@ QStringList TraceFiles(const QString& folder)
         files << it.next();
     return files;
 }
-
-// The texts of one interface language, from its module in the program
-// folder, as start-up loads them.
-class InterfaceLanguage {
-public:
-    explicit InterfaceLanguage(int index)
-        : m_ressources(QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/',
-                       PlatformProfileReader()),
-          m_languages(m_ressources, PlatformLangModuleLoader(),
-                      {[index] { return std::optional<QString>(QString::number(index)); }, nullptr})
-    {
-        m_languages.LanguageSetting(false);
-        m_languages.LoadLanguageDll();
-        m_previous = GetBaseRessources();
-        SetBaseRessources(&m_ressources);
-    }
-    ~InterfaceLanguage() { SetBaseRessources(m_previous); }
-    bool Loaded() const { return m_languages.HasLanguageModule(); }
-
-private:
-    CBaseRessources m_ressources;
-    CLanguages m_languages;
-    CBaseRessources* m_previous = nullptr;
-};
 
 }  // namespace
 
