@@ -92,8 +92,10 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     // up; a controller reached without those settings speaks plain TCP.
     Peer peer{ctx->IpAddress, ctx->TcpPort, ctx->TlsFlag != 0 && TlsSettingsPresent(), PeerNameOf(*ctx), timeoutMs};
     const CommResult result = Connect(peer);
-    if (result == CommResult::Success)
+    if (result == CommResult::Success) {
         peer_ = std::move(peer);
+        exchanged_ = false;
+    }
     return result;
 }
 
@@ -146,7 +148,6 @@ CommResult CommLink::Connect(const Peer& peer)
         return CommResult::ConnectionFailed;
     }
     open_ = true;
-    exchanged_ = false;
     return CommResult::Success;
 }
 
@@ -185,11 +186,18 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
     cause_.Set(kCommCausePeerNotTls, {endpoint, TlsSettingsSource().string()});
 }
 
-CommResult CommLink::ReopenIfPeerClosed()
+CommResult CommLink::ReconnectUnlessClean()
 {
-    if (!socket_.PeerClosed())
+    const char* why = nullptr;
+    if (!socket_.IsOpen())
+        why = "connecting again";
+    else if (socket_.PeerClosed())
+        why = "the controller closed the connection; connecting again";
+    else if (socket_.BytesWaiting() || channel_.HoldsUnreadBytes())
+        why = "bytes came that no request asked for; connecting again";
+    if (!why)
         return CommResult::Success;
-    channel_.AddTrace("the controller closed the connection; connecting again");
+    channel_.AddTrace(why);
     const Peer peer = peer_;
     Drop();
     // A controller that stays away fails the exchange as a dead connection
@@ -214,6 +222,13 @@ CommResult CommLink::Close()
     return closed ? CommResult::Success : CommResult::Failure;
 }
 
+void CommLink::DropConnection()
+{
+    channel_.AddTrace("the exchange left the connection out of step; closed, the next exchange connects again");
+    socket_.Close();
+    channel_.Reset();
+}
+
 void CommLink::Drop()
 {
     socket_.Close();
@@ -226,7 +241,7 @@ CommResult CommLink::Read(std::uint32_t product, DeviceArea area, std::uint32_t 
 {
     if (!open_)
         return CommResult::Failure;
-    if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
+    if (const CommResult reopened = ReconnectUnlessClean(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
     ReplyFault fault = ReplyFault::None;
@@ -239,7 +254,7 @@ CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t
 {
     if (!open_)
         return CommResult::Failure;
-    if (const CommResult reopened = ReopenIfPeerClosed(); reopened != CommResult::Success)
+    if (const CommResult reopened = ReconnectUnlessClean(); reopened != CommResult::Success)
         return reopened;
     socket_.SetOperationTimeout(timeoutMs);
     ReplyFault fault = ReplyFault::None;
@@ -249,29 +264,40 @@ CommResult CommLink::Write(std::uint32_t product, DeviceArea area, std::uint32_t
 
 CommResult CommLink::NoteExchange(CommResult result, ReplyFault fault)
 {
+    NoteCause(result, fault);
+    // Without a reply that answers this request alone, bytes of this exchange
+    // may still come (a late answer, the rest of a foreign one) or came
+    // unasked, and nothing tells them from the next exchange's reply: that
+    // one goes out on a new connection. The link itself stays open.
+    if (fault != ReplyFault::None)
+        DropConnection();
+    return result;
+}
+
+void CommLink::NoteCause(CommResult result, ReplyFault fault)
+{
     if (result == CommResult::Success) {
         exchanged_ = true;
         cause_.Clear();
-        return result;
+        return;
     }
     // An exchange the person gave up tells nothing of the peer.
     if (LinkAborted())
-        return result;
+        return;
     const std::string endpoint = EndpointText(peer_.ip, peer_.port);
     // Bytes that are no frame: whatever listens there answered, in another
     // protocol (a web server, another service). What it does next, close or
     // keep silent, tells nothing more of it.
     if (fault == ReplyFault::Foreign) {
         cause_.Set(kCommCausePeerNotController, {endpoint});
-        return result;
+        return;
     }
     if (fault != ReplyFault::Nothing || cause_.Code() == kCommCausePeerNotController)
-        return result;
+        return;
     if (socket_.LastError() == ETIMEDOUT) {
         cause_.Set(kCommCauseNoAnswer, {endpoint});
     } else if (!exchanged_ && !peer_.tls && socket_.PeerClosed()) {
         // A controller that speaks only TLS drops the plain bytes at once.
         cause_.Set(kCommCausePeerWantsTls, {endpoint, LinkSettingsFile().string()});
     }
-    return result;
 }

@@ -6,7 +6,8 @@
 namespace {
 
 // Sends the request in `frame` and receives the reply's message; its length,
-// or -1 with what came back in `fault`.
+// or -1 with what came back in `fault`. Bytes behind the reply make the
+// exchange OutOfStep, whatever its reply says.
 int SendAndReceive(TlsChannel& channel, FrameBuffer& frame, int frameLength, ReplyFault& fault)
 {
     if (WriteAll(channel, frame.data(), frameLength) != frameLength) {
@@ -16,18 +17,40 @@ int SendAndReceive(TlsChannel& channel, FrameBuffer& frame, int frameLength, Rep
     std::size_t received = 0;
     const int length = ReadReplyFrame(channel, frame, &received);
     if (length < 0) {
-        // A frame of the protocol cut short is still a controller's.
+        // A frame of the protocol cut short is still a controller's; its
+        // rest may come late.
         fault = received == 0                             ? ReplyFault::Nothing
-                : CouldBeginReplyFrame(frame, received) ? ReplyFault::None
+                : CouldBeginReplyFrame(frame, received) ? ReplyFault::OutOfStep
                                                         : ReplyFault::Foreign;
+    } else if (received > 2 + static_cast<std::size_t>(length)) {
+        // One request has one reply: whatever came with it was sent unasked
+        // (a late reply, a repeated one) and says nothing of what follows.
+        fault = ReplyFault::OutOfStep;
     }
     return length;
 }
 
-// The fault of a reply message that was not the answer.
-ReplyFault FaultOfMessage(const FrameBuffer& frame, int messageLength)
+// The fault of a reply message that is not the answer asked for; `judged` is
+// what ParseReplyMessage made of it. A public reply's error code is the
+// controller's answer to this request; a device frame that does not fit the
+// request, or a public frame without an error code, answers another one.
+ReplyFault FaultOfReply(const FrameBuffer& frame, int messageLength, int judged)
 {
-    return IsProtocolMessage(frame.data() + 2, messageLength) ? ReplyFault::None : ReplyFault::Foreign;
+    switch (KindOfMessage(frame.data() + 2, messageLength)) {
+    case MessageKind::Device:
+        return ReplyFault::OutOfStep;
+    case MessageKind::Public:
+        return judged > 0 ? ReplyFault::None : ReplyFault::OutOfStep;
+    default:
+        return ReplyFault::Foreign;
+    }
+}
+
+// Keeps the graver of the fault the reception found and that of the reply.
+void NoteReplyFault(ReplyFault& why, ReplyFault ofReply)
+{
+    if (ofReply != ReplyFault::None)
+        why = ofReply;
 }
 
 } // namespace
@@ -53,8 +76,7 @@ CommResult ExchangeRead(TlsChannel& channel, std::uint32_t product, DeviceArea a
                                       destination ? destination : &none, count);
     if (got == count || got == 0)
         return CommResult::Success;
-    if (got < 0)
-        why = FaultOfMessage(frame, messageLength);
+    NoteReplyFault(why, FaultOfReply(frame, messageLength, got));
     return CommResult::Failure;
 }
 
@@ -83,8 +105,7 @@ CommResult ExchangeWrite(TlsChannel& channel, std::uint32_t product, DeviceArea 
     case OSTRANE::CONNECTION_REJECTED:
         return CommResult::ConnectionFailed;
     default:
-        if (judged < 0)
-            why = FaultOfMessage(frame, messageLength);
+        NoteReplyFault(why, FaultOfReply(frame, messageLength, judged));
         return CommResult::Failure;
     }
 }

@@ -152,14 +152,17 @@ bool CouldBeginReplyFrame(const FrameBuffer& frame, std::size_t received)
            tag == Tag(SoftwareMessage::kPublicFrameFieldNumber, kWireLengthDelimited);
 }
 
-bool IsProtocolMessage(const std::uint8_t* message, int length)
+MessageKind KindOfMessage(const std::uint8_t* message, int length)
 {
     // Not checked for required fields: a device frame with a code the
     // schema does not name (the echo of commands 11 and 12) is refused as an
     // answer, but is still a controller's.
     OSTRANE::SoftwareMessage reply;
-    return length >= 0 && reply.ParsePartialFromArray(message, length) &&
-           (reply.has_vexasoftframe() || reply.has_publicframe());
+    if (length < 0 || !reply.ParsePartialFromArray(message, length))
+        return MessageKind::Foreign;
+    if (reply.has_vexasoftframe())
+        return MessageKind::Device;
+    return reply.has_publicframe() ? MessageKind::Public : MessageKind::Foreign;
 }
 
 int ParseReplyMessage(const std::uint8_t* message, int length, std::uint32_t product,

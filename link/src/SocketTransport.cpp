@@ -160,9 +160,21 @@ bool SocketTransport::PeerClosed() const
         return false;
     if (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR))
         return true;
-    // Readable with nothing asked: either bytes the peer sent unasked, which
-    // stay for the next read, or the end of the stream.
+    // Readable with nothing asked: either bytes the peer sent unasked
+    // (BytesWaiting), or the end of the stream.
     unsigned char probe;
     const ssize_t got = recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+bool SocketTransport::BytesWaiting() const
+{
+    if (fd_ < 0)
+        return false;
+    unsigned char probe;
+    ssize_t got;
+    do {
+        got = recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    return got > 0;
 }

@@ -219,6 +219,15 @@ int TlsChannel::Read(unsigned char* buffer, std::size_t capacity)
     return result == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY ? 0 : result;
 }
 
+bool TlsChannel::HoldsUnreadBytes() const
+{
+    if (readAheadBegin_ != readAheadEnd_)
+        return true;
+    // Application data decrypted and not read, or a record taken in and not processed.
+    return tlsOn_ && handshakeDone_ &&
+           (mbedtls_ssl_get_bytes_avail(&ssl_) > 0 || mbedtls_ssl_check_pending(&ssl_) != 0);
+}
+
 int TlsChannel::Write(const unsigned char* buffer, std::size_t length)
 {
     if (length > INT_MAX)

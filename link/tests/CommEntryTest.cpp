@@ -181,10 +181,11 @@ TEST_F(CommEntry, SilentAndDeadPeers)
 
     emulator.AddFault({std::nullopt, std::nullopt, 0, 1, k52emu::Fault::CloseInsideReply, 0});
     EXPECT_EQ(Call(kCommReadBase, nullptr, 4, k52emu::kStatusWord, status.data()), 1);
-    // The controller closed that connection: the next exchange opens a new one.
+    // The controller closed that connection: the next exchange opens a new
+    // one, as it did after the silence, whose late answer could still come.
     Bytes payload{1, 2};
     EXPECT_EQ(Call(kCommWriteBase, nullptr, 2, 0x7000, payload.data()), 0);
-    EXPECT_EQ(emulator.Connections(), 2);
+    EXPECT_EQ(emulator.Connections(), 3);
 
     emulator.Stop(); // and now gone for good
     for (int i = 0; i < 3; ++i)

@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace causetest {
 
@@ -306,6 +308,81 @@ TEST(LinkCause, APlainExchangeThatFailsNamesWhatAnswered)
                 EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
             }
         }
+    }
+}
+
+// Bytes that answer no request of this try (the rest of a foreign page, a
+// reply that came after its time-out, a reply sent twice) never become the
+// reply of the next: each try reads its own, and the link stays open. The
+// first try reads one zone, the next ones another zone and the first again.
+TEST(LinkCause, EachTryReadsItsOwnReplyAfterBytesOutOfStep)
+{
+    constexpr std::uint32_t kFirst = 0xC000;
+    constexpr std::uint32_t kSecond = 0xC100;
+    const k52emu::Bytes first{1, 2, 3, 4};
+    const k52emu::Bytes second{5, 6, 7, 8};
+    struct Row {
+        const char* name;
+        bool tls;
+        k52emu::Fault fault;
+        bool firstSucceeds;
+        std::int32_t cause; // after the first try
+    };
+    const Row rows[] = {
+        {"a web server's page in place of the reply", false, k52emu::Fault::ForeignReply, false,
+         kCommCausePeerNotController},
+        {"a web server's page in place of the reply, over TLS", true, k52emu::Fault::ForeignReply, false,
+         kCommCausePeerNotController},
+        {"a reply that comes after its time-out", false, k52emu::Fault::HoldReply, false, kCommCauseNoAnswer},
+        {"a reply that comes after its time-out, over TLS", true, k52emu::Fault::HoldReply, false, kCommCauseNoAnswer},
+        {"a reply sent twice", false, k52emu::Fault::ReplyTwice, true, kCommCauseNone},
+        {"a reply sent twice, over TLS", true, k52emu::Fault::ReplyTwice, true, kCommCauseNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        if (!row.tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        k52emu::ControllerEmulator emulator(row.tls ? linktest::TlsOptions() : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(emulator.Start()) << emulator.Error();
+        emulator.WithState([&](k52emu::ControllerState& state) {
+            state.Store(k52emu::AddressSpace::Base, kFirst, first);
+            state.Store(k52emu::AddressSpace::Base, kSecond, second);
+        });
+        emulator.AddFault({k52emu::RequestKind::Read, kFirst, 0, 1, row.fault, 0});
+        auto answered = std::make_shared<std::promise<void>>();
+        std::future<void> firstAnswered = answered->get_future();
+        emulator.SetReplySink([answered, done = false](const k52emu::LogEntry&) mutable {
+            if (!std::exchange(done, true))
+                answered->set_value();
+        });
+        CommLink link;
+        ASSERT_EQ(Open(link, linktest::LoopbackContext(emulator.Port(), true)), 0);
+        ASSERT_EQ(link.Channel().TlsOn(), row.tls);
+
+        const auto read = [&link](std::uint32_t address, std::uint32_t timeoutMs, k52emu::Bytes& into) {
+            into.assign(4, 0);
+            return link.Command(kProduct, kCommReadBase, nullptr, nullptr, timeoutMs, 3, 4, address, into.data());
+        };
+        k52emu::Bytes got;
+        if (row.firstSucceeds) {
+            EXPECT_EQ(read(kFirst, 3000, got), 0);
+            EXPECT_EQ(got, first);
+            // Both copies went out before the next try.
+            ASSERT_EQ(firstAnswered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        } else {
+            EXPECT_EQ(read(kFirst, 300, got), ToInt(CommResult::Failure));
+            emulator.ReleaseHeldReplies();
+        }
+        EXPECT_EQ(link.Cause().Code(), row.cause);
+        EXPECT_TRUE(link.IsOpen()) << "a failed exchange leaves the link open";
+
+        EXPECT_EQ(read(kSecond, 3000, got), 0);
+        EXPECT_EQ(got, second) << "the next try read bytes of the one before";
+        EXPECT_EQ(link.Cause().Code(), kCommCauseNone);
+        EXPECT_EQ(read(kFirst, 3000, got), 0);
+        EXPECT_EQ(got, first);
+        emulator.Stop();
     }
 }
 

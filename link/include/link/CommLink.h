@@ -55,11 +55,17 @@ private:
     CommResult Connect(const Peer& peer);
     // Records why the handshake `error` failed.
     void ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files);
-    // Before an exchange on a held link: when the controller closed the
-    // connection meanwhile, a new one is opened, once.
-    CommResult ReopenIfPeerClosed();
-    // After an exchange: a failure records what its reply tells of the peer.
+    // Before an exchange on a held link: a connection that is closed (by the
+    // controller meanwhile, or by the link after an exchange out of step), or
+    // that holds bytes no request asked for, is replaced by a new one, once.
+    CommResult ReconnectUnlessClean();
+    // After an exchange: a failure records what its reply tells of the peer,
+    // and an exchange out of step closes the connection under the link.
     CommResult NoteExchange(CommResult result, ReplyFault fault);
+    void NoteCause(CommResult result, ReplyFault fault);
+    // Closes the connection and leaves the link open: the next exchange
+    // connects again to the same peer.
+    void DropConnection();
     CommResult Close();
     CommResult Read(std::uint32_t product, DeviceArea area, std::uint32_t timeoutMs, std::uint16_t count,
                     std::uint32_t address, std::uint8_t* destination);
@@ -69,7 +75,8 @@ private:
 
     RandomSource random_;
     bool open_ = false;
-    // Whether an exchange went through on this connection.
+    // Whether an exchange went through since the link was opened (on this
+    // connection or on one it replaced).
     bool exchanged_ = false;
     Peer peer_;
     LinkCause cause_;

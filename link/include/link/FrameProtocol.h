@@ -37,7 +37,8 @@ int WriteAll(TlsChannel& channel, const std::uint8_t* frame, int length);
 // Receives one reply frame into `frame`; returns its message length L (the
 // message starts at frame[2]), or -1: no or short data, a time-out, or L
 // larger than the buffer allows. Never asks for more than the space left.
-// `received`, when given, gets the number of bytes taken from the channel.
+// `received`, when given, gets the number of bytes taken from the channel:
+// more than 2 + L when bytes came behind the frame (they are not kept).
 int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame, std::size_t* received = nullptr);
 
 // Whether the `received` first bytes of a reply can begin a frame of the
@@ -45,10 +46,15 @@ int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame, std::size_t* receive
 // field. False also for a single byte, which no controller sends alone.
 bool CouldBeginReplyFrame(const FrameBuffer& frame, std::size_t received);
 
-// Whether a reply message is a SoftwareMessage holding one of its frames,
-// whatever it answers and even with a field missing: a message of the
+// What a reply message is, whatever it answers and even with a field
+// missing: a SoftwareMessage holding one of its frames is a message of the
 // controller protocol.
-bool IsProtocolMessage(const std::uint8_t* message, int length);
+enum class MessageKind : std::uint8_t {
+    Foreign, // no message of the controller protocol
+    Device,  // a device frame
+    Public,  // a public frame
+};
+MessageKind KindOfMessage(const std::uint8_t* message, int length);
 
 // Judges a reply message of `length` bytes against the request's product and
 // function code. Device reply: the count M, after copying M bytes into

@@ -36,6 +36,9 @@ public:
     // Whether the peer has closed or reset the connection while nothing was
     // asked of it (a controller that restarted); does not wait.
     bool PeerClosed() const;
+    // Whether bytes wait to be read while nothing was asked of the peer (a
+    // late answer, the rest of a foreign one); does not wait.
+    bool BytesWaiting() const;
     int Descriptor() const { return fd_; }
 
     // Time-out of every following send and receive; 0 means the default.

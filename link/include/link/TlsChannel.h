@@ -87,6 +87,10 @@ public:
     void AddTrace(std::string line);
     const std::deque<std::string>& Trace() const { return trace_; }
 
+    // Whether bytes the peer sent wait in the channel, read from the
+    // transport but not yet by the caller; does not read.
+    bool HoldsUnreadBytes() const;
+
     bool TlsOn() const { return tlsOn_; }
     std::size_t ChunkSize() const { return tlsOn_ ? kTlsChunk : kPlainChunk; }
     // Name of the negotiated cipher suite, or "" (tests and diagnostics).

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "EmulatorDatalog.h"
 #include "link/RandomPool.h"
@@ -193,7 +194,17 @@ const char* KindName(RequestKind kind)
 bool StoresWrite(std::optional<Fault> fault)
 {
     return !fault || *fault == Fault::Delay || *fault == Fault::PrefixAlone || *fault == Fault::PublicOk ||
-           *fault == Fault::PublicAccepted;
+           *fault == Fault::PublicAccepted || *fault == Fault::HoldReply || *fault == Fault::ReplyTwice;
+}
+
+// What a web server sends: a page longer than the 2048 bytes a plain link
+// reads at once, and than the 1024 of a TLS record.
+Bytes ForeignPage()
+{
+    const std::string body = "<html><body>" + std::string(3000, 'x') + "</body></html>\n";
+    const std::string page = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+    return Bytes(page.begin(), page.end());
 }
 
 // Faults that change what the reply says, not how it is sent.
@@ -457,6 +468,22 @@ bool ControllerEmulator::Stopping() const
     return stop_ || std::chrono::steady_clock::now() >= deadline_;
 }
 
+bool ControllerEmulator::AwaitRelease(int peerFd) const
+{
+    while (!released_) {
+        if (Stopping())
+            return false;
+        if (peerFd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        pollfd peer{peerFd, POLLRDHUP, 0};
+        if (poll(&peer, 1, 10) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool ControllerEmulator::PauseMs(int ms, int peerFd) const
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -657,6 +684,8 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
     } else if (kind == Fault::OversizeLength) {
         reply[0] = 0xFE;
         reply[1] = 0xFF;
+    } else if (kind == Fault::ForeignReply) {
+        reply = ForeignPage();
     }
     entry.reply = reply;
     std::optional<LogEntry> answered;
@@ -673,8 +702,14 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
     bool sent = true;
     if (fault && kind == Fault::Delay)
         keepOpen = PauseMs(fault->delayMs, connection.terminal ? -1 : connection.fd);
+    else if (fault && kind == Fault::HoldReply)
+        keepOpen = AwaitRelease(connection.terminal ? -1 : connection.fd);
     if (!fault || SendsWholeReply(kind)) {
         sent = keepOpen && connection.Send(reply.data(), reply.size());
+        // The repeat goes apart, as a late answer would; the sink hears of
+        // the reply once both went out.
+        if (sent && fault && kind == Fault::ReplyTwice)
+            sent = PauseMs(50) && connection.Send(reply.data(), reply.size());
         if (sent && answered) {
             std::lock_guard lock(mutex_);
             if (replySink_)

@@ -58,6 +58,9 @@ enum class Fault {
     PublicRejected,
     PublicAccepted,
     PublicOk,
+    ForeignReply,        // a web server's page, longer than a read chunk, in place of the reply
+    HoldReply,           // say nothing until ReleaseHeldReplies, then reply; a peer that hangs up gets nothing
+    ReplyTwice,          // the reply, then the same again unasked
 };
 
 struct FaultRule {
@@ -113,6 +116,8 @@ public:
     void AddFault(const FaultRule& rule);
     void ClearFaults();
     void SetRefuseConnections(bool refuse) { refuseConnections_ = refuse; }
+    // Held replies go out: those held now and those of later HoldReply faults.
+    void ReleaseHeldReplies() { released_ = true; }
 
     // Runs `action` on the controller's state under the emulator's lock.
     template <class Action>
@@ -146,6 +151,8 @@ private:
     void StartRunning();
     // False when stopping, or when the peer of `peerFd` (none: -1) hung up.
     bool PauseMs(int ms, int peerFd = -1) const;
+    // Waits for ReleaseHeldReplies; false when the peer hung up or the emulator stops.
+    bool AwaitRelease(int peerFd) const;
 
     EmulatorOptions options_;
     std::string error_;
@@ -159,6 +166,7 @@ private:
     std::thread runnerThread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> refuseConnections_{false};
+    std::atomic<bool> released_{false};
     std::atomic<int> connections_{0};
     std::chrono::steady_clock::time_point deadline_;
 
