@@ -1,6 +1,7 @@
 #include "dialogs/IhmDlgAttente.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -58,6 +59,16 @@ void CIhmDlgAttente::OnCancel()
     // Without a way to stop the work the window stays until the work ends.
     if (m_cancel)
         m_cancel();
+}
+
+void CIhmDlgAttente::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        CBaseDialog::closeEvent(event);
+        return;
+    }
+    Close();
+    event->accept();
 }
 
 void CIhmDlgAttente::SetText(const QString& text)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,21 @@
 #include "dll/DllCallHost.h"
 #include "project/ControllerCallRunner.h"
 
+// The window system's close of a window, as a click on its close box makes
+// it (the toolkit's platform interface, whose header is not installed).
+class QWindowSystemInterface {
+public:
+    class SynchronousDelivery;
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow* window);
+};
+
 namespace {
+
+void PressCloseBox(QWidget& window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window.windowHandle());
+}
 
 CIhmDlgAttente* TheCallsWaitDialog()
 {
@@ -98,7 +113,7 @@ TEST(ControllerCallRunner, ACancelTellsTheSessionsAtOnceAndEndsOnceTheOperationH
              QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
          }},
         {"Escape on the window", [](QWidget& window, CIhmDlgAttente&) { QTest::keyClick(&window, Qt::Key_Escape); }},
-        {"its close box", [](QWidget&, CIhmDlgAttente& wait) { wait.close(); }},
+        {"its close box", [](QWidget&, CIhmDlgAttente& wait) { PressCloseBox(wait); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -213,7 +228,7 @@ TEST(ControllerCallRunner, ACancelBetweenTwoCallsOfTheOperationGivesItUp)
              QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
          }},
         {"Escape", [](CIhmDlgAttente& wait) { QTest::keyClick(&wait, Qt::Key_Escape); }},
-        {"its close box", [](CIhmDlgAttente& wait) { wait.close(); }},
+        {"its close box", [](CIhmDlgAttente& wait) { PressCloseBox(wait); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -242,4 +257,38 @@ TEST(ControllerCallRunner, ACancelBetweenTwoCallsOfTheOperationGivesItUp)
         EXPECT_TRUE(QTest::qWaitFor([&ends] { return ends == 1; })) << "and the give-up ends with the operation";
         EXPECT_FALSE(runner.IsCancelled());
     }
+}
+
+// The session ends (the desktop's logout) while an operation stands between
+// two of its calls, its wait dialog still on screen: every window closes,
+// the wait dialog too, and the operation goes on to its end, the end of the
+// connection that the controller must see included; nothing is given up.
+TEST(ControllerCallRunner, EveryWindowClosedAtTheSessionsEndGivesNothingUp)
+{
+    TestApp();
+    QWidget window;
+    window.show();
+    std::atomic<int> cancels{0};
+    int ends = 0;
+    CControllerCallRunner runner([&window] { return &window; }, {[&cancels] { ++cancels; }, [&ends] { ++ends; }});
+    CControllerCallRunnerScope scope(runner);
+
+    std::atomic<bool> dialogUp{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { dialogUp = dialogUp || TheCallsWaitDialog() != nullptr; });
+    watch.start(1);
+    EXPECT_TRUE(RunDllCall([&] {
+        while (!dialogUp)
+            std::this_thread::yield();
+    }));
+    watch.stop();
+    ASSERT_NE(TheCallsWaitDialog(), nullptr);
+    QApplication::closeAllWindows();
+    EXPECT_EQ(TheCallsWaitDialog(), nullptr);
+    EXPECT_EQ(cancels.load(), 0) << "the sessions' exchanges were given up";
+    EXPECT_FALSE(runner.IsCancelled());
+    EXPECT_TRUE(RunDllCall([] {})) << "the operation's next call runs";
+    EXPECT_FALSE(DllCallCancelled());
+    EXPECT_EQ(cancels.load(), 0);
+    EXPECT_EQ(ends, 0);
 }

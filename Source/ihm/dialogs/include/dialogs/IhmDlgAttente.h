@@ -28,6 +28,10 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
+    // Only the close box (the window system's close) gives the wait up: a
+    // close by the program, as every window's at the end of the session,
+    // hides the window and leaves the work under way to end.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString m_strText;
