@@ -1,10 +1,117 @@
 #include "platform/ui/ControlBar.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QToolButton>
 #include <QWindow>
 
 namespace k52::ui {
+
+namespace {
+
+// A desktop that moves windows itself (Wayland) draws the captions of
+// floating bars too, elided to their width: a caption drawn by the bar
+// could not move its window there.
+bool DesktopDrawsCaptions()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The caption of a bar that only floats: its title and a close box, across
+// the bar's top, or along its left side with the title read upwards, as the
+// toolkit draws a side caption. The mouse goes through to the bar, which
+// moves with it.
+class FloatingCaption : public QWidget {
+public:
+    explicit FloatingCaption(ControlBar& bar) : QWidget(&bar), m_bar(bar)
+    {
+        hide();  // until it is the bar's caption
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_close->setAutoRaise(true);
+        m_close->setFocusPolicy(Qt::NoFocus);
+        m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+        const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        m_close->setIconSize(QSize(icon, icon));
+        const int side = icon + 2 * style()->pixelMetric(QStyle::PM_DockWidgetTitleBarButtonMargin, nullptr, this);
+        m_close->setFixedSize(side, side);
+        QObject::connect(m_close, &QAbstractButton::clicked, &bar, &QWidget::close);
+    }
+
+    void SetAcross(bool across)
+    {
+        m_across = across;
+        updateGeometry();
+        Arrange();
+    }
+    // The length along the caption that shows the whole title and the close box.
+    int WholeLength() const
+    {
+        return 2 * Margin() + fontMetrics().horizontalAdvance(m_bar.windowTitle()) + CloseRoom();
+    }
+
+    QSize sizeHint() const override { return Oriented(WholeLength()); }
+    // The close box alone: the toolkit widens a bar to its caption's least
+    // length, and one too narrow for any title keeps its width.
+    QSize minimumSizeHint() const override { return Oriented(2 * Margin() + CloseRoom()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Arrange(); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_across)
+            return;  // the label shows it
+        const QRect room = TitleRoom();
+        QPainter painter(this);
+        painter.translate(room.left(), room.bottom() + 1);
+        painter.rotate(-90);
+        const QRect line(0, 0, room.height(), room.width());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_bar.windowTitle(), Qt::ElideRight, line.width()));
+    }
+
+private:
+    int Margin() const { return std::max(2, style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, this)); }
+    bool Closable() const { return m_bar.features().testFlag(QDockWidget::DockWidgetClosable); }
+    int CloseRoom() const { return Closable() ? m_close->width() + Margin() : 0; }
+    int Thickness() const { return std::max(m_close->height() + 2, fontMetrics().height() + 2 * Margin()); }
+    QSize Oriented(int length) const { return m_across ? QSize(length, Thickness()) : QSize(Thickness(), length); }
+    // All but the margins and the close box, which ends the caption on the
+    // right, or starts it at the top.
+    QRect TitleRoom() const
+    {
+        const int length = (m_across ? width() : height()) - 2 * Margin() - CloseRoom();
+        return m_across ? QRect(Margin(), 0, length, height()) : QRect(0, Margin() + CloseRoom(), width(), length);
+    }
+    void Arrange()
+    {
+        const int side = m_close->width();
+        m_close->setVisible(Closable());
+        m_close->move(m_across ? QPoint(width() - Margin() - side, (height() - side) / 2)
+                               : QPoint((width() - side) / 2, Margin()));
+        const QRect room = TitleRoom();
+        m_title->setVisible(m_across);
+        m_title->setGeometry(room);
+        m_title->setText(fontMetrics().elidedText(m_bar.windowTitle(), Qt::ElideRight, room.width()));
+        update();
+    }
+
+    ControlBar& m_bar;
+    QLabel* m_title = new QLabel(this);
+    QToolButton* m_close = new QToolButton(this);
+    bool m_across = true;
+};
+
+}  // namespace
 
 ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* parent)
     : QDockWidget(caption, parent), m_id(id), m_style(style)
@@ -37,9 +144,12 @@ void ControlBar::BuildNow()
 
 void ControlBar::setVisible(bool visible)
 {
-    // The contents are there before the bar takes its size and first frame.
+    // The contents and the caption are there before the bar takes its size
+    // and first frame.
     if (visible) {
         BuildNow();
+        if (isFloating() && isHidden())
+            PlaceFloatingCaption();
         KeepAboveItsWindow();
     }
     QDockWidget::setVisible(visible);
@@ -54,6 +164,44 @@ void ControlBar::setVisible(bool visible)
             fitted = fitted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
         resize(fitted);
     }
+}
+
+void ControlBar::paintEvent(QPaintEvent* event)
+{
+    QDockWidget::paintEvent(event);
+    // The toolkit frames a floating bar only under a caption of its own.
+    if (!m_caption || titleBarWidget() != m_caption || !isFloating())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameDockWidget, frame);
+}
+
+void ControlBar::PlaceFloatingCaption()
+{
+    // Contents made when the bar first shows: the caption then, from them.
+    if (m_dockable || !widget())
+        return;
+    if (titleBarWidget() && titleBarWidget() != m_caption)
+        return;  // a caption of the bar's own
+    if (!m_caption)
+        m_caption = new FloatingCaption(*this);
+    auto* caption = static_cast<FloatingCaption*>(m_caption);
+    const QSize contents =
+        widget()->sizeHint().expandedTo(widget()->minimumSizeHint()).expandedTo(widget()->minimumSize());
+    const bool across = contents.width() >= caption->WholeLength();
+    caption->SetAcross(across);
+    setFeatures(across ? features() & ~QDockWidget::DockWidgetVerticalTitleBar
+                       : features() | QDockWidget::DockWidgetVerticalTitleBar);
+    QWidget* const wanted = DesktopDrawsCaptions() ? nullptr : m_caption;
+    if (titleBarWidget() == wanted)
+        return;
+    // The toolkit makes the window again for another caption.
+    const QPoint place = pos();
+    setTitleBarWidget(wanted);
+    if (pos() != place)
+        move(place);
 }
 
 void ControlBar::KeepAboveItsWindow()
@@ -73,20 +221,23 @@ void ControlBar::SetDockable(bool dockable)
     m_dockable = dockable;
     setAllowedAreas(dockable ? Qt::AllDockWidgetAreas : Qt::NoDockWidgetArea);
     setFeatures(dockable ? (features() | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable)
-                         : (QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable));
+                         : (features() & QDockWidget::DockWidgetVerticalTitleBar) | QDockWidget::DockWidgetFloatable
+                               | QDockWidget::DockWidgetClosable);
 }
 
 void ControlBar::FloatAt(const QPoint& point, Qt::Orientation orientation)
 {
     m_orientation = orientation;
     m_floatingPoint = point;
+    // Its caption before the toolkit makes its floating window, which it
+    // would make again for another caption.
+    if (!isFloating() || isHidden())
+        PlaceFloatingCaption();
     // Floating again would take the bar from its window and back (a flicker
     // on screen and a new native window) for the same place.
     if (!isFloating())
         setFloating(true);
     move(point);
-    setFeatures(orientation == Qt::Vertical ? features() | QDockWidget::DockWidgetVerticalTitleBar
-                                            : features() & ~QDockWidget::DockWidgetVerticalTitleBar);
 }
 
 }  // namespace k52::ui

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "frame/IhmMainFrame.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/BarLayout.h"
+#include "platform/ui/ControlBar.h"
 
 inline QApplication& FrameTestApp()
 {
@@ -56,15 +58,22 @@ public:
 class FakeBarKit : public IFrameBarKit {
 public:
     std::map<BarKind, bool> fails;
+    // The least size of the contents that a bar is filled with; none when absent.
+    std::map<BarKind, QSize> contents;
     std::vector<BarKind> created;
     std::vector<std::pair<int, int>> indicator;
     std::vector<int> keys;
     std::vector<std::pair<int, int>> simuModes;
     bool gaugeVisible = true;
 
-    bool Create(BarKind kind, k52::ui::ControlBar&) override
+    bool Create(BarKind kind, k52::ui::ControlBar& bar) override
     {
         created.push_back(kind);
+        if (const auto size = contents.find(kind); size != contents.end()) {
+            auto* buttons = new QWidget;
+            buttons->setMinimumSize(size->second);
+            bar.setWidget(buttons);
+        }
         return !fails[kind];
     }
     void UpdateActivityIndicator(int show, int advance) override { indicator.emplace_back(show, advance); }

@@ -2,6 +2,9 @@
 // side or floating at a point in a given orientation, dockable or not, with
 // the "built" flag that its owner clears before creating its contents.
 // A bar hidden at start may have its contents made when it first shows.
+// A bar that no frame docks only floats, under a caption of its own: its
+// title across its top when its contents leave room for the whole title,
+// else along its side, which widens it by no more than the caption's strip.
 #pragma once
 
 #include <QDockWidget>
@@ -42,14 +45,22 @@ public:
 
     void SetDockable(bool dockable);
     bool IsDockable() const { return m_dockable; }
-    // Floats the bar with its top-left corner at `point`.
+    // Floats the bar with its top-left corner at `point`; the orientation is
+    // kept with the layout.
     void FloatAt(const QPoint& point, Qt::Orientation orientation);
     Qt::Orientation Orientation() const { return m_orientation; }
     // Where the bar was last put (floating); kept while it is hidden.
     QPoint FloatingPoint() const { return m_floatingPoint; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void KeepAboveItsWindow();
+    // Puts the caption of a bar that only floats in place, across its top
+    // or along its side; done before it floats or while it is hidden, as the
+    // toolkit takes a floating window off the screen to change its caption.
+    void PlaceFloatingCaption();
 
     int m_id;
     unsigned m_style;
@@ -59,6 +70,7 @@ private:
     QPoint m_floatingPoint;
     std::function<void()> m_pendingBuild;
     bool m_fitOnShow = false;
+    QWidget* m_caption = nullptr;
 };
 
 }  // namespace k52::ui

@@ -1,0 +1,74 @@
+// The frame's floating bars as the person sees and handles them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QLabel>
+#include <QStyle>
+#include <QTest>
+
+#include "FrameTestSupport.h"
+#include "platform/ui/ControlBar.h"
+
+using k52::ui::ControlBar;
+
+namespace {
+// Shows a floating bar and lets it take its size and place.
+bool ShowFloating(ControlBar& bar)
+{
+    bar.show();
+    if (!QTest::qWaitForWindowExposed(&bar))
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return bar.isFloating();
+}
+}  // namespace
+
+// A bar whose buttons leave room for its caption shows it whole across its
+// top; one too narrow for any caption keeps the width of its buttons, with
+// its frame and at most a caption along its side beside them.
+TEST_F(FrameFixture, AFloatingBarShowsItsWholeCaptionOrKeepsTheWidthOfItsButtons)
+{
+    const struct {
+        BarKind kind;
+        QSize buttons;
+        bool across;
+    } cases[] = {
+        {BarKind::Simulation, {260, 102}, true},      // two spin rows and a row of five buttons
+        {BarKind::FrontFace, {300, 180}, true},       // the controller's face
+        {BarKind::Instrumentation, {35, 272}, false},  // eight buttons in a column
+        {BarKind::Draw, {35, 200}, false},
+    };
+    for (const auto& c : cases)
+        bars.contents[c.kind] = c.buttons;
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    frame->show();
+    ASSERT_TRUE(frame->InitBarLayout());
+    for (const auto& c : cases) {
+        ControlBar* bar = frame->Bar(c.kind);
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        ASSERT_TRUE(ShowFloating(*bar));
+        const QWidget* buttons = bar->widget();
+        ASSERT_NE(buttons, nullptr);
+        const QWidget* caption = bar->titleBarWidget();
+        if (c.across) {
+            ASSERT_NE(caption, nullptr) << "no caption in the bar's window";
+            const QLabel* title = caption->findChild<QLabel*>();
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(title->isVisible());
+            EXPECT_EQ(title->text(), bar->windowTitle()) << "whole";
+            EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+            const QRect shown(title->mapTo(bar, QPoint(0, 0)), title->size());
+            EXPECT_TRUE(bar->rect().contains(shown));
+            EXPECT_LE(shown.bottom(), buttons->geometry().top()) << "across the top";
+        } else if (caption) {
+            EXPECT_GT(caption->height(), caption->width()) << "along the side";
+            EXPECT_LE(caption->geometry().right(), buttons->geometry().left());
+        }
+        const int side = caption && !c.across ? caption->width() : 0;
+        const int frameWidth = bar->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, bar);
+        EXPECT_EQ(buttons->width(), c.buttons.width()) << "no empty strip beside the buttons";
+        EXPECT_LE(bar->width() - buttons->width() - side, 2 * frameWidth);
+    }
+}
