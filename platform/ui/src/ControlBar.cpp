@@ -111,12 +111,31 @@ private:
     bool m_across = true;
 };
 
+// Keeps a bar that no frame docks floating: the toolkit docks a floating bar
+// at a double-click on its caption whenever the bar may float, which a
+// floating bar needs to stay where the person drops it.
+class DoubleClickNeverDocks : public QObject {
+public:
+    explicit DoubleClickNeverDocks(ControlBar& bar) : QObject(&bar), m_bar(bar) { bar.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return !m_bar.IsDockable()
+               && (event->type() == QEvent::MouseButtonDblClick
+                   || event->type() == QEvent::NonClientAreaMouseButtonDblClick);
+    }
+
+private:
+    ControlBar& m_bar;
+};
+
 }  // namespace
 
 ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* parent)
     : QDockWidget(caption, parent), m_id(id), m_style(style)
 {
     setObjectName(QStringLiteral("bar%1").arg(id));
+    new DoubleClickNeverDocks(*this);
 }
 
 void ControlBar::SetBarId(int id)

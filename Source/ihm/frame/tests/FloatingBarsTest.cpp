@@ -72,3 +72,61 @@ TEST_F(FrameFixture, AFloatingBarShowsItsWholeCaptionOrKeepsTheWidthOfItsButtons
         EXPECT_LE(bar->width() - buttons->width() - side, 2 * frameWidth);
     }
 }
+
+// The simulation bar is docked by no frame: whatever the person does with its
+// caption, a double-click or a drag over the window's side where bars dock,
+// it stays floating, and the layout saved at closing has it floating.
+TEST_F(FrameFixture, ABarThatNoFrameDocksStaysFloatingWhateverThePersonDoes)
+{
+    using Act = std::function<void(CIhmMainFrame& frame, QWidget& caption)>;
+    const struct {
+        const char* what;
+        Act act;
+    } cases[] = {
+        {"a double-click on its caption",
+         [](CIhmMainFrame&, QWidget& caption) {
+             QTest::mouseDClick(&caption, Qt::LeftButton, {}, caption.rect().center());
+         }},
+        {"a drag of its caption over the window's right side",
+         [](CIhmMainFrame& frame, QWidget& caption) {
+             const QPoint from = caption.mapToGlobal(caption.rect().center());
+             const QPoint to = frame.mapToGlobal(QPoint(frame.width() - 5, frame.height() / 2));
+             QTest::mousePress(&caption, Qt::LeftButton, {}, caption.mapFromGlobal(from));
+             // The bar follows the mouse: each step is placed where the caption is then.
+             for (int step = 1; step <= 10; ++step)
+                 QTest::mouseMove(&caption, caption.mapFromGlobal(from + (to - from) * step / 10));
+             QTest::mouseRelease(&caption, Qt::LeftButton, {}, caption.mapFromGlobal(to));
+         }},
+    };
+    bars.contents[BarKind::Simulation] = {260, 102};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.values.clear();
+        auto frame = MakeFrame();
+        ASSERT_TRUE(frame->OnCreate());
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(frame->InitBarLayout());
+        ControlBar* bar = frame->Bar(BarKind::Simulation);
+        ASSERT_TRUE(ShowFloating(*bar));
+        QWidget* caption = bar->titleBarWidget();
+        ASSERT_NE(caption, nullptr);
+        c.act(*frame, *caption);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bar->isFloating());
+        EXPECT_TRUE(bar->isVisible());
+
+        frame->close();
+        const std::optional<int> count = store.Read(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"));
+        ASSERT_TRUE(count.has_value());
+        int stored = 0;
+        for (int i = 0; i < *count; ++i) {
+            const QString group = QStringLiteral("DockStateK5-Bar%1").arg(i);
+            if (store.Read(group, QStringLiteral("BarID")) != kBarSimulation)
+                continue;
+            ++stored;
+            EXPECT_EQ(store.Read(group, QStringLiteral("Floating")), 1);
+        }
+        EXPECT_EQ(stored, 1);
+    }
+}
