@@ -50,6 +50,7 @@ enum : std::int32_t {
     kCommCauseKeyExposed = 10,        // detail: the key file, settings file
     kCommCausePeerWantsTls = 11,      // detail: address:port, settings file
     kCommCausePeerNotController = 12, // detail: address:port
+    kCommCausePeerGone = 13,          // detail: address:port
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -86,16 +86,15 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     if (open_)
         return CommResult::Success; // the first record fixes the peer for the link's life
     cause_.Clear();
+    exchanged_ = false;
     if (!ctx)
         return CommResult::ConnectionFailed;
     // TLS when the record asks for it and the user has set the secure link
     // up; a controller reached without those settings speaks plain TCP.
     Peer peer{ctx->IpAddress, ctx->TcpPort, ctx->TlsFlag != 0 && TlsSettingsPresent(), PeerNameOf(*ctx), timeoutMs};
     const CommResult result = Connect(peer);
-    if (result == CommResult::Success) {
+    if (result == CommResult::Success)
         peer_ = std::move(peer);
-        exchanged_ = false;
-    }
     return result;
 }
 
@@ -179,6 +178,13 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
     // still sending it, before its alert can be read.
     if (channel_.HandshakeHeardPeerHello()) {
         cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
+        return;
+    }
+    // A controller that answered over TLS before and now drops the new
+    // connection at the hello is going away or coming back, as when it
+    // restarts: its listener still takes connections it will not serve.
+    if (exchanged_) {
+        cause_.Set(kCommCausePeerGone, {endpoint});
         return;
     }
     // Bytes that are no TLS record, or a peer that drops the connection at
@@ -296,8 +302,13 @@ void CommLink::NoteCause(CommResult result, ReplyFault fault)
         return;
     if (socket_.LastError() == ETIMEDOUT) {
         cause_.Set(kCommCauseNoAnswer, {endpoint});
-    } else if (!exchanged_ && !peer_.tls && socket_.PeerClosed()) {
-        // A controller that speaks only TLS drops the plain bytes at once.
-        cause_.Set(kCommCausePeerWantsTls, {endpoint, LinkSettingsFile().string()});
+    } else if (socket_.PeerClosed()) {
+        // A controller that answered before and now drops the connection is
+        // going away or coming back; one that never answered and drops plain
+        // bytes at once speaks only TLS.
+        if (exchanged_)
+            cause_.Set(kCommCausePeerGone, {endpoint});
+        else if (!peer_.tls)
+            cause_.Set(kCommCausePeerWantsTls, {endpoint, LinkSettingsFile().string()});
     }
 }

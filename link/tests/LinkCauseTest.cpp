@@ -440,4 +440,36 @@ TEST(LinkCause, AConnectionTheControllerClosedIsOpenedAgainOnce)
     }
 }
 
+// A controller that restarts may take the new connection and drop it before
+// it serves (its listener still up while it stops, or up before its link
+// is): it answered before, so this is no sign that it speaks another
+// protocol, plain or secure.
+TEST(LinkCause, AControllerThatDropsTheNewConnectionIsNotBlamedOnTheSecureLink)
+{
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        linktest::TempConfig config;
+        if (!tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        auto controller = std::make_unique<k52emu::ControllerEmulator>(tls ? linktest::TlsOptions()
+                                                                          : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(controller->Start()) << controller->Error();
+        const std::uint16_t port = controller->Port();
+        CommLink link;
+        const CommLinkContext ctx = linktest::LoopbackContext(port, true);
+        ASSERT_EQ(Open(link, ctx), 0);
+        ASSERT_EQ(ReadStatus(link), 0);
+
+        controller->Stop();
+        controller.reset();
+        ForeignPeer dropping(ForeignPeer::Manner::ClosesAtOnce, {}, port);
+        ASSERT_EQ(dropping.Port(), port);
+        EXPECT_NE(ReadStatus(link, 300), 0);
+        EXPECT_EQ(link.Cause().Code(), kCommCausePeerGone);
+        char detail[512];
+        link.Cause().CopyOut(detail, sizeof detail);
+        EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+    }
+}
+
 } // namespace causetest

@@ -161,12 +161,17 @@ std::uint16_t FreeLoopbackPort(int type)
     return bound ? ntohs(address.sin_port) : 0;
 }
 
-ForeignPeer::ForeignPeer(Manner manner, std::string bytes) : manner_(manner), bytes_(std::move(bytes))
+ForeignPeer::ForeignPeer(Manner manner, std::string bytes, std::uint16_t port)
+    : manner_(manner), bytes_(std::move(bytes))
 {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    if (listener_ >= 0)
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||

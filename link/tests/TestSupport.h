@@ -89,7 +89,8 @@ public:
         AnswersAndCloses, // answers the first bytes it gets with `bytes`, then closes
         Greets,           // sends `bytes` as soon as it accepts, then keeps silent
     };
-    explicit ForeignPeer(Manner manner, std::string bytes = {});
+    // On `port`, or on a free one when it is 0.
+    explicit ForeignPeer(Manner manner, std::string bytes = {}, std::uint16_t port = 0);
     ~ForeignPeer();
     ForeignPeer(const ForeignPeer&) = delete;
     ForeignPeer& operator=(const ForeignPeer&) = delete;

@@ -64,6 +64,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCauseKeyExposed: return 61159;
     case kCommCausePeerWantsTls: return 61160;
     case kCommCausePeerNotController: return 61163;
+    case kCommCausePeerGone: return 61164;
     default: return 0;
     }
 }

@@ -76,7 +76,8 @@ private:
     RandomSource random_;
     bool open_ = false;
     // Whether an exchange went through since the link was opened (on this
-    // connection or on one it replaced).
+    // connection or on one it replaced): a connection the peer then drops is
+    // no sign that it speaks another protocol.
     bool exchanged_ = false;
     Peer peer_;
     LinkCause cause_;
