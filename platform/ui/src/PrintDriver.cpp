@@ -4,8 +4,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
 #include "platform/ui/ChosenPrinter.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
 
 namespace k52::ui {
@@ -22,6 +24,22 @@ void ApplyPageRange(const QPrinter& printer, PrintJob& job)
     job.minPage = std::max(job.minPage, printer.fromPage());
     if (printer.toPage() > 0)
         job.maxPage = job.maxPage > 0 ? std::min(job.maxPage, printer.toPage()) : printer.toPage();
+}
+
+// The preview's own close button, as the bar of the preview the workshop's
+// commands were made for has: without a window manager the preview has no
+// title bar, and Esc is not what a person looks for. It leads the tool bar,
+// which hides the buttons a narrow preview has no room for at its end.
+void AddCloseButton(QPrintPreviewDialog& dialog)
+{
+    auto* bar = dialog.findChild<QToolBar*>();
+    if (!bar)
+        return;
+    QAction* first = bar->actions().value(0);
+    auto* close = new QAction(GetStandardTexts().closePreview, bar);
+    QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+    bar->insertAction(first, close);
+    bar->insertSeparator(first);
 }
 
 }  // namespace
@@ -111,6 +129,7 @@ void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::functi
         if (printed == 0)
             close();
     });
+    AddCloseButton(dialog);
     if (showing)
         showing(&dialog);
     // The preview's own page setup and orientation buttons choose too.

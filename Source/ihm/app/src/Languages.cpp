@@ -14,12 +14,13 @@ namespace {
 constexpr std::uint32_t kRegistryError = 37117;
 constexpr std::uint32_t kModuleLoadError = 37001;
 constexpr std::uint32_t kTitleText = 57344;
-// The platform's own texts: the standard checks of dialog fields and the
-// question to save a document.
+// The platform's own texts: the standard checks of dialog fields, the
+// question to save a document and the close button of the print preview.
 constexpr std::uint32_t kTextBadInteger = 61710;
 constexpr std::uint32_t kTextIntegerRange = 61711;
 constexpr std::uint32_t kTextMostCharacters = 61712;
 constexpr std::uint32_t kTextAskToSave = 61713;
+constexpr std::uint32_t kTextClosePreview = 61714;
 constexpr std::uint32_t kFirstLanguageName = 34181;
 constexpr int kModuleOnlyLanguages = 6;
 constexpr int kFrench = 0;
@@ -126,7 +127,8 @@ void CLanguages::LoadLanguageDll()
     m_title = title.isEmpty() ? m_programBaseName : title;
     k52::ui::SetStandardTexts({m_ressources.LoadResString(kTextBadInteger), m_ressources.LoadResString(kTextIntegerRange),
                                m_ressources.LoadResString(kTextMostCharacters),
-                               m_ressources.LoadResString(kTextAskToSave)});
+                               m_ressources.LoadResString(kTextAskToSave),
+                               m_ressources.LoadResString(kTextClosePreview)});
 }
 
 void CLanguages::LoadLanguageNames()

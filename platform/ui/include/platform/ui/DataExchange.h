@@ -42,12 +42,15 @@ private:
     int m_lastControl = 0;
 };
 
-// Texts of the standard checks; French by default, the program may set its own.
+// The platform's own texts: the standard checks, the question to save a
+// document and the print preview's close button; French by default, the
+// program may set its own.
 struct StandardTexts {
     QString badInteger;
     QString intRange;   // %1 and %2: the bounds
     QString maxChars;   // %1: the most characters
     QString askToSave;  // %1: the document's title
+    QString closePreview = QStringLiteral("Fermer");
 };
 const StandardTexts& GetStandardTexts();
 void SetStandardTexts(const StandardTexts& texts);
