@@ -211,8 +211,10 @@ void CIhmPrintTableauView::DrawRow(QPainter& painter, IPrintTableBlock& block, i
             DrawTextDC(painter, block.NumberLabel(), cell, Qt::AlignCenter | Qt::TextSingleLine);
             break;
         case 3: {
+            // Inside the row's and the column's lines: a symbol as tall as
+            // the row is scaled to it, never drawn past the line below.
             k52::platform::QtDrawSurface surface(painter, true);
-            DrawSymbol(block, surface, cell.adjusted(-2, -1, 2, 3));
+            DrawSymbol(block, surface, cell);
             break;
         }
         case 4: {

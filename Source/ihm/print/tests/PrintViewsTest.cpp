@@ -300,6 +300,39 @@ TEST_F(PrintViewsTest, ASymbolsSeeThroughBlackLeavesThePaperWhite)
     EXPECT_LT(seeThrough - paper, 40) << "the symbol's black was printed";
 }
 
+// A symbol as tall as the row's least height, drawn to its edges, keeps
+// inside its row: nothing of it below the line that closes the table.
+TEST_F(PrintViewsTest, ASymbolKeepsInsideItsRow)
+{
+    CGfxPictoMaker maker;
+    SetPaintObjects(nullptr, &maker);
+    QImage picture(40, 43, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    Add(12, QStringLiteral("B04")).symbol = k52::platform::MakeQtPicture(picture);
+    CIhmPrintTableauView view(std::move(blocks));
+    view.Paginate(QSizeF(800, 1000));
+    QImage page(800, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        view.DrawPage(painter, 1);
+    }
+    SetPaintObjects(nullptr, nullptr);
+    // The symbol column, the second: its middle.
+    const auto columns = view.LayOutColumns(kTableFunctions);
+    const int x = 1 + columns[0].width + 1 + columns[1].width / 2;
+    int lastLine = -1, lowestInk = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        if (page.pixel(x, y) == qRgb(0, 0, 0))
+            lastLine = y;
+        for (int across = x - columns[1].width / 2 - 2; across <= x + columns[1].width / 2 + 2; ++across)
+            if (page.pixel(across, y) == qRgb(255, 0, 0))
+                lowestInk = y;
+    }
+    ASSERT_GT(lowestInk, 0) << "no symbol drawn";
+    EXPECT_LT(lowestInk, lastLine) << "the symbol reaches below its row";
+}
+
 TEST_F(PrintViewsTest, ALongTableRepeatsItsHeaderRowOnEveryPage)
 {
     for (int i = 1; i <= 30; ++i)
