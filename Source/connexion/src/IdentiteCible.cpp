@@ -259,7 +259,7 @@ int CIdentiteCible::Read()
 
     CDllTraceScope unit(nullptr, dlltrace::kUserCommandUnit);
     if (unit)
-        unit->WriteString(dlltrace::kUserCommandUnit, kUserCommandDiagnostic, QString(), "RUN_DIAGNOSTIC");
+        unit->TraceStep(dlltrace::kUserCommandUnit, kUserCommandDiagnostic);
     auto finish = [&](int result) {
         // An identification the person gave up found no controller, whatever
         // its calls had read before.

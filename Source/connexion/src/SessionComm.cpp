@@ -111,7 +111,7 @@ int CSessionComm::Close()
     {
         CDllTraceScope unit(nullptr, dlltrace::kUserCommandUnit);
         if (unit)
-            unit->WriteString(dlltrace::kUserCommandUnit, kUserCommandCloseSession, QString(), "CLOSE_SESSION_COMM");
+            unit->TraceStep(dlltrace::kUserCommandUnit, kUserCommandCloseSession);
     }
     // A keep-alive worker and the user-interface thread may both close.
     if (m_closing.exchange(true))

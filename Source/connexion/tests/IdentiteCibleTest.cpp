@@ -32,6 +32,10 @@ public:
         text += std::string(name) + "=" + std::to_string(value) + "\n";
     }
     void WriteReport(int code) override { text += "report=" + std::to_string(code) + "\n"; }
+    void TraceStep(int kind, int code) override
+    {
+        text += "step " + std::to_string(kind) + ":" + std::to_string(code) + "\n";
+    }
     std::string text;
 };
 
@@ -122,7 +126,9 @@ TEST_F(IdentificationTest, ARangeStatusReadsOnlyTheBootVersionAndNeitherStateNor
         EXPECT_EQ(target.runningState, kRunStateUnknown);
         EXPECT_EQ(target.extension2, nullptr);
     }
-    EXPECT_NE(trace.text.find("25:RUN_DIAGNOSTIC"), std::string::npos) << trace.text;
+    // The diagnostic is a user command without input: its header alone.
+    EXPECT_NE(trace.text.find("step 5:25\n"), std::string::npos) << trace.text;
+    EXPECT_EQ(trace.text.find("RUN_DIAGNOSTIC"), std::string::npos) << "no input named after the command";
     EXPECT_NE(trace.text.find("CR=89"), std::string::npos) << trace.text;
 }
 

@@ -39,6 +39,9 @@ public:
     virtual void WriteDesXK5(int kind, int code, const DES_X_K5* extension) = 0;    // "DES_X_K5"
     virtual void WriteUInt(int kind, int code, std::uint32_t value, const char* name) = 0;
     virtual void WriteString(int kind, int code, const QString& text, const char* name) = 0;
+    // What the kind opens and nothing more: with the unit's own kind the
+    // command header of a command that takes no input, with 8 the report.
+    virtual void TraceStep(int kind, int code) { (void)kind, (void)code; }
     virtual void WriteIS42(int kind, int code, const void* compiledZones) = 0;      // "IS42"
     virtual void WriteIS88(int kind, int code, const void* performance) = 0;        // "IS88"
     // The program's table of block records under `name` ("G_APPLI"), its first `entries` slots.

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,10 @@
 
 #include <pugixml.hpp>
 
+#include "CatalogueWorkshop.h"
+#include "CommLinkContext.h"
+#include "app/BlockLibraryRegistration.h"
+#include "connexion/IdentiteCible.h"
 #include "doc/DocProgramConfig.h"
 #include "frame/InstruFrame.h"
 #include "instru/InstruSession.h"
@@ -23,6 +31,7 @@
 #include "instru/elements/InstruTraceInstall.h"
 #include "instru/exec/InstruExec.h"
 #include "instru/exec/InstruMessages.h"
+#include "project/CommSetup.h"
 
 namespace scenario_replay_test {
 
@@ -56,6 +65,25 @@ TraceSteps StepsIn(const QString& path)
             steps.withoutCommand += step.child("COMMANDE") ? 0 : 1;
         }
     return steps;
+}
+
+// The inputs of each outermost step of a trace file, as a replay reads them:
+// the command's name, then each DATA_IN section as it stands.
+std::vector<std::string> InputsIn(const QString& path)
+{
+    pugi::xml_document document;
+    std::vector<std::string> inputs;
+    if (!document.load_file(path.toStdString().c_str()))
+        return inputs;
+    for (const pugi::xml_node& logs : document.child("OSTRANE").children("LOGS"))
+        for (const pugi::xml_node& step : logs.children("Log")) {
+            std::ostringstream text;
+            text << step.child("COMMANDE").child_value("Nom");
+            for (const pugi::xml_node& section : step.children("DATA_IN"))
+                section.print(text, "", pugi::format_raw);
+            inputs.push_back(text.str());
+        }
+    return inputs;
 }
 
 // The header bytes of the program table that the trace does not carry: the
@@ -162,6 +190,43 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
         controller.Assign(*project->GetController());
         IdentifyAs(controller);
         return true;
+    }
+
+    // The steps `actions` take recorded as user commands, then, after
+    // `beforeReplay`, replayed with the session back on the emulated
+    // controller while a second recording runs.
+    struct Replayed {
+        std::vector<std::string> recorded;  // the inputs of each recorded step
+        std::vector<std::string> again;     // those of each replayed step
+        int result = -1;
+        std::uint32_t run = 0;
+    };
+    Replayed RecordThenReplay(const std::function<void()>& actions, const std::function<void()>& beforeReplay = {})
+    {
+        Replayed replayed;
+        const auto record = [this](const QString& path, const std::function<void()>& steps) {
+            CInstruTraceInstall recorder([this] { return userFolder.path(); });
+            if (recorder.Session().StartRecording(path) != 0)
+                return;
+            BasePushSilentMode(1);
+            steps();
+            BasePopSilentMode();
+            recorder.Session().StopRecording();
+        };
+        const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+        record(trace, actions);
+        replayed.recorded = InputsIn(trace);
+        if (beforeReplay)
+            beforeReplay();
+        CSessionComm* session = Frame().GetCurrentSessionComm();
+        session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+        session->SetPeerName(QString());
+        session->GetParamComm()->TlsFlag = 0;
+        const QString again = folder.filePath(QStringLiteral("again.Log"));
+        record(again, [&] { replayed.result = Replay(trace); });
+        replayed.run = g_commandsRun.load();
+        replayed.again = InputsIn(again);
+        return replayed;
     }
 
     CDevVexa controller;
@@ -313,4 +378,20 @@ TEST_F(ScenarioReplay, ClosingTheProgramIsRecordedOnceWhicheverWayItCloses)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().count("CLOSE_PROG"), 1);
     }
+}
+
+// Link commands recorded as the person gives them, then the recorded steps
+// replayed against the emulated controller, recorded again as they run.
+TEST_F(ScenarioReplay, ACommandWithoutInputIsRecordedAsItsHeaderAloneAndReplays)
+{
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    ASSERT_NE(session, nullptr);
+    const Replayed replayed = RecordThenReplay([&] {
+        CIdentiteCible().Read();
+        session->Close();
+    });
+    EXPECT_EQ(replayed.recorded, (std::vector<std::string>{"RUN_DIAGNOSTIC", "CLOSE_SESSION_COMM"}));
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 2u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
 }

@@ -43,6 +43,7 @@ public:
     {
         m_unit.WriteText(kind, code, text, name);
     }
+    void TraceStep(int kind, int code) override { m_unit.TraceStep(kind, code); }
     void WriteIS42(int kind, int code, const void* compiledZones) override
     {
         ::WriteIS42(m_unit, kind, code, static_cast<const CodeImage*>(compiledZones));
