@@ -58,7 +58,7 @@ bool CCommSetup::SetComm(const QString& port, const QString& label, std::uint32_
     trace.Text("RefCtlg", reference);
     QString shown = port;
     const bool applied = port.isEmpty() ? SetEthernetLink(label, address, reference) : SetSerialPort(shown);
-    trace.Text("PortComm", shown);
+    trace.ResultText("PortComm", shown);
     return applied;
 }
 

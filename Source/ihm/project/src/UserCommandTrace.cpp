@@ -17,9 +17,11 @@ CUserCommandTrace::~CUserCommandTrace()
             session->CloseUnit(m_unit);
 }
 
+// The first input writes the command with it; each further one has a
+// DATA_IN section of its own, which a replay reads as one more input.
 int CUserCommandTrace::NextKind()
 {
-    const int kind = m_started ? kTraceInside : kTraceUserCommand;
+    const int kind = m_started ? kTraceDataIn : kTraceUserCommand;
     m_started = true;
     return kind;
 }
@@ -46,6 +48,13 @@ void CUserCommandTrace::Text(const char* name, const QString& value)
 {
     if (m_unit)
         m_unit->WriteText(NextKind(), m_code, value, name);
+}
+
+void CUserCommandTrace::ResultText(const char* name, const QString& value)
+{
+    Command();
+    if (m_unit)
+        m_unit->WriteText(kTraceDataOut, m_code, value, name);
 }
 
 void CUserCommandTrace::Report(std::int32_t result)

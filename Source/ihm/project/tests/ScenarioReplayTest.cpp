@@ -395,3 +395,28 @@ TEST_F(ScenarioReplay, ACommandWithoutInputIsRecordedAsItsHeaderAloneAndReplays)
     EXPECT_EQ(replayed.run, 2u);
     EXPECT_EQ(replayed.again, replayed.recorded);
 }
+
+// A controller chosen on the network by its label, address and reference:
+// each input in a section of its own, the port as the session shows it
+// after the choice an output, so the replayed choice gets the recorded
+// inputs and takes the session to that controller again.
+TEST_F(ScenarioReplay, AControllerChosenOnTheNetworkReplaysWithItsLabelAddressAndReference)
+{
+    CSessionComm* session = Frame().GetCurrentSessionComm();
+    ASSERT_NE(session, nullptr);
+    constexpr std::uint32_t kPump = 0x0300000A;  // 10.0.0.3, as the session keeps it
+    const Replayed replayed = RecordThenReplay([&] {
+        EXPECT_TRUE(workshop->CommSetup()->SetComm({}, QStringLiteral("Pump"), kPump, QStringLiteral("SR3B261BD")));
+    });
+    EXPECT_EQ(replayed.recorded,
+              (std::vector<std::string>{"SET_COM<DATA_IN><PortComm/></DATA_IN><DATA_IN><CommEthLabel>Pump</CommEthLabel></DATA_IN>"
+                                        "<DATA_IN><CommEthIP>10.0.0.3</CommEthIP></DATA_IN>"
+                                        "<DATA_IN><RefCtlg>SR3B261BD</RefCtlg></DATA_IN>"}));
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
+    EXPECT_EQ(session->Params().GetIP(), kPump);
+    EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Pump"));
+    EXPECT_EQ(session->Params().GetPeerName(), QStringLiteral("SR3B261BD"));
+}

@@ -27,11 +27,15 @@ public:
 
     // The command without elements.
     void Command();
-    // The command's elements: the first one writes the command itself.
+    // The command's inputs, each in a section of its own: the first one
+    // writes the command itself.
     // The loader destination the command goes to (element DEST_CHARGEUR).
     void Destination(std::uint8_t destination);
     void Byte(const char* name, std::uint8_t value);
     void Text(const char* name, const QString& value);
+    // A text the command's operation gave, in an output section: a replay
+    // does not read it as an input.
+    void ResultText(const char* name, const QString& value);
     // The result code of the command's operation.
     void Report(std::int32_t result);
     CInstruAcqUnit* Unit() const { return m_unit; }
