@@ -23,6 +23,7 @@ constexpr int kNotifyValuesChanged = 2;
 constexpr int kDestinationSimulationFbd = 3;
 constexpr int kDestinationSimulationOther = 4;
 constexpr int kDestinationController = 1;
+constexpr int kUserCommandSetParam = 11;  // SET_PARAM
 
 bool IsAnalogueInputType(std::uint16_t type)
 {
@@ -86,10 +87,13 @@ int CFctBase::UpdateParamValues(const ParamBlock* block)
         destination = document->GetProgramType() == kFctProgramFbd ? kDestinationSimulationFbd
                                                                    : kDestinationSimulationOther;
 
-    CFctTraceScope trace(kFctTraceUserCommand);
+    // Recorded as the scenario's change of a block's parameters: the command,
+    // then the block's number, its type and the parameter block, each an
+    // input of its own.
+    const CFctUserCommandTrace trace(kUserCommandSetParam);
     if (IFctTraceUnit* unit = trace.get()) {
-        unit->WriteUShort(0, 0, GetNumber(), "Id_IHM");
-        unit->WriteUShort(0, 0, GetType(), "NumGene");
+        unit->WriteUShort(kFctTraceDataIn, 0, GetNumber(), "Id_IHM");
+        unit->WriteUShort(kFctTraceDataIn, 0, GetType(), "NumGene");
         if (block)
             unit->WriteFctMetDesParam(*block);
     }

@@ -291,7 +291,9 @@ TEST_F(FctParamBlockTest, TheTraceUnitIsClosedOnEveryPath)
 
     block->UpdateParamValues(params.get());
     ASSERT_EQ(trace.closedUnits.size(), 1u);
-    EXPECT_EQ(trace.closedUnits[0], (std::vector<std::string>{"Id_IHM=18", "NumGene=230", "FCTMET_DES_PARAM"}));
+    // The command SET_PARAM, then its inputs, each in a section of its own.
+    EXPECT_EQ(trace.closedUnits[0],
+              (std::vector<std::string>{"STEP 5 11", "6:Id_IHM=18", "6:NumGene=230", "FCTMET_DES_PARAM"}));
 
     block->UpdateParamValues(nullptr);  // early way out: no block
     TestBlock<kParamBlockType> noRecord;

@@ -293,9 +293,9 @@ public:
 
 class FakeTraceUnit : public IFctTraceUnit {
 public:
-    void WriteUShort(int, int, std::uint16_t value, const char* name) override
+    void WriteUShort(int kind, int, std::uint16_t value, const char* name) override
     {
-        items.push_back(std::string(name) + "=" + std::to_string(value));
+        items.push_back(std::to_string(kind) + ":" + name + "=" + std::to_string(value));
     }
     void WriteFctMetDesParam(const ParamBlock&) override { items.push_back("FCTMET_DES_PARAM"); }
     void TraceStep(int kind, int code) override

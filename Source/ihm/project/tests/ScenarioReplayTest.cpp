@@ -420,3 +420,49 @@ TEST_F(ScenarioReplay, AControllerChosenOnTheNetworkReplaysWithItsLabelAddressAn
     EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Pump"));
     EXPECT_EQ(session->Params().GetPeerName(), QStringLiteral("SR3B261BD"));
 }
+
+// A block's parameter changed while the session records: the command with
+// the block's number, its type and its parameters, each an input of its own;
+// replayed on the program, it sets the parameter again.
+TEST_F(ScenarioReplay, AParameterChangeIsRecordedWithItsBlockAndReplays)
+{
+    const CBlockLibraryRegistration library;
+    ASSERT_TRUE(NewProject());
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    CFctBase* block = CatalogueWorkshop::PlaceBlock(*project, 33);  // voltage input
+    ASSERT_NE(block, nullptr);
+    auto parameters = std::make_unique<ParamBlock>();
+    std::memset(parameters.get(), 0, sizeof(ParamBlock));
+    block->GetParamValues(parameters.get(), true);
+    ASSERT_NE(parameters->Entries[0].Nom, nullptr) << "the block has a parameter";
+    const std::int32_t before = parameters->Entries[0].Val;
+    const auto valueNow = [&] {
+        auto now = std::make_unique<ParamBlock>();
+        std::memset(now.get(), 0, sizeof(ParamBlock));
+        block->GetParamValues(now.get(), true);
+        return now->Entries[0].Val;
+    };
+
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            parameters->Entries[0].Val = before + 2;
+            block->UpdateParamValues(parameters.get());
+        },
+        [&] {
+            ASSERT_EQ(valueNow(), before + 2);
+            parameters->Entries[0].Val = before;
+            block->UpdateParamValues(parameters.get());
+            ASSERT_EQ(valueNow(), before);
+        });
+    ASSERT_EQ(replayed.recorded.size(), 1u);
+    const std::string& step = replayed.recorded.front();
+    EXPECT_EQ(step.rfind("SET_PARAM<DATA_IN><Id_IHM>", 0), 0u) << step;
+    EXPECT_NE(step.find("</Id_IHM></DATA_IN><DATA_IN><NumGene>33</NumGene></DATA_IN><DATA_IN><FCTMET_DES_PARAM>"),
+              std::string::npos)
+        << step;
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_EQ(valueNow(), before + 2) << "the replayed change reached the block";
+}

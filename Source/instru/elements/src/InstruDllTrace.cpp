@@ -150,7 +150,7 @@ public:
     }
     void WriteFctMetDesParam(const ParamBlock& block) override
     {
-        ::WriteFctMetDesParam(m_unit, kTraceInside, 0, &block);
+        ::WriteFctMetDesParam(m_unit, kTraceDataIn, 0, &block);
     }
     void TraceStep(int kind, int code) override { m_unit.TraceStep(kind, code); }
     void WriteText(int kind, int code, const QString& text, const char* name) override
