@@ -116,17 +116,17 @@ private:
 // floating bar needs to stay where the person drops it.
 class DoubleClickNeverDocks : public QObject {
 public:
-    explicit DoubleClickNeverDocks(ControlBar& bar) : QObject(&bar), m_bar(bar) { bar.installEventFilter(this); }
+    explicit DoubleClickNeverDocks(ControlBar& bar) : QObject(&bar) { bar.installEventFilter(this); }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    // The filter still hears the bar while its bases destroy it, when it is
+    // no bar any more: the cast, not a reference kept, says what it is.
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return !m_bar.IsDockable()
-               && (event->type() == QEvent::MouseButtonDblClick
-                   || event->type() == QEvent::NonClientAreaMouseButtonDblClick);
+        if (event->type() != QEvent::MouseButtonDblClick && event->type() != QEvent::NonClientAreaMouseButtonDblClick)
+            return false;
+        const auto* bar = qobject_cast<const ControlBar*>(watched);
+        return bar && !bar->IsDockable();
     }
-
-private:
-    ControlBar& m_bar;
 };
 
 }  // namespace
