@@ -46,6 +46,21 @@ CIhmDlgAttente* TheCallsWaitDialog()
     return nullptr;
 }
 
+// A call of the operation that lasts until the calls' wait dialog is on screen.
+bool RunDllCallUntilItsWaitDialogShows()
+{
+    std::atomic<bool> dialogUp{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { dialogUp = dialogUp || TheCallsWaitDialog() != nullptr; });
+    watch.start(1);
+    const bool ran = RunDllCall([&] {
+        while (!dialogUp)
+            std::this_thread::yield();
+    });
+    watch.stop();
+    return ran;
+}
+
 }  // namespace
 
 TEST(ControllerCallRunner, ANoticeOwnedByTheWaitDialogStaysUntilClosedThenTheDialogGoes)
@@ -240,15 +255,7 @@ TEST(ControllerCallRunner, ACancelBetweenTwoCallsOfTheOperationGivesItUp)
                                      {[&cancels] { ++cancels; }, [&ends] { ++ends; }});
         CControllerCallRunnerScope scope(runner);
 
-        std::atomic<bool> dialogUp{false};
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] { dialogUp = dialogUp || TheCallsWaitDialog() != nullptr; });
-        watch.start(1);
-        EXPECT_TRUE(RunDllCall([&] {
-            while (!dialogUp)
-                std::this_thread::yield();
-        }));
-        watch.stop();
+        EXPECT_TRUE(RunDllCallUntilItsWaitDialogShows());
         CIhmDlgAttente* wait = TheCallsWaitDialog();
         ASSERT_NE(wait, nullptr);
         way.act(*wait);
@@ -273,15 +280,7 @@ TEST(ControllerCallRunner, EveryWindowClosedAtTheSessionsEndGivesNothingUp)
     CControllerCallRunner runner([&window] { return &window; }, {[&cancels] { ++cancels; }, [&ends] { ++ends; }});
     CControllerCallRunnerScope scope(runner);
 
-    std::atomic<bool> dialogUp{false};
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { dialogUp = dialogUp || TheCallsWaitDialog() != nullptr; });
-    watch.start(1);
-    EXPECT_TRUE(RunDllCall([&] {
-        while (!dialogUp)
-            std::this_thread::yield();
-    }));
-    watch.stop();
+    EXPECT_TRUE(RunDllCallUntilItsWaitDialogShows());
     ASSERT_NE(TheCallsWaitDialog(), nullptr);
     QApplication::closeAllWindows();
     EXPECT_EQ(TheCallsWaitDialog(), nullptr);
