@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -448,6 +449,22 @@ bool ControllerEmulator::StartPty()
     });
     StartRunning();
     return true;
+}
+
+bool ControllerEmulator::SendUnasked(const Bytes& bytes)
+{
+    if (ptyMaster_ < 0)
+        return false;
+    Connection terminal{ptyMaster_, 0, nullptr, true};
+    return terminal.Send(bytes.data(), bytes.size());
+}
+
+std::size_t ControllerEmulator::BytesOnTerminal() const
+{
+    int waiting = 0;
+    if (ptyHold_ < 0 || ioctl(ptyHold_, FIONREAD, &waiting) != 0 || waiting < 0)
+        return 0;
+    return static_cast<std::size_t>(waiting);
 }
 
 void ControllerEmulator::Stop()

@@ -107,6 +107,12 @@ public:
     // terminal the peer opens.
     bool StartPty();
     const std::string& PtyPath() const { return ptyPath_; }
+    // On the pseudo-terminal, between requests: sends bytes that no request
+    // asked for (an answer again, noise on the line); false when not sent.
+    bool SendUnasked(const Bytes& bytes);
+    // The bytes sent on the pseudo-terminal that wait in its input, not yet
+    // read by the peer.
+    std::size_t BytesOnTerminal() const;
     void Stop();
     std::uint16_t Port() const { return port_; }
     const std::string& Error() const { return error_; }

@@ -83,6 +83,8 @@ CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
         return CommResult::ConnectionFailed;
     }
     open_ = true;
+    outOfStep_ = false;
+    lineReadAt_ = tty_.Now();
     portName_ = name;
     device_ = *device;
     return CommResult::Success;
@@ -103,12 +105,38 @@ CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea ar
     if (!open_)
         return CommResult::Failure;
     tty_.SetOperationTimeout(timeoutMs);
-    const CommResult result = write ? ExchangeWrite(channel_, product, area, address, count, buffer)
-                                    : ExchangeRead(channel_, product, area, address, count, buffer);
+    CommResult result = ClearLine();
+    if (result == CommResult::Success) {
+        // Judged as on any link: a fault leaves the line out of step.
+        ReplyFault fault = ReplyFault::None;
+        result = write ? ExchangeWrite(channel_, product, area, address, count, buffer, &fault)
+                       : ExchangeRead(channel_, product, area, address, count, buffer, &fault);
+        outOfStep_ = fault != ReplyFault::None;
+        lineReadAt_ = tty_.Now();
+    }
     // A device unplugged (or an emulator gone) is told at once, not as a
     // controller that does not answer.
     std::error_code missing;
     if (result != CommResult::Success && !std::filesystem::exists(device_, missing))
         cause_.Set(kCommCauseDeviceMissing, {portName_, device_.string(), LinkSettingsFile().string()});
     return result;
+}
+
+CommResult SerialLink::ClearLine()
+{
+    // A line has no connection to open again: the bytes out of step are
+    // read off it instead, a late reply too while it still comes.
+    if (!outOfStep_ && !tty_.BytesWaiting())
+        return CommResult::Success;
+    switch (tty_.DiscardUntilQuiet(lineReadAt_, kQuietInterval)) {
+    case LineClearing::Quiet:
+        outOfStep_ = false;
+        lineReadAt_ = tty_.Now();
+        return CommResult::Success;
+    default:
+        // Busy, gone or aborted: no request goes out, and the next one
+        // clears the line again.
+        outOfStep_ = true;
+        return CommResult::Failure;
+    }
 }

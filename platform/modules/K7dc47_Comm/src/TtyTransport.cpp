@@ -8,12 +8,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 namespace {
 
 constexpr std::uint32_t kDefaultTimeoutMs = 7000;
+// The longest single wait while the line is cleared: the clock, not the
+// wait, tells when the line has been quiet long enough.
+constexpr std::chrono::milliseconds kClearingSlice{10};
 
 // Whether the terminal is ready for `events` within the time-out; false at
 // once when the link is aborted (its event descriptor turns readable).
@@ -28,6 +33,12 @@ bool Await(int fd, int wake, short events, int timeoutMs)
 }
 
 } // namespace
+
+TtyTransport::TtyTransport(LineClock clock) : clock_(std::move(clock))
+{
+    if (!clock_)
+        clock_ = [] { return std::chrono::steady_clock::now(); };
+}
 
 bool TtyTransport::Open(const std::filesystem::path& device)
 {
@@ -88,6 +99,59 @@ void TtyTransport::SetOperationTimeout(std::uint32_t timeoutMs)
 {
     const std::uint32_t ms = timeoutMs ? timeoutMs : kDefaultTimeoutMs;
     timeoutMs_ = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+std::chrono::steady_clock::time_point TtyTransport::Now() const
+{
+    return clock_();
+}
+
+bool TtyTransport::BytesWaiting() const
+{
+    if (fd_ < 0)
+        return false;
+    pollfd pfd{fd_, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&pfd, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (pfd.revents & POLLIN);
+}
+
+LineClearing TtyTransport::DiscardUntilQuiet(std::chrono::steady_clock::time_point quietSince,
+                                             std::chrono::milliseconds quiet)
+{
+    using std::chrono::milliseconds;
+    if (fd_ < 0)
+        return LineClearing::Gone;
+    const auto start = Now();
+    const milliseconds bound{timeoutMs_};
+    unsigned char scratch[256];
+    for (;;) {
+        if (LinkAborted())
+            return LineClearing::Aborted;
+        // The terminal does not block: what it holds, a piece at a time.
+        ssize_t got;
+        do {
+            got = ::read(fd_, scratch, sizeof scratch);
+        } while (got < 0 && errno == EINTR);
+        const auto now = Now();
+        if (got > 0)
+            quietSince = now;
+        else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return LineClearing::Gone; // hung up (a device unplugged) or failed
+        else if (now - quietSince >= quiet)
+            return LineClearing::Quiet;
+        if (now - start >= bound)
+            return LineClearing::Busy;
+        if (got > 0)
+            continue;
+        // Until the next byte, at most what the interval still asks.
+        const auto left = std::min({std::chrono::duration_cast<milliseconds>(quiet - (now - quietSince)),
+                                    std::chrono::duration_cast<milliseconds>(bound - (now - start)),
+                                    kClearingSlice});
+        Await(fd_, wake_, POLLIN, static_cast<int>(std::max(left, milliseconds{1}).count()));
+    }
 }
 
 int TtyTransport::Recv(void* user, unsigned char* buffer, std::size_t length)

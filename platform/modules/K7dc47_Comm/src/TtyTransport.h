@@ -4,13 +4,27 @@
 // link (an event descriptor of its own, polled beside the terminal).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+
+// The clock that tells how long the line has been quiet; none: the steady
+// clock. A test gives one of its own.
+using LineClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// What clearing the line came to.
+enum class LineClearing : std::uint8_t {
+    Quiet,   // nothing came for the quiet interval; what came was discarded
+    Busy,    // bytes still came when the operation time-out had passed
+    Gone,    // the device hung up or failed
+    Aborted, // the link was aborted
+};
 
 class TtyTransport {
 public:
-    TtyTransport() = default;
+    explicit TtyTransport(LineClock clock = {});
     TtyTransport(const TtyTransport&) = delete;
     TtyTransport& operator=(const TtyTransport&) = delete;
     ~TtyTransport() { Close(); }
@@ -25,10 +39,23 @@ public:
     int LastError() const { return lastError_; }
     void SetOperationTimeout(std::uint32_t timeoutMs);
 
+    // Now on the line's clock.
+    std::chrono::steady_clock::time_point Now() const;
+    // Whether bytes wait to be read while nothing was asked of the line;
+    // does not wait or read.
+    bool BytesWaiting() const;
+    // Reads and discards what the line holds and what still comes, until
+    // nothing has come for `quiet` on the line's clock, counted from
+    // `quietSince` (the moment the line was last read) or from the last
+    // byte discarded; gives up when the operation time-out has passed.
+    LineClearing DiscardUntilQuiet(std::chrono::steady_clock::time_point quietSince,
+                                   std::chrono::milliseconds quiet);
+
     static int Recv(void* user, unsigned char* buffer, std::size_t length);
     static int Send(void* user, const unsigned char* buffer, std::size_t length);
 
 private:
+    LineClock clock_;
     int fd_ = -1;
     int wake_ = -1;  // readable once the link is aborted
     int lastError_ = 0;

@@ -2,19 +2,44 @@
 #include "CommEntries.h"
 #include "ControllerEmulator.h"
 #include "DllIdentity.h"
+#include "SerialLink.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
 using k52emu::AddressSpace;
 using k52emu::Bytes;
+
+constexpr std::uint32_t kProduct = 247;
+
+// Waits until `count` bytes the emulator sent wait on the terminal, which
+// nothing reads meanwhile; false after half a minute.
+bool AwaitOnTerminal(const k52emu::ControllerEmulator& emulator, std::size_t count)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (emulator.BytesOnTerminal() < count) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A read of `link` of 4 bytes at `address` into `into`; its result.
+std::int32_t ReadFour(SerialLink& link, std::uint32_t address, std::uint32_t timeoutMs, Bytes& into)
+{
+    into.assign(4, 0);
+    return link.Command(kProduct, kCommReadBase, nullptr, nullptr, timeoutMs, 4, address, into.data());
+}
 
 class SerialComm : public ::testing::Test {
 protected:
@@ -169,6 +194,162 @@ TEST_F(SerialComm, AnAbortEndsTheWaitOnTheLineAtOnceAndRefusesUntilResumed)
     ASSERT_EQ(Call(kCommOpen, &ctx), 0) << "opens again once resumed";
     EXPECT_EQ(Call(kCommReadBase, &ctx, 4, k52emu::kStatusWord, status.data()), 0);
     EXPECT_EQ(Call(kCommClose, &ctx), 0);
+}
+
+// Bytes that answer no request of this one (a reply that came after its
+// time-out, a reply sent twice, bytes the line brought unasked) never become
+// the reply of the next request: the line is cleared of them first, and the
+// link stays open. The first request reads one zone, the next ones another
+// zone and the first again.
+TEST_F(SerialComm, EachRequestReadsItsOwnReplyAfterBytesOutOfStep)
+{
+    constexpr std::uint32_t kFirst = 0xC000;
+    constexpr std::uint32_t kSecond = 0xC100;
+    const Bytes first{1, 2, 3, 4};
+    const Bytes second{5, 6, 7, 8};
+    enum class Stale { LateReply, ReplyAgain, Noise };
+    struct Row {
+        const char* name;
+        Stale stale;
+    };
+    const Row rows[] = {
+        {"a reply that comes after its time-out", Stale::LateReply},
+        {"a reply sent twice", Stale::ReplyAgain},
+        {"bytes no request asked for before the request", Stale::Noise},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        k52emu::ControllerEmulator emulator;
+        ASSERT_TRUE(emulator.StartPty()) << emulator.Error();
+        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator.PtyPath() + "\n");
+        emulator.WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, kFirst, first);
+            state.Store(AddressSpace::Base, kSecond, second);
+        });
+        SerialLink link;
+        CommLinkContext ctx = Context("COM3");
+        ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+
+        Bytes got;
+        Bytes stale;
+        switch (row.stale) {
+        case Stale::LateReply:
+            emulator.AddFault({k52emu::RequestKind::Read, kFirst, 0, 1, k52emu::Fault::HoldReply, 0});
+            EXPECT_EQ(ReadFour(link, kFirst, 200, got), ToInt(CommResult::Failure));
+            stale = emulator.Log().back().reply;
+            emulator.ReleaseHeldReplies();
+            break;
+        case Stale::ReplyAgain:
+            EXPECT_EQ(ReadFour(link, kFirst, 2000, got), 0);
+            EXPECT_EQ(got, first);
+            stale = emulator.Log().back().reply;
+            ASSERT_TRUE(emulator.SendUnasked(stale));
+            break;
+        case Stale::Noise:
+            EXPECT_EQ(ReadFour(link, kFirst, 2000, got), 0);
+            EXPECT_EQ(got, first);
+            stale = {0xFF, 0x00, 0x13};
+            ASSERT_TRUE(emulator.SendUnasked(stale));
+            break;
+        }
+        ASSERT_FALSE(stale.empty());
+        ASSERT_TRUE(AwaitOnTerminal(emulator, stale.size())) << "the stale bytes never reached the line";
+
+        EXPECT_EQ(ReadFour(link, kSecond, 2000, got), 0);
+        EXPECT_EQ(got, second) << "the next request read bytes of the one before";
+        EXPECT_EQ(ReadFour(link, kFirst, 2000, got), 0);
+        EXPECT_EQ(got, first);
+        EXPECT_EQ(emulator.BytesOnTerminal(), 0u);
+        EXPECT_EQ(link.Command(kProduct, kCommClose, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+        emulator.Stop();
+    }
+}
+
+// The line is clear only once nothing has come for the quiet interval on the
+// link's clock: a late reply that reaches the line while the next request
+// waits for that is read off it too, and a line that never goes quiet fails
+// the request within its time-out, without sending it. The link's clock here
+// moves on by the quiet interval at each reading, unless the row holds it.
+TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
+{
+    constexpr std::uint32_t kFirst = 0xC000;
+    constexpr std::uint32_t kSecond = 0xC100;
+    const Bytes first{1, 2, 3, 4};
+    const Bytes second{5, 6, 7, 8};
+    constexpr auto kQuiet = SerialLink::kQuietInterval;
+    struct Row {
+        const char* name;
+        bool lateReply; // else bytes that keep coming
+    };
+    const Row rows[] = {
+        {"a late reply that comes while the line clears", true},
+        {"bytes that keep coming", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        k52emu::ControllerEmulator emulator;
+        ASSERT_TRUE(emulator.StartPty()) << emulator.Error();
+        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator.PtyPath() + "\n");
+        emulator.WithState([&](k52emu::ControllerState& state) {
+            state.Store(AddressSpace::Base, kFirst, first);
+            state.Store(AddressSpace::Base, kSecond, second);
+        });
+
+        std::chrono::steady_clock::time_point now;
+        bool held = false;  // the row decides what the clock says
+        int readings = 0;   // while held
+        bool landed = true; // every byte the row sent reached the line
+        Bytes late;
+        const auto clock = [&] {
+            if (!held)
+                return now += kQuiet;
+            ++readings;
+            if (row.lateReply) {
+                // The link has looked at the line once: the late reply comes
+                // now, and time stands still until it was read off the line.
+                if (readings == 2) {
+                    emulator.ReleaseHeldReplies();
+                    landed = landed && AwaitOnTerminal(emulator, late.size());
+                } else if (readings > 2 && emulator.BytesOnTerminal() == 0) {
+                    held = false;
+                }
+                return now;
+            }
+            // A byte comes at every reading, before the interval ends.
+            landed = landed && emulator.SendUnasked({0x55}) && AwaitOnTerminal(emulator, 1);
+            return now += kQuiet / 2;
+        };
+        SerialLink link(clock);
+        CommLinkContext ctx = Context("COM3");
+        ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+        Bytes got;
+        if (row.lateReply) {
+            emulator.AddFault({k52emu::RequestKind::Read, kFirst, 0, 1, k52emu::Fault::HoldReply, 0});
+            EXPECT_EQ(ReadFour(link, kFirst, 200, got), ToInt(CommResult::Failure));
+            late = emulator.Log().back().reply;
+        } else {
+            EXPECT_EQ(ReadFour(link, kFirst, 2000, got), 0);
+            ASSERT_TRUE(emulator.SendUnasked({0x55}));
+            ASSERT_TRUE(AwaitOnTerminal(emulator, 1));
+        }
+        held = true;
+
+        const std::size_t requests = emulator.Log().size();
+        if (row.lateReply) {
+            EXPECT_EQ(ReadFour(link, kSecond, 2000, got), 0);
+            EXPECT_EQ(got, second) << "the request read the late reply";
+        } else {
+            EXPECT_EQ(ReadFour(link, kSecond, 2000, got), ToInt(CommResult::Failure));
+            EXPECT_EQ(emulator.Log().size(), requests) << "a request went out on a line that was not clear";
+            held = false;
+            EXPECT_EQ(ReadFour(link, kSecond, 2000, got), 0) << "the line clears once the bytes stop";
+            EXPECT_EQ(got, second);
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_EQ(emulator.BytesOnTerminal(), 0u);
+        EXPECT_EQ(link.Command(kProduct, kCommClose, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+        emulator.Stop();
+    }
 }
 
 } // namespace
