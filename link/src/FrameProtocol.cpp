@@ -122,17 +122,19 @@ int ReadReplyFrame(TlsChannel& channel, FrameBuffer& frame, std::size_t* receive
         if (got <= 0 || static_cast<std::size_t>(got) > frame.size() - received)
             return -1;
         taken = received + static_cast<std::size_t>(got);
-        if (received == 0) {
-            // The first chunk must bring the whole length prefix.
-            if (got < 2)
-                return -1;
+        const bool prefixWasIn = received >= 2;
+        received += static_cast<std::size_t>(got);
+        if (!prefixWasIn) {
+            // A stream may be cut anywhere, a serial line's after any byte:
+            // the length prefix is read whole before it is judged.
+            if (received < 2)
+                continue;
             const std::size_t announced = frame[0] | (static_cast<std::size_t>(frame[1]) << 8);
             if (announced > kMaxReplyMessageBytes)
                 return -1;
             expected = 2 + announced;
         }
-        received += static_cast<std::size_t>(got);
-    } while (received < expected);
+    } while (received < 2 || received < expected);
     // Bytes past the announced length are not part of this reply.
     return static_cast<int>(expected - 2);
 }

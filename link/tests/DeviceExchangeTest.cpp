@@ -112,7 +112,16 @@ TEST(ReceiveAndJudge, ReadRepliesOfEveryShape)
           Bytes(exact.begin() + 7, exact.end())},
          CommResult::Success, {0x10, 0x11, 0x12, 0x13}},
         {"first chunk of one byte", {Bytes(exact.begin(), exact.begin() + 1), Bytes(exact.begin() + 1, exact.end())},
-         CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
+         CommResult::Success, {0x10, 0x11, 0x12, 0x13}},
+        {"every byte alone", [&] {
+             std::vector<Bytes> bytes;
+             for (std::uint8_t b : exact)
+                 bytes.push_back({b});
+             return bytes;
+         }(),
+         CommResult::Success, {0x10, 0x11, 0x12, 0x13}},
+        {"one byte, then nothing", {Bytes(exact.begin(), exact.begin() + 1)}, CommResult::Failure,
+         {0xEE, 0xEE, 0xEE, 0xEE}},
         {"empty message", {Prefix(0)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"other product", {Reply(4, 4, 246)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"other code", {Reply(4, 4, 247, 19)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
