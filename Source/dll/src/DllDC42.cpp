@@ -167,11 +167,16 @@ int CDllDC42::RunCompile(const CompileParams& params)
     IDllTraceUnit* unit = session ? session->OpenUnit(dlltrace::kCompilerUnit) : nullptr;
     const int command = static_cast<int>(params.command);
     if (unit) {
+        // Each input in a section of its own, as a replay reads them; an
+        // absent controller or extension is left out, not written empty,
+        // which a replay could not read.
         unit->WriteIS41(dlltrace::kCompilerUnit, command, params.program);
-        unit->WriteDesK7(dlltrace::kInKind, command, params.controller);
+        if (params.controller)
+            unit->WriteDesK7(dlltrace::kInputs, command, params.controller);
         for (const DES_X_K5* extension : params.extensions)
-            unit->WriteDesXK5(dlltrace::kInKind, command, extension);
-        unit->WriteUInt(dlltrace::kInKind, command, kLoopLimit, "NB_BOUCLE_COMP");
+            if (extension)
+                unit->WriteDesXK5(dlltrace::kInputs, command, extension);
+        unit->WriteUInt(dlltrace::kInputs, command, kLoopLimit, "NB_BOUCLE_COMP");
     }
 
     int result;

@@ -1,5 +1,7 @@
 #include "TraceRecorder.h"
 
+#include <cstring>
+
 namespace {
 
 std::string Hex(const std::uint8_t* bytes, std::size_t count)
@@ -15,13 +17,22 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count)
 
 class RecordingUnit : public IDllTraceUnit {
 public:
-    RecordingUnit(std::vector<std::string>& lines, std::vector<std::vector<std::uint8_t>>& images)
-        : m_lines(lines), m_images(images) {}
+    RecordingUnit(std::vector<std::string>& lines, std::vector<std::vector<std::uint8_t>>& images,
+                  std::vector<std::string>& descriptions)
+        : m_lines(lines), m_images(images), m_descriptions(descriptions) {}
     void WriteIS41(int kind, int code, const ProgramTable*) override { Add(kind, code, "IS41"); }
-    void WriteDesK7(int kind, int code, const DES_K7*) override { Add(kind, code, "DES_K7"); }
+    void WriteDesK7(int kind, int code, const DES_K7* controller) override
+    {
+        Add(kind, code, "DES_K7");
+        if (controller)
+            m_descriptions.push_back("DES_K7 " + std::string(controller->NomK7, strnlen(controller->NomK7, 256)));
+    }
     void WriteDesXK5(int kind, int code, const DES_X_K5* x) override
     {
         Add(kind, code, x ? "DES_X_K5" : "DES_X_K5 none");
+        if (x)
+            m_descriptions.push_back("DES_X_K5 " + std::to_string(x->TypeX) + " " +
+                                     std::string(x->NomX, strnlen(x->NomX, 256)));
     }
     void WriteUInt(int kind, int code, std::uint32_t value, const char* name) override
     {
@@ -110,6 +121,7 @@ private:
     }
     std::vector<std::string>& m_lines;
     std::vector<std::vector<std::uint8_t>>& m_images;
+    std::vector<std::string>& m_descriptions;
     int m_compare = 1;
 };
 
@@ -119,7 +131,7 @@ IDllTraceUnit* RecordingTrace::OpenUnit(int channelAsked)
 {
     channel = channelAsked;
     lines.push_back("open");
-    return new RecordingUnit(lines, images);
+    return new RecordingUnit(lines, images, descriptions);
 }
 
 void RecordingTrace::CloseUnit(IDllTraceUnit* unit)

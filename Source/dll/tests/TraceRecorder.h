@@ -14,6 +14,9 @@ public:
     std::vector<std::string> lines;
     // Every compiled image traced (IS42), the whole work area.
     std::vector<std::vector<std::uint8_t>> images;
+    // Every controller and extension description traced, as "DES_K7 name"
+    // and "DES_X_K5 type name".
+    std::vector<std::string> descriptions;
     int channel = 0;  // of the last unit opened
     bool keepAlive = false;
 

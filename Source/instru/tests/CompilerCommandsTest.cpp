@@ -50,8 +50,10 @@ protected:
     // image's header holds the segment sizes; such a record is not one of
     // the catalogue, so a replayed step, which takes the catalogue's, would
     // not measure them.
+    // `extension`: an extension description in the first slot, the other two
+    // absent.
     std::vector<std::uint8_t> RecordCompile(std::uint32_t command, const QString& trace, int& result,
-                                            bool measured = false)
+                                            bool measured = false, const DES_X_K5* extension = nullptr)
     {
         constexpr std::uint16_t kInput = 35, kNot = 23, kOutput = 38;
         auto models = reinterpret_cast<K5DC41_MODELE_LOGIQUE_FN>(
@@ -96,6 +98,7 @@ protected:
         params.command = command;
         params.program = &builder.table();
         params.controller = &controller;
+        params.extensions = {extension, nullptr, nullptr};
         params.output = image.data();
         params.performance = &performance;
         params.modelLibrary = GetGestDll()->GetDllModele()->GetModuleHandle();
@@ -139,6 +142,37 @@ TEST_F(RealCompilerTest, AReplayedCompileGivesTheImageOfTheDirectCompile)
         ASSERT_EQ(replayTrace.images.size(), 1u) << "the step reached the compiler";
         EXPECT_TRUE(replayTrace.images.front() == direct) << "the same image";
     }
+}
+
+// A recorded compile holds each input in a section of its own, the absent
+// extensions left out: its replay compiles with the recorded controller and
+// extension, and reports no refused step.
+TEST_F(RealCompilerTest, AReplayedCompileGetsTheRecordedControllerAndExtension)
+{
+    DES_X_K5 extension{};
+    std::strcpy(extension.NomX, "XCS1TEST");
+    extension.TypeX = 1;
+    extension.NumX = 7;
+    ScenarioFolder folder;
+    const QString trace = folder.Path(QStringLiteral("compile.Log"));
+    int result = -1;
+    RecordCompile(kDc42CompileRemoving, trace, result, false, &extension);
+    ASSERT_NE(result, -1) << "the compile ran";
+    pugi::xml_document recorded;
+    ASSERT_TRUE(LoadInstruXmlFile(recorded, trace).ok());
+    const pugi::xml_node step = recorded.child("OSTRANE").child("LOGS").child("Log");
+    std::vector<std::string> inputs;
+    for (const pugi::xml_node& section : step.children("DATA_IN"))
+        for (const pugi::xml_node& input : section.children())
+            inputs.push_back(input.name());
+    EXPECT_EQ(inputs, (std::vector<std::string>{"IS41", "DES_K7", "DES_X_K5", "NB_BOUCLE_COMP"}));
+
+    RecordingTrace replayTrace;
+    const RunOutcome outcome = Replay(trace, replayTrace);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(outcome.count, 1u);
+    EXPECT_EQ(replayTrace.descriptions, (std::vector<std::string>{"DES_K7 K52", "DES_X_K5 1 XCS1TEST"}))
+        << replayTrace.Text();
 }
 
 // A decompile step rebuilds the blocks of a compiled image and frees them
