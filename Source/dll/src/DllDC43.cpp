@@ -57,12 +57,15 @@ public:
     {
         if (!m_unit)
             return;
+        // Each input in a section of its own, as a replay reads them; an
+        // absent controller is left out, not written empty.
         m_unit->WriteDestChargeur(dlltrace::kMonitoringUnit, m_code, static_cast<std::uint8_t>(destination));
-        m_unit->WriteDesK7(dlltrace::kInKind, m_code, controller);
+        if (controller)
+            m_unit->WriteDesK7(dlltrace::kInputs, m_code, controller);
         if (targetData)
-            m_unit->WriteDataCible(dlltrace::kInKind, m_code, targetData);
+            m_unit->WriteDataCible(dlltrace::kInputs, m_code, targetData);
         if (application)
-            m_unit->WriteApplication(dlltrace::kInKind, m_code, application, kTracedApplicationEntries, "G_APPLI");
+            m_unit->WriteApplication(dlltrace::kInputs, m_code, application, kTracedApplicationEntries, "G_APPLI");
     }
     void Result(std::int32_t result, const ProgramTable* application)
     {

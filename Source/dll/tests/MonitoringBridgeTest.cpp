@@ -242,8 +242,10 @@ TEST_F(MonitoringBridgeTest, WriteParamFillsThenWritesWithinOneLockHold)
     EXPECT_EQ(loader.blockMark, 0xA2);
     EXPECT_FALSE(loader.otherThreadGotLock);
     EXPECT_EQ(trace.channel, 2);
-    EXPECT_THAT(trace.lines, ElementsAre("open", "2:2:DEST_CHARGEUR=5", "0:2:DES_K7", "0:2:DATA_CIBLE[92160]",
-                                         "0:2:G_APPLI[2048]", "8:0:DATA_CIBLE[92160]", "close"));
+    // Each input in a section of its own; no controller description was
+    // given, so none is written.
+    EXPECT_THAT(trace.lines, ElementsAre("open", "2:2:DEST_CHARGEUR=5", "6:2:DATA_CIBLE[92160]", "6:2:G_APPLI[2048]",
+                                         "8:0:DATA_CIBLE[92160]", "close"));
 }
 
 TEST_F(MonitoringBridgeTest, FailingLoaderWriteIsReportedWithTheMonitoringTextsAfterTheLock)

@@ -23,6 +23,8 @@
 #include "CommLinkContext.h"
 #include "app/BlockLibraryRegistration.h"
 #include "connexion/IdentiteCible.h"
+#include "dll/DllDC43.h"
+#include "dll/DllGestDll.h"
 #include "doc/DocProgramConfig.h"
 #include "frame/InstruFrame.h"
 #include "instru/InstruSession.h"
@@ -84,6 +86,22 @@ std::vector<std::string> InputsIn(const QString& path)
             inputs.push_back(text.str());
         }
     return inputs;
+}
+
+// The elements of a trace file's steps that stand outside any section: a
+// replay reads none of them.
+std::vector<std::string> LooseElements(const QString& path)
+{
+    pugi::xml_document document;
+    std::vector<std::string> loose;
+    if (!document.load_file(path.toStdString().c_str()))
+        return {"unreadable"};
+    const std::vector<std::string> kept = {"COMMANDE", "DATA_IN", "DATA_OUT", "CMPT_RDU", "MESSAGE", "Log"};
+    for (const pugi::xpath_node& step : document.select_nodes("//Log"))
+        for (const pugi::xml_node& child : step.node().children())
+            if (child.type() == pugi::node_element && std::find(kept.begin(), kept.end(), child.name()) == kept.end())
+                loose.push_back(child.name());
+    return loose;
 }
 
 // The header bytes of the program table that the trace does not carry: the
@@ -201,11 +219,14 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
         int result = -1;
         std::uint32_t run = 0;
     };
-    Replayed RecordThenReplay(const std::function<void()>& actions, const std::function<void()>& beforeReplay = {})
+    // `options`: what the recordings trace.
+    Replayed RecordThenReplay(const std::function<void()>& actions, const std::function<void()>& beforeReplay = {},
+                              std::uint16_t options = kInstruDefaultOptions)
     {
         Replayed replayed;
-        const auto record = [this](const QString& path, const std::function<void()>& steps) {
+        const auto record = [this, options](const QString& path, const std::function<void()>& steps) {
             CInstruTraceInstall recorder([this] { return userFolder.path(); });
+            recorder.Session().SetOptions(options);
             if (recorder.Session().StartRecording(path) != 0)
                 return;
             BasePushSilentMode(1);
@@ -465,4 +486,58 @@ TEST_F(ScenarioReplay, AParameterChangeIsRecordedWithItsBlockAndReplays)
     EXPECT_EQ(replayed.run, 1u);
     EXPECT_EQ(replayed.again, replayed.recorded);
     EXPECT_EQ(valueNow(), before + 2) << "the replayed change reached the block";
+}
+
+// A parameter write of the monitoring, recorded as the bridge makes it: the
+// destination, the controller, the target data and the program's blocks,
+// each an input of its own; replayed, it writes the same to the emulated
+// controller.
+TEST_F(ScenarioReplay, AMonitoringWriteIsRecordedWithEachInputAndReplays)
+{
+    const CBlockLibraryRegistration library;
+    ASSERT_TRUE(NewProgramOnItsController());
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(CatalogueWorkshop::PlaceBlock(*project, 33), nullptr);  // voltage input, with parameters
+    CIhmProjetDoc::CompileRequest request;
+    request.animation = false;
+    ASSERT_TRUE(project->CompileProgram(request));
+    ProgramTable* table = project->GetProgramTable();
+    ASSERT_NE(table, nullptr);
+    std::vector<std::uint8_t> targetData(CDllDC46::kTargetDataSize, 0);
+    std::int32_t result = -1;
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->StartMonitoring(kLoaderController, &result, &controller.Record())) << result;
+    std::vector<std::string> recordedRequests;
+
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            emulator->ClearLog();
+            Dc43DataArgs args;
+            args.destination = kLoaderController;
+            args.application = table;
+            args.targetData = targetData.data();
+            args.result = &result;
+            args.controller = &controller.Record();
+            EXPECT_EQ(GetGestDll()->GetDllMonitoring()->WriteParam(args), 1) << result;
+            recordedRequests = Requests(emulator->Log());
+        },
+        [&] { emulator->ClearLog(); }, kInstruMonitoring);
+    ASSERT_EQ(replayed.recorded.size(), 1u);
+    const std::string& step = replayed.recorded.front();
+    EXPECT_EQ(step.rfind("WRITE_PARAM<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><DES_K7>", 0), 0u)
+        << step.substr(0, 200);
+    for (const char* input : {"</DES_K7></DATA_IN><DATA_IN><DATA_CIBLE>", "</DATA_CIBLE></DATA_IN><DATA_IN><G_APPLI>"})
+        EXPECT_NE(step.find(input), std::string::npos) << input;
+    EXPECT_TRUE(LooseElements(folder.filePath(QStringLiteral("steps.Log"))).empty());
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+    // The replay ends with the recorded write of the parameters (a session
+    // opened again may come before it).
+    ASSERT_FALSE(recordedRequests.empty()) << "the write reached the controller";
+    const std::vector<std::string> again = Requests(emulator->Log());
+    ASSERT_GE(again.size(), recordedRequests.size());
+    EXPECT_TRUE(std::equal(recordedRequests.rbegin(), recordedRequests.rend(), again.rbegin()));
 }
