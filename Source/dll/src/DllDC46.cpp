@@ -37,13 +37,6 @@ thread_local bool t_refusedUnopened = false;
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
 
-// Bytes that hold a password: their length and a mask.
-void WriteMasked(IDllTraceUnit& unit, int kind, int code, std::uint32_t length)
-{
-    unit.WriteUInt(kind, code, length, "Data");
-    unit.WriteMasked(dlltrace::kInKind, code, "Data");
-}
-
 template <std::size_t N>
 void Zero(std::uint8_t (&bytes)[N])
 {
@@ -263,8 +256,10 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     const int code = static_cast<int>(order);
     CDllTraceScope unit(nullptr, dlltrace::kLoaderCallUnit, traced, true);
     if (unit) {
+        // Bytes that hold a password: a mask in their section, in place of
+        // the bytes.
         if (order == kPasswordCheckOrder)
-            WriteMasked(*unit.get(), dlltrace::kLoaderCallUnit, code, requestLength);
+            unit->WriteMasked(dlltrace::kLoaderCallUnit, code, "Data");
         else
             unit->WriteBytes(dlltrace::kLoaderCallUnit, code, request, requestLength, "Data");
         if (responseLength)
@@ -332,7 +327,7 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     // 9. The answer in the trace.
     if (unit && responseLength) {
         if (order == kPasswordPresenceOrder)
-            WriteMasked(*unit.get(), dlltrace::kOutputs, result, *responseLength);
+            unit->WriteMasked(dlltrace::kOutputs, result, "Data");
         else
             unit->WriteBytes(dlltrace::kOutputs, result, response, *responseLength, "Data");
     }

@@ -56,8 +56,8 @@ void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destina
         } else if (order >= 65 && order <= 67) {
             unit.WriteByte(kIn, code, TracedDeviceType(in.dataLength ? in.data[0] : 0), "TypeDevice");
         } else if (order == kPasswordCheckOrder) {
-            // The digits the user typed: their length and a mask only.
-            unit.WriteUInt(kIn, code, in.dataLength, "Data");
+            // What the person's password gave: a mask in its section, in
+            // place of the bytes.
             unit.WriteMasked(kIn, code, "Data");
         } else {
             unit.WriteBytes(kIn, code, in.data, in.dataLength, "Data");

@@ -105,7 +105,7 @@ TEST_F(ConverterBridgeTest, TraceOfTheArguments)
         {66, {2}, "6:66:TypeDevice=3", "Data="},
         {65, {1}, "6:65:TypeDevice=2", "Data="},
         {67, {9}, "6:67:TypeDevice=0", "Data="},
-        {4, {digits, digits + 2}, "6:4:Data=2\n6:4:Data=********", "1234"},
+        {4, {digits, digits + 2}, "DEST_CHARGEUR=5\n6:4:Data=********\n", "1234"},
         {40, {bytes, bytes + 3}, "6:40:Data=010203", "FIC_BINAIRE"},
     };
     for (const Case& c : cases) {

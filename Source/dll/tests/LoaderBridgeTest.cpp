@@ -49,8 +49,9 @@ TEST_F(LoaderBridgeTest, PasswordsAreMaskedInTheCallTrace)
     ASSERT_EQ(Call(4, 5), 0);
     EXPECT_FALSE(trace.Has("5345435245545057")) << trace.Text();
     EXPECT_FALSE(trace.Has("08051004")) << "the typed digits stay out too";
-    EXPECT_TRUE(trace.Has("7:0:Data=8\n0:0:Data=********")) << trace.Text();
-    EXPECT_TRUE(trace.Has("11:4:Data=4\n0:4:Data=********")) << trace.Text();
+    // The mask stands in the section of the bytes it hides, in their place.
+    EXPECT_TRUE(trace.Has("7:0:Data=********\nclose")) << trace.Text();
+    EXPECT_TRUE(trace.Has("open\n11:4:Data=********\n6:4:TailleOut=")) << trace.Text();
 }
 
 TEST_F(LoaderBridgeTest, OtherDestinationsLeaveTheSessionAlone)

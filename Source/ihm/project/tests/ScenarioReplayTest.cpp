@@ -22,6 +22,7 @@
 #include "CatalogueWorkshop.h"
 #include "CommLinkContext.h"
 #include "app/BlockLibraryRegistration.h"
+#include "connexion/ControllerPassword.h"
 #include "connexion/IdentiteCible.h"
 #include "dll/DllDC43.h"
 #include "dll/DllGestDll.h"
@@ -540,4 +541,59 @@ TEST_F(ScenarioReplay, AMonitoringWriteIsRecordedWithEachInputAndReplays)
     const std::vector<std::string> again = Requests(emulator->Log());
     ASSERT_GE(again.size(), recordedRequests.size());
     EXPECT_TRUE(std::equal(recordedRequests.rbegin(), recordedRequests.rend(), again.rbegin()));
+}
+
+// The controller's password asked and given while the loader's orders are
+// recorded: the password's presence and the answer to it are recorded with
+// a mask where their bytes stood, inside their sections, so the file holds
+// the password in no form and its steps replay without a refused command.
+// A replay cannot give the person's answer: the masked answer goes to the
+// controller as one that did not match, which the controller counts.
+TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
+{
+    constexpr std::uint32_t kAccessCode = 212;
+    constexpr std::uint32_t kPasswordText = 469;
+    const char password[] = "K52PWD";
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+        k52emu::Bytes text(8, 0);
+        std::copy(password, password + std::strlen(password), text.begin());
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, text);
+        state.Store(AddressSpace::Base, k52emu::kPasswordGuard, {0, 0});
+    });
+    const auto wrongAnswers = [&] {
+        std::uint8_t counter = 0;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            counter = state.Read(AddressSpace::Base, k52emu::kPasswordGuard, 1)[0];
+        });
+        return counter;
+    };
+
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            const PasswordAsker ask = [&](std::int32_t, std::int32_t) { return QString::fromLatin1(password); };
+            EXPECT_EQ(CheckTargetPassword(Frame().GetCurrentDllChargeur(), kPasswordForWrite, ask), 1);
+        },
+        [&] { ASSERT_EQ(wrongAnswers(), 0) << "the right password was given"; },
+        kInstruLoaderOrder | kInstruLoaderCall);
+    EXPECT_EQ(replayed.recorded,
+              (std::vector<std::string>{
+                  "EXISTE_PASSWD<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN>",
+                  "VERIF_PASSWD<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><Data>********</Data></DATA_IN>"}));
+    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+    EXPECT_TRUE(LooseElements(trace).empty());
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("<Data>********</Data>"), 3) << "the answer, and the raw call's request and response";
+    const QByteArray hex = QByteArray(password).toHex().toUpper();
+    QByteArray separated;
+    for (const char c : std::string(password))
+        separated += QByteArray(1, c).toHex().toUpper() + ' ';
+    for (const QByteArray& form : {QByteArray(password), hex, separated})
+        EXPECT_FALSE(text.contains(form)) << form.constData();
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 2u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_EQ(wrongAnswers(), 1);
 }

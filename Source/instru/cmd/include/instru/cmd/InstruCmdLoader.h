@@ -42,7 +42,9 @@ protected:
 
 // A loader command whose `Data` is a fixed number of bytes, zero beyond a
 // shorter list; read with the context {4, code, 6} so "..." resolves.
-template <std::size_t Length>
+// `Secret`: the trace holds a mask in place of the bytes, which a replay
+// takes for bytes it was not given: they stay zero.
+template <std::size_t Length, bool Secret = false>
 class CInstruCmdLoaderData : public CInstruCmdLoaderCall {
 public:
     using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
@@ -53,6 +55,10 @@ protected:
         return ParseKnownChildren(element, [&](const pugi::xml_node& child) -> std::optional<int> {
             if (!IsElementNamed(child, "Data"))
                 return std::nullopt;
+            if (Secret && ElementText(child) == QLatin1String(kInstruMaskedText)) {
+                m_data.fill(0);
+                return kParseRead;
+            }
             const InstruReadContext context = ReadingContext();
             return ParseOutcome(ReadHexBytesSeparated(child, m_data.data(), Length, &context, &store));
         });
@@ -127,7 +133,8 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdLireTabConf, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdKeepAlive, CInstruCmdLoaderCall)
 
 // With a fixed `Data`.
-K52_INSTRU_LOADER_COMMAND(CInstruCmdVerifPasswd, CInstruCmdLoaderData<32>)
+using CInstruCmdLoaderSecretData = CInstruCmdLoaderData<32, true>;
+K52_INSTRU_LOADER_COMMAND(CInstruCmdVerifPasswd, CInstruCmdLoaderSecretData)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdForcage, CInstruCmdLoaderData<8>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdForceBouton, CInstruCmdLoaderData<8>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdEcritSimuTime, CInstruCmdLoaderData<10>)
