@@ -547,8 +547,8 @@ TEST_F(ScenarioReplay, AMonitoringWriteIsRecordedWithEachInputAndReplays)
 // recorded: the password's presence and the answer to it are recorded with
 // a mask where their bytes stood, inside their sections, so the file holds
 // the password in no form and its steps replay without a refused command.
-// A replay cannot give the person's answer: the masked answer goes to the
-// controller as one that did not match, which the controller counts.
+// A replay cannot give the person's answer: the masked answer is not sent,
+// so the controller counts no wrong password.
 TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
 {
     constexpr std::uint32_t kAccessCode = 212;
@@ -594,6 +594,7 @@ TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
         EXPECT_FALSE(text.contains(form)) << form.constData();
     EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
     EXPECT_EQ(replayed.run, 2u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
-    EXPECT_EQ(wrongAnswers(), 1);
+    ASSERT_EQ(replayed.recorded.size(), 2u);
+    EXPECT_EQ(replayed.again, std::vector<std::string>{replayed.recorded.front()}) << "the masked answer is not sent";
+    EXPECT_EQ(wrongAnswers(), 0);
 }

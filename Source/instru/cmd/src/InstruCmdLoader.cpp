@@ -285,6 +285,10 @@ void CInstruCmdLireTabConf::Call(CDllK52DC46& loader, std::int32_t* result) {
 void CInstruCmdKeepAlive::Call(CDllK52DC46& loader, std::int32_t* result) { loader.KeepAlive(m_destination, result); }
 
 void CInstruCmdVerifPasswd::Call(CDllK52DC46& loader, std::int32_t* result) {
+    // A masked answer is not sent: the controller would count it as a wrong
+    // password, and enough replays would lock it.
+    if (Masked())
+        return;
     loader.VerifPasswd(m_destination, m_data.data(), result);
 }
 

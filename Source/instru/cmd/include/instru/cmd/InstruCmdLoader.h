@@ -42,13 +42,14 @@ protected:
 
 // A loader command whose `Data` is a fixed number of bytes, zero beyond a
 // shorter list; read with the context {4, code, 6} so "..." resolves.
-// `Secret`: the trace holds a mask in place of the bytes, which a replay
-// takes for bytes it was not given: they stay zero.
+// `Secret`: the trace may hold a mask in place of the bytes, which a replay
+// was not given: they stay zero and `Masked` tells it.
 template <std::size_t Length, bool Secret = false>
 class CInstruCmdLoaderData : public CInstruCmdLoaderCall {
 public:
     using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
     const std::array<std::uint8_t, Length>& Data() const { return m_data; }
+    bool Masked() const { return m_masked; }
 
 protected:
     int ParseOwn(const pugi::xml_node& element, CInstruStorage& store) override {
@@ -57,8 +58,10 @@ protected:
                 return std::nullopt;
             if (Secret && ElementText(child) == QLatin1String(kInstruMaskedText)) {
                 m_data.fill(0);
+                m_masked = true;
                 return kParseRead;
             }
+            m_masked = false;
             const InstruReadContext context = ReadingContext();
             return ParseOutcome(ReadHexBytesSeparated(child, m_data.data(), Length, &context, &store));
         });
@@ -68,6 +71,7 @@ protected:
     }
 
     std::array<std::uint8_t, Length> m_data{};
+    bool m_masked = false;
 };
 
 // The program image, the daughter-board image and the label table of a
