@@ -1,15 +1,12 @@
 #include "platform/ui/ControlBar.h"
 
-#include <algorithm>
+#include "FloatingCaption.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
-#include <QToolButton>
 #include <QWindow>
 
 namespace k52::ui {
@@ -23,93 +20,6 @@ bool DesktopDrawsCaptions()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-
-// The caption of a bar that only floats: its title and a close box, across
-// the bar's top, or along its left side with the title read upwards, as the
-// toolkit draws a side caption. The mouse goes through to the bar, which
-// moves with it.
-class FloatingCaption : public QWidget {
-public:
-    explicit FloatingCaption(ControlBar& bar) : QWidget(&bar), m_bar(bar)
-    {
-        hide();  // until it is the bar's caption
-        m_title->setTextFormat(Qt::PlainText);
-        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_close->setAutoRaise(true);
-        m_close->setFocusPolicy(Qt::NoFocus);
-        m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-        const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-        m_close->setIconSize(QSize(icon, icon));
-        const int side = icon + 2 * style()->pixelMetric(QStyle::PM_DockWidgetTitleBarButtonMargin, nullptr, this);
-        m_close->setFixedSize(side, side);
-        QObject::connect(m_close, &QAbstractButton::clicked, &bar, &QWidget::close);
-    }
-
-    void SetAcross(bool across)
-    {
-        m_across = across;
-        updateGeometry();
-        Arrange();
-    }
-    // The length along the caption that shows the whole title and the close box.
-    int WholeLength() const
-    {
-        return 2 * Margin() + fontMetrics().horizontalAdvance(m_bar.windowTitle()) + CloseRoom();
-    }
-
-    QSize sizeHint() const override { return Oriented(WholeLength()); }
-    // The close box alone: the toolkit widens a bar to its caption's least
-    // length, and one too narrow for any title keeps its width.
-    QSize minimumSizeHint() const override { return Oriented(2 * Margin() + CloseRoom()); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { Arrange(); }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_across)
-            return;  // the label shows it
-        const QRect room = TitleRoom();
-        QPainter painter(this);
-        painter.translate(room.left(), room.bottom() + 1);
-        painter.rotate(-90);
-        const QRect line(0, 0, room.height(), room.width());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(m_bar.windowTitle(), Qt::ElideRight, line.width()));
-    }
-
-private:
-    int Margin() const { return std::max(2, style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, this)); }
-    bool Closable() const { return m_bar.features().testFlag(QDockWidget::DockWidgetClosable); }
-    int CloseRoom() const { return Closable() ? m_close->width() + Margin() : 0; }
-    int Thickness() const { return std::max(m_close->height() + 2, fontMetrics().height() + 2 * Margin()); }
-    QSize Oriented(int length) const { return m_across ? QSize(length, Thickness()) : QSize(Thickness(), length); }
-    // All but the margins and the close box, which ends the caption on the
-    // right, or starts it at the top.
-    QRect TitleRoom() const
-    {
-        const int length = (m_across ? width() : height()) - 2 * Margin() - CloseRoom();
-        return m_across ? QRect(Margin(), 0, length, height()) : QRect(0, Margin() + CloseRoom(), width(), length);
-    }
-    void Arrange()
-    {
-        const int side = m_close->width();
-        m_close->setVisible(Closable());
-        m_close->move(m_across ? QPoint(width() - Margin() - side, (height() - side) / 2)
-                               : QPoint((width() - side) / 2, Margin()));
-        const QRect room = TitleRoom();
-        m_title->setVisible(m_across);
-        m_title->setGeometry(room);
-        m_title->setText(fontMetrics().elidedText(m_bar.windowTitle(), Qt::ElideRight, room.width()));
-        update();
-    }
-
-    ControlBar& m_bar;
-    QLabel* m_title = new QLabel(this);
-    QToolButton* m_close = new QToolButton(this);
-    bool m_across = true;
-};
 
 // Keeps a bar that no frame docks floating: the toolkit docks a floating bar
 // at a double-click on its caption whenever the bar may float, which a
@@ -206,11 +116,10 @@ void ControlBar::PlaceFloatingCaption()
         return;  // a caption of the bar's own
     if (!m_caption)
         m_caption = new FloatingCaption(*this);
-    auto* caption = static_cast<FloatingCaption*>(m_caption);
     const QSize contents =
         widget()->sizeHint().expandedTo(widget()->minimumSizeHint()).expandedTo(widget()->minimumSize());
-    const bool across = contents.width() >= caption->WholeLength();
-    caption->SetAcross(across);
+    const bool across = contents.width() >= m_caption->WholeLength();
+    m_caption->SetAcross(across);
     setFeatures(across ? features() & ~QDockWidget::DockWidgetVerticalTitleBar
                        : features() | QDockWidget::DockWidgetVerticalTitleBar);
     QWidget* const wanted = DesktopDrawsCaptions() ? nullptr : m_caption;

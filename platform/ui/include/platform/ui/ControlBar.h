@@ -13,6 +13,8 @@
 
 namespace k52::ui {
 
+class FloatingCaption;
+
 class ControlBar : public QDockWidget {
     Q_OBJECT
 public:
@@ -70,7 +72,7 @@ private:
     QPoint m_floatingPoint;
     std::function<void()> m_pendingBuild;
     bool m_fitOnShow = false;
-    QWidget* m_caption = nullptr;
+    FloatingCaption* m_caption = nullptr;
 };
 
 }  // namespace k52::ui
