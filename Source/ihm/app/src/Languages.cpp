@@ -131,6 +131,11 @@ void CLanguages::LoadLanguageDll()
                                m_ressources.LoadResString(kTextClosePreview)});
 }
 
+int CLanguages::TextsLanguage() const
+{
+    return m_module ? m_interface : kFrench;
+}
+
 void CLanguages::LoadLanguageNames()
 {
     for (int index = 0; index < kLanguageCount; ++index) {

@@ -266,7 +266,9 @@ bool COstraneApp::InitInstance()
     m_languages->InitSystemLanguage(env.systemLanguage);
     m_languages->LanguageSetting(false);
     m_languages->LoadLanguageDll();
-    InstallToolkitTranslations(m_languages->GetInterfaceLanguage());
+    // The toolkit's own texts (message box buttons, choosers, the print
+    // preview) in the language of the workshop's.
+    InstallToolkitTranslations(m_languages->TextsLanguage());
     SetDevLanguageIndex(CatalogueLanguageIndex(m_languages->GetInterfaceLanguage(), GetCatalogueFolder()));
     LoadCursors();
     m_languages->LoadLanguageNames();

@@ -3,6 +3,8 @@
 #include <QRect>
 
 #include <deque>
+#include <optional>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -10,6 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "FakeProfile.h"
@@ -31,6 +36,7 @@
 #include "K52Entries.h"
 #include "shell/ProgramFolders.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 
@@ -274,6 +280,7 @@ protected:
         env.systemLanguage = QLocale::French;
         env.profileReader = profile.Reader();
         env.langModules = PlatformLangModuleLoader();
+        env.languageRegistry.read = [this] { return storedLanguage; };
         env.presenter = &presenter;
         auto objects = std::make_unique<CShellObjects>(env);
         objects->app->SetNeighbours(neighbours);
@@ -284,6 +291,8 @@ protected:
     Log From(const QString& first) const { return log.mid(log.indexOf(first)); }
 
     QTemporaryDir program, data;
+    // The interface language chosen for this start ("Lang"), if any.
+    std::optional<QString> storedLanguage;
     FakeProfile profile;
     RecordingPresenter presenter;
     Log log;
@@ -676,6 +685,59 @@ TEST_F(StartupTest, SilentModeFromAnywhere)
     EXPECT_EQ(AppIsSilentMode(), 1);
     EXPECT_EQ(AppPopSilentMode(), 0);
 }
+
+// The interface language chosen, the language module the program folder
+// holds for it, and what the workshop and the toolkit then say.
+struct ToolkitLanguageRow {
+    const char* label;
+    std::optional<QString> stored;
+    const char* module;  // copied into the program folder, beside Lang_0.so
+    QString workshopClose;
+    QString toolkitZoomIn;
+};
+
+void PrintTo(const ToolkitLanguageRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class ToolkitLanguageTest : public StartupTest, public ::testing::WithParamInterface<ToolkitLanguageRow> {};
+
+// The print preview's own texts, which the toolkit makes, are in the language
+// of the workshop's texts; without the module of the language chosen the
+// workshop speaks its own French, and so does the toolkit.
+TEST_P(ToolkitLanguageTest, ThePreviewSpeaksTheLanguageOfTheWorkshopsTexts)
+{
+    const ToolkitLanguageRow& row = GetParam();
+    TestApplication();
+    storedLanguage = row.stored;
+    if (row.module)
+        ASSERT_TRUE(QFile::copy(QString::fromStdString((k52::platform::ProgramFolder() / row.module).string()),
+                                program.filePath(QString::fromLatin1(row.module))));
+    auto objects = Objects(All());
+    ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_EQ(k52::ui::GetStandardTexts().closePreview, row.workshopClose);
+
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    QStringList tips;
+    for (const QAction* action : preview.findChildren<QAction*>())
+        tips << action->toolTip();
+    EXPECT_TRUE(tips.contains(row.toolkitZoomIn)) << tips.join(u'|').toStdString();
+    objects->app->ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ToolkitLanguageTest,
+    ::testing::Values(
+        ToolkitLanguageRow{"FrenchSession", std::nullopt, nullptr, QStringLiteral("Fermer"), QStringLiteral("Zoom avant")},
+        ToolkitLanguageRow{"EnglishChosen", QStringLiteral("1"), "Lang_1.so", QStringLiteral("Close"),
+                           QStringLiteral("Zoom in")},
+        ToolkitLanguageRow{"GermanChosenWithoutItsModule", QStringLiteral("2"), nullptr, QStringLiteral("Fermer"),
+                           QStringLiteral("Zoom avant")},
+        ToolkitLanguageRow{"ModuleOnlyLanguageWithoutItsModule", QStringLiteral("9"), nullptr,
+                           QStringLiteral("Fermer"), QStringLiteral("Zoom avant")}),
+    [](const ::testing::TestParamInfo<ToolkitLanguageRow>& info) { return std::string(info.param.label); });
 
 // The real installers over the temporary program folder: the interface
 // identity from the real simulator build, the list question answered from a

@@ -59,6 +59,10 @@ public:
     void LoadLanguageNames();
     QString GetLanguageName(int index) const;
 
+    // The language the workshop's texts are in: the interface language's
+    // when its module loaded, else the program's own French.
+    int TextsLanguage() const;
+
     int GetSystemLanguage() const { return m_system; }
     int GetInterfaceLanguage() const { return m_interface; }
     int GetControllerLanguage() const { return m_controller; }
