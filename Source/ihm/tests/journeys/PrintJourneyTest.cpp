@@ -1,12 +1,15 @@
 // Journeys of the printout's preview: opened from the File menu, it hides
 // the window's menus and bars, and its own Close button, clicked, ends it and
 // gives them back; no window manager draws a title bar for it here, as on a
-// bare X server.
+// bare X server. The preview's own buttons, which the toolkit makes, speak
+// the workshop's language.
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,17 @@ QSet<QWidget*> ShownBars(QMainWindow& window)
             shown.insert(bar);
     return shown;
 }
+
+// What a person starts the workshop in: the desktop's language, the first
+// program and the menu that shows its preview.
+struct PreviewLanguage {
+    const char* label;
+    QString locale;
+    bool (*newProgram)(Workshop&);
+    QStringList previewMenu;
+    // The tooltips of the preview's zoom and page buttons, as it shows them.
+    QStringList tooltips;
+};
 
 }  // namespace print_journey
 
@@ -67,4 +81,51 @@ TEST(PrintJourney, ThePreviewsCloseButtonEndsItAndGivesTheMenusAndBarsBack)
             << "the bars did not all come back";
 
     }));
+}
+
+// The preview's zoom and page buttons, which the toolkit makes, read the
+// workshop's language: French in the French workshop, English in the
+// English one, never the other.
+TEST(PrintJourney, ThePreviewsZoomAndPageButtonsReadTheWorkshopsLanguage)
+{
+    // The buttons a narrow preview shows, before its bar's overflow.
+    const QStringList french{QStringLiteral("Ajuster la largeur"), QStringLiteral("Zoom avant"),
+                             QStringLiteral("Zoom arrière"), QStringLiteral("Première page"),
+                             QStringLiteral("Page précédente")};
+    const QStringList english{QStringLiteral("Fit width"), QStringLiteral("Zoom in"), QStringLiteral("Zoom out"),
+                              QStringLiteral("First page"), QStringLiteral("Previous page")};
+    const prj::PreviewLanguage cases[] = {
+        {"French", QStringLiteral("fr_FR"), journey::NewProgram,
+         {QStringLiteral("Fichier"), QStringLiteral("Aperçu avant impression")}, french},
+        {"English", QStringLiteral("en_GB"), journey::NewEnglishProgram,
+         {QStringLiteral("File"), QStringLiteral("Print preview")}, english},
+    };
+    for (const prj::PreviewLanguage& row : cases) {
+        SCOPED_TRACE(row.label);
+        const QStringList& other = row.tooltips == french ? english : french;
+        ASSERT_TRUE(journey::RunWorkshop(
+            [&](Workshop& workshop) {
+                ASSERT_TRUE(row.newProgram(workshop));
+                QStringList missing, foreign;
+                bool previewed = false;
+                workshop.WhenModalShows([&](QWidget& shown) {
+                    previewed = qobject_cast<QPrintPreviewDialog*>(&shown) != nullptr;
+                    for (const QString& tip : row.tooltips)
+                        if (!workshop.WithToolTip(tip, &shown))
+                            missing << tip;
+                    for (const QString& tip : other)
+                        if (workshop.WithToolTip(tip, &shown))
+                            foreign << tip;
+                    workshop.Key(Qt::Key_Escape);
+                });
+                workshop.ChooseMenu(row.previewMenu);
+                ASSERT_TRUE(workshop.ModalsAnswered());
+                ASSERT_TRUE(previewed);
+                EXPECT_TRUE(missing.isEmpty()) << "not shown: " << missing.join(u'|').toStdString();
+                EXPECT_TRUE(foreign.isEmpty()) << "shown: " << foreign.join(u'|').toStdString();
+                EXPECT_TRUE(Workshop::WaitFor([] { return Workshop::ActiveModal() == nullptr; }))
+                    << "the preview stayed";
+            },
+            row.locale));
+    }
 }
