@@ -158,14 +158,20 @@ void COstraneApp::LoadCursors()
     // Cursors and pixmaps need the windowing system (not there in batch tests).
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    const CRessourcePictures pictures(*m_objects.ressources);
-    m_objects.cursors = {pictures.LoadCursorById(226),   QCursor(Qt::CrossCursor),
-                         QCursor(Qt::ForbiddenCursor),   QCursor(Qt::SizeHorCursor),
-                         QCursor(Qt::SizeVerCursor),     QCursor(Qt::SizeFDiagCursor),
-                         QCursor(Qt::SizeBDiagCursor),   QCursor(Qt::SizeAllCursor),
-                         QCursor(Qt::ArrowCursor),       pictures.LoadCursorById(306),
-                         pictures.LoadCursorById(305),   QCursor(Qt::WaitCursor),
-                         pictures.LoadCursorById(907)};
+    // Made when a view first asks for one, in the language chosen now.
+    m_objects.cursors.clear();
+    m_objects.makeCursors = [&objects = m_objects]() -> std::vector<QCursor> {
+        if (!objects.ressources)
+            return {};
+        const CRessourcePictures pictures(*objects.ressources);
+        return {pictures.LoadCursorById(226),   QCursor(Qt::CrossCursor),
+                QCursor(Qt::ForbiddenCursor),   QCursor(Qt::SizeHorCursor),
+                QCursor(Qt::SizeVerCursor),     QCursor(Qt::SizeFDiagCursor),
+                QCursor(Qt::SizeBDiagCursor),   QCursor(Qt::SizeAllCursor),
+                QCursor(Qt::ArrowCursor),       pictures.LoadCursorById(306),
+                pictures.LoadCursorById(305),   QCursor(Qt::WaitCursor),
+                pictures.LoadCursorById(907)};
+    };
 }
 
 bool COstraneApp::HasMainWindow() const

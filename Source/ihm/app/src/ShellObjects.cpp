@@ -1,5 +1,7 @@
 #include "app/ShellObjects.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -57,7 +59,11 @@ CShellObjects* GetShellObjects()
 QCursor GetShellCursor(ShellCursor cursor)
 {
     const auto index = static_cast<std::size_t>(cursor);
-    if (!g_objects || index >= g_objects->cursors.size())
+    if (!g_objects)
+        return QCursor(Qt::ArrowCursor);
+    if (g_objects->cursors.empty() && g_objects->makeCursors)
+        g_objects->cursors = std::exchange(g_objects->makeCursors, nullptr)();
+    if (index >= g_objects->cursors.size())
         return QCursor(Qt::ArrowCursor);
     return g_objects->cursors[index];
 }

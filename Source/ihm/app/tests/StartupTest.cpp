@@ -429,13 +429,17 @@ TEST_F(StartupTest, ARelativeStoredWorkingFolderIsTakenFromTheUsersFolder)
     QDir::setCurrent(previous);
 }
 
-TEST_F(StartupTest, CursorsAndTheBarPicturesSizeAreLoadedOnce)
+TEST_F(StartupTest, TheCursorsAreMadeAtTheirFirstUseAndTheBarPicturesSizeAtStart)
 {
     TestApplication();
     auto objects = Objects(All());
     EXPECT_EQ(GetShellCursor(ShellCursor::Cursor226).shape(), Qt::ArrowCursor) << "the arrow before start-up";
     ASSERT_TRUE(objects->app->InitInstance());
+    EXPECT_TRUE(objects->cursors.empty()) << "no cursor picture is decoded before the window shows";
+    // The first cursor asked for makes them all, once.
+    EXPECT_EQ(GetShellCursor(ShellCursor::Cross).shape(), Qt::CrossCursor);
     ASSERT_EQ(objects->cursors.size(), static_cast<std::size_t>(ShellCursor::Count));
+    const qint64 made = objects->cursors.front().pixmap().cacheKey();
     // The language's cursors are pictures of their own, the others the system's shapes.
     for (ShellCursor own : {ShellCursor::Cursor226, ShellCursor::Cursor306, ShellCursor::Cursor305, ShellCursor::Cursor907}) {
         EXPECT_EQ(GetShellCursor(own).shape(), Qt::BitmapCursor);
@@ -450,6 +454,7 @@ TEST_F(StartupTest, CursorsAndTheBarPicturesSizeAreLoadedOnce)
         {ShellCursor::Wait, Qt::WaitCursor}};
     for (const auto& [cursor, shape] : system)
         EXPECT_EQ(GetShellCursor(cursor).shape(), shape) << static_cast<int>(cursor);
+    EXPECT_EQ(objects->cursors.front().pixmap().cacheKey(), made) << "made again";
     EXPECT_EQ(objects->bitmap543Size, QSize(16, 16));
     objects->app->ExitInstance();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,8 +45,8 @@ struct ShellColours {
     static ShellColours FromApplicationPalette();
 };
 
-// The thirteen cursors loaded once at start-up: the language's cursors by
-// their number, the others the system's.
+// The thirteen cursors, loaded once: the language's cursors by their
+// number, the others the system's.
 enum class ShellCursor {
     Cursor226,
     Cross,
@@ -106,13 +107,18 @@ public:
     QString valueTextTrue;
     QString valueTextFalse;
     ShellColours colours;
-    // Filled at start-up: the cursors in the order of ShellCursor, and the
-    // size of bitmap 543, which the bars and the pictogram maker read.
+    // The cursors in the order of ShellCursor, made at their first use by
+    // `makeCursors`, which start-up sets once the language is known: no
+    // cursor shows before the window, so their pictures cost the start
+    // nothing. Then the size of bitmap 543, which the bars and the pictogram
+    // maker read, filled at start-up.
     std::vector<QCursor> cursors;
+    std::function<std::vector<QCursor>()> makeCursors;
     QSize bitmap543Size;
 };
 
-// A cursor of start-up; the arrow before start-up loaded them.
+// A cursor of start-up, made with the others at the first call; the arrow
+// before start-up chose the language of the cursors.
 QCursor GetShellCursor(ShellCursor cursor);
 
 // The process's objects, null before `main` built them and after.
