@@ -10,6 +10,8 @@
 #include "gfx/GfxRect.h"
 #include "gfx/IhmZoomMapping.h"
 
+#include <algorithm>
+
 using namespace k52::platform;
 
 namespace {
@@ -33,6 +35,13 @@ const QString& OnOffText(bool on)
 QString FontFace(const SurfaceFont& font)
 {
     return QString::fromUtf16(font.family.data(), static_cast<qsizetype>(font.family.size()));
+}
+
+// The value text's size at the view's zoom; never 0, which a surface takes
+// for its default size.
+int ValueTextTenths(const IGfxDiagramView& view)
+{
+    return std::max(1, view.GetZoomMapping().Zoom().Scale(view.GetValueTextSize()));
 }
 
 SurfaceRect ToValueSurface(const BaseRect& r)
@@ -119,11 +128,14 @@ void CGfxConnexionValue::AutoSize(IDrawSurface* surface, IGfxDiagramView* view, 
     m_note.SetFont(FontFace(view->GetTextFont()), view->GetValueTextSize());
     m_box = {};
     m_measured = {};
-    m_note.CGfxObjet::MoveTo({0, 0});
-    m_note.AutoSize(surface, view, 0);
-    m_measured = m_note.Rect();
-    if (gfx::IsRectEmpty(m_measured))
+    // Measured in the value size as it draws at 1:1, where a client pixel is
+    // a document unit: the zoom then scales the box as it scales the pin it
+    // hangs off, and the text drawn in it is scaled with them, so stacked
+    // pins keep their boxes apart at every zoom as they do at 1:1.
+    BasePoint size;
+    if (!m_note.MeasureSize(surface, view, size))
         return;
+    m_measured = {0, 0, size.x, size.y};
     m_box = m_measured;
     m_box.left -= kBoxSideMargin;
     m_box.right += kBoxSideMargin;
@@ -149,7 +161,7 @@ void CGfxConnexionValue::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     SurfaceRect client = ToValueSurface(mapping.DocToClientRectNoScroll(m_box));
     const BasePoint corner = mapping.DocToClientPointNoScroll({5, 5});
     const SurfaceFont base = view->GetTextFont();
-    surface.SetFontTenths({base.family, view->GetValueTextSize(), base.weight});
+    surface.SetFontTenths({base.family, ValueTextTenths(*view), base.weight});
     const SurfacePen oldPen = surface.SelectPen({SurfacePen::kSolid, colours.penWidth, colours.pen});
     const SurfaceBrush oldBrush = surface.SelectBrush({SurfaceBrush::kSolid, colours.fill, {}});
     surface.SetBackgroundMode(false);

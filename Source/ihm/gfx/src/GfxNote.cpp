@@ -110,15 +110,23 @@ bool CGfxNote::MeasureText(IDrawSurface* surface, SurfaceRect& rect, IGfxDiagram
     return true;
 }
 
+bool CGfxNote::MeasureSize(IDrawSurface* surface, IGfxDiagramView* view, BasePoint& size)
+{
+    SurfaceRect measured;
+    if (!MeasureText(surface, measured, view) || measured.Width() <= 0 || measured.Height() <= 0)
+        return false;
+    size = {measured.Width() + 2 * kMeasureMargin, measured.Height()};
+    return true;
+}
+
 void CGfxNote::AutoSize(IDrawSurface* surface, IGfxDiagramView* view, int)
 {
     view = ViewOr(view);
     if (!view || m_autoSize == 0)
         return;
-    SurfaceRect measured;
-    if (!MeasureText(surface, measured, view) || measured.Width() <= 0 || measured.Height() <= 0)
+    BasePoint client;
+    if (!MeasureSize(surface, view, client))
         return;
-    const BasePoint client{measured.Width() + 2 * kMeasureMargin, measured.Height()};
     const BasePoint doc = view->GetZoomMapping().ClientToDocSize(client);
     const BasePoint size{(m_autoSize & kAutoWidth) ? doc.x : m_rect.right - m_rect.left,
                          (m_autoSize & kAutoHeight) ? doc.y : m_rect.bottom - m_rect.top};

@@ -302,6 +302,64 @@ TEST_F(GfxLinkTest, ValueBoxesShowOnlyInSimulationInTheirColours)
     }
 }
 
+// A timer's outputs, stacked a pin's pitch apart, show their values in boxes
+// that the zoom scales with the pins, at every zoom the view offers: each
+// box stays within its pin's pitch and clear of the boxes above and below it;
+// from half size up its text shows whole inside it, a row of the box's own
+// colour above and below it.
+TEST_F(GfxLinkTest, StackedValueBoxesKeepApartAtEveryZoom)
+{
+    CGfxFonction* timer = PlaceOf<kStackedTestType>({60, 40});
+    const int32_t values[] = {1, 30, 0, 30, 30};  // Q ON, P1, T1, P2, T2
+    std::vector<CGfxConnexion*> outputs;
+    for (int index = 0; index < int(std::size(values)); ++index) {
+        outputs.push_back(Pin(timer, kPinGroupOutput, index));
+        ASSERT_NE(outputs.back(), nullptr) << index;
+        outputs.back()->SetValue(values[index]);
+    }
+    shown.mode = kFctModeSimulation;
+    CIhmZoom& zoom = sheet.view.mapping.Zoom();
+    for (int level = CIhmZoom::kMinLevel; level <= CIhmZoom::kMaxLevel; ++level) {
+        zoom.StepToLevel(level);
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom.GetPercent() << " %");
+        GfxCanvas canvas(500, 400);
+        for (CGfxConnexion* output : outputs)
+            output->Draw(canvas.surface, &sheet.view);
+        const QImage image = canvas.Finish();
+        const BasePoint corner = sheet.view.mapping.DocToClientPointNoScroll({5, 5});
+        BaseRect above{};
+        int aboveAnchor = 0;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            const BaseRect box = sheet.view.mapping.DocToClientRectNoScroll(outputs[i]->GetValueDisplay()->GetBox());
+            const int anchor = sheet.view.mapping.DocToClientPointNoScroll(outputs[i]->GetAnchorPoint()).y;
+            if (i > 0) {
+                EXPECT_LE(above.bottom, box.top) << "box " << i << " covers the one above it";
+                // Give or take the pixel the zoom's rounding of both ends takes.
+                EXPECT_LE(box.bottom - box.top, anchor - aboveAnchor + 1)
+                    << "box " << i << " is taller than its pin's pitch";
+            }
+            above = box;
+            aboveAnchor = anchor;
+            if (zoom.GetPercent() < 50)
+                continue;
+            // The box's own colour, at its middle's left end, and the rows
+            // where its text leaves ink, between its rounded corners.
+            const QRgb fill = image.pixel(box.left + corner.x / 2 + 1, (box.top + box.bottom) / 2);
+            int firstInk = box.bottom;
+            int lastInk = box.top - 1;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left + corner.x / 2 + 1; x < box.right - corner.x / 2 - 1; ++x)
+                    if (image.pixel(x, y) != fill) {
+                        firstInk = std::min(firstInk, y);
+                        lastInk = std::max(lastInk, y);
+                    }
+            EXPECT_LE(firstInk, lastInk) << "box " << i << " shows no text";
+            EXPECT_GT(firstInk, box.top) << "box " << i << " cuts its text at the top";
+            EXPECT_LT(lastInk, box.bottom - 1) << "box " << i << " cuts its text at the bottom";
+        }
+    }
+}
+
 // A sheet shows the values of the program it belongs to: another program
 // simulating gives it no value boxes and no live link colours, and its own
 // program simulating shows them while another program is the active one.

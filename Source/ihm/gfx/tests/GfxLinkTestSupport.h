@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 // The texts the pins and links show.
 class GfxLinkTexts : public FakeUserInteraction {
@@ -77,6 +78,9 @@ private:
 };
 
 inline constexpr std::uint16_t kAnalogTestType = 242;
+// A timer's outputs stacked on its right side, a pin's pitch apart: Q, then
+// four 16-bit values.
+inline constexpr std::uint16_t kStackedTestType = 243;
 
 // The program a sheet shows, in the mode the test gives it.
 class ShownProgram : public CIhmProjetDoc {
@@ -96,6 +100,12 @@ protected:
         document.blockList = &program;
         analogModel.Input("I1L_A", kKindWord).Output("O1R_V", kKindWord).Output("O2R_W", kKindDword);
         models.Provide(kAnalogTestType, analogModel);
+        stackedModel.Output("O1R_Q")
+            .Output("O2R_P1", kKindWord)
+            .Output("O3R_T1", kKindWord)
+            .Output("O4R_P2", kKindWord)
+            .Output("O5R_T2", kKindWord);
+        models.Provide(kStackedTestType, stackedModel);
         // Graphics here never own their blocks.
         sheet.view.kind = 0x10000000;
         sheet.view.document = &shown;
@@ -107,7 +117,7 @@ protected:
         placed.clear();
         gfx::FlushDeferredDeletes();
         blocks.clear();
-        analogBlocks.clear();
+        typedBlocks.clear();
         SetGfxForcingDialogs(nullptr);
         GfxBlockTest::TearDown();
     }
@@ -126,15 +136,19 @@ protected:
         }
         return Show(*blocks.back(), at);
     }
-    CGfxFonction* PlaceAnalog(BasePoint at)
+    CGfxFonction* PlaceAnalog(BasePoint at) { return PlaceOf<kAnalogTestType>(at); }
+    // A block of another test type placed at the point, its model loaded
+    // afresh for the first block of the type in the test.
+    template <std::uint16_t N>
+    CGfxFonction* PlaceOf(BasePoint at)
     {
-        auto block = std::make_unique<PictureBlock<kAnalogTestType>>();
-        if (analogBlocks.empty())
+        auto block = std::make_unique<PictureBlock<N>>();
+        if (loadedTypes.insert(N).second)
             block->FreeModel();
         EXPECT_EQ(block->LoadModel(), 1);
         EXPECT_TRUE(block->TryCreateInstance());
-        analogBlocks.push_back(std::move(block));
-        return Show(*analogBlocks.back(), at);
+        typedBlocks.push_back(std::move(block));
+        return Show(*typedBlocks.back(), at);
     }
     CGfxFonction* Show(CFctBase& block, BasePoint at)
     {
@@ -175,7 +189,9 @@ protected:
     ShownProgram shown;
     GfxSheet sheet;
     TestModel analogModel{"ANA"};
+    TestModel stackedModel{"TMR"};
     std::vector<std::unique_ptr<PictureBlock<kGfxTestType>>> blocks;
-    std::vector<std::unique_ptr<PictureBlock<kAnalogTestType>>> analogBlocks;
+    std::vector<std::unique_ptr<CFctBase>> typedBlocks;
+    std::set<std::uint16_t> loadedTypes;
     std::vector<CGfxObjet*> placed;  // deleted before their blocks
 };

@@ -17,10 +17,12 @@ public:
 
     // The box rectangle, whatever the visibility; nothing is united.
     void GetBoundingRect(BaseRect& rect, int depth) override;
-    // Only in simulation and monitoring, coloured by kind, value and state.
+    // Only in simulation and monitoring, coloured by kind, value and state;
+    // the text in the view's value size scaled by its zoom.
     void Draw(k52::platform::IDrawSurface& surface, IGfxDiagramView* view) override;
     // Sizes the box to the widest value of the pin's kind in the view's value
-    // font; with the place flag it is placed beside the pin.
+    // size as it draws at 1:1, in document units whatever the zoom; with the
+    // place flag it is placed beside the pin.
     void AutoSize(k52::platform::IDrawSurface* surface, IGfxDiagramView* view, bool place);
     // The top-left beside the pin for the measured box.
     BasePoint GetPlace() const;

@@ -35,6 +35,10 @@ public:
     // The text's extent in client units; false when it cannot be measured.
     virtual bool MeasureText(k52::platform::IDrawSurface* surface, k52::platform::SurfaceRect& rect,
                              IGfxDiagramView* view);
+    // The size the note takes for its text, in client units: the text's
+    // extent widened by a margin on the left and the right; false when the
+    // text cannot be measured or has no extent.
+    bool MeasureSize(k52::platform::IDrawSurface* surface, IGfxDiagramView* view, BasePoint& size);
     // The rectangle inside the frame, when a frame is drawn.
     virtual void GetTextRect(BaseRect& rect) const;
 
