@@ -655,9 +655,11 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
         const int position = BeginUndo(viewtext::kUndoDrop);
         ClearSelection(true, &area);
         const BasePoint anchor = *GetAnchor();
+        // A drop that places nothing leaves no step to undo, and the steps
+        // that Redo would restore stay.
         CGfxGestSelection* dropped = ReadRecordObjects(*record);
         if (!dropped) {
-            EndUndo(position, false);
+            EndUndo(position, true);
             return finish(false);
         }
         InsertDroppedWizards(*dropped);
@@ -669,8 +671,10 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
             return finish(false);
         }
         if (!ApplyMacroInsertionRules(*dropped)) {
+            // Refused by the program's rules: what entered the program
+            // leaves it with the loaded objects.
             DiscardLoaded(dropped);
-            EndUndo(position, false);
+            EndUndo(position, true);
             return finish(false);
         }
         RemoveNokTexts(*dropped);

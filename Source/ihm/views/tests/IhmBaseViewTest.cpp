@@ -955,6 +955,50 @@ TEST_F(ViewFixture, ADragInsideTheViewMovesCtrlCopiesAndAnotherViewsDropActivate
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), window);
 }
 
+// A record whose head reads but whose objects are cut short or damaged
+// drops nothing, says why, and leaves no step to undo.
+TEST_F(ViewFixture, ADropWhoseObjectsCannotBeReadPlacesNothingAndLeavesNoStep)
+{
+    CGfxCarre* shape = AddShape({300, 100, 340, 140});
+    view->AddSelectionMark(shape);
+    view->Selection().SetAnchor({300, 100});
+    runner.target = nullptr;
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    const QByteArray good = runner.record;
+    ASSERT_FALSE(good.isEmpty());
+    // The shape's own record comes last: its kind code becomes one no
+    // object has.
+    QByteArray unknownKind = good;
+    std::uint8_t kind[4];
+    qToLittleEndian<std::uint32_t>(gfxkind::kCarre, kind);
+    const qsizetype lastKind = good.lastIndexOf(QByteArray(reinterpret_cast<const char*>(kind), 4));
+    ASSERT_GT(lastKind, 0);
+    qToLittleEndian<std::uint32_t>(0x4ABCDEF0, unknownKind.data() + lastKind);
+    struct Case {
+        const char* name;
+        QByteArray record;
+    };
+    const Case cases[] = {{"cut short", good.left(good.size() - 12)}, {"an unknown kind", unknownKind}};
+    view->ClearSelection(true, nullptr);
+    const std::size_t live = CBaseObjet::GetLiveObjectCount();
+    for (const Case& c : cases) {
+        texts.shown.clear();
+        undo->steps.clear();
+        auto data = MakeTransferMimeData(c.record);
+        const QPoint at = Client({500, 300});
+        ASSERT_NE(view->OnDragEnter(data.get(), kKeyControl, at), kDropEffectNone) << c.name;
+        const std::uint32_t effect = view->OnDragOver(kKeyControl, at);
+        ASSERT_NE(effect, kDropEffectNone) << c.name;
+        EXPECT_FALSE(view->OnDrop(data.get(), effect, at)) << c.name;
+        EXPECT_FALSE(texts.shown.empty()) << c.name << ": the reason is shown";
+        EXPECT_EQ(view->Objects().GetCount(), 1) << c.name;
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), live) << c.name;
+        ASSERT_EQ(undo->steps.size(), 1u) << c.name;
+        EXPECT_EQ(undo->steps[0].name, viewtext::kUndoDrop) << c.name;
+        EXPECT_TRUE(undo->steps[0].cancelled) << c.name;
+    }
+}
+
 // A locked macro travels as a "*SYW*" text: the drop removes it and says so.
 // A drop of nothing else placed nothing: it leaves no step to undo and the
 // drag is refused, as a paste of it leaves none.
@@ -2059,6 +2103,8 @@ TEST_F(MacroViewFixture, DefinitionsWithoutIdentifierAreNamedBeforeADropStays)
             SetMacroConfigRunner(nullptr);
         const int before = view->Objects().GetCount();
         const int macros = MacroCount();
+        const std::size_t definitions = Program()->MacroDefs().size();
+        const std::size_t steps = undo->steps.size();
         runner.dropped = false;
         source->GetDragSource()->StartDrag(source->Selection(), source, source->GetWindowHandle(), kDragDepthView);
         EXPECT_EQ(Shown(viewtext::kDuplicateMacroIds), 1) << c.name;
@@ -2066,6 +2112,13 @@ TEST_F(MacroViewFixture, DefinitionsWithoutIdentifierAreNamedBeforeADropStays)
         EXPECT_EQ(runner.dropped, c.dropped) << c.name;
         EXPECT_EQ(view->Objects().GetCount() > before, c.dropped) << c.name;
         EXPECT_EQ(MacroCount() > macros, c.dropped) << c.name;
+        EXPECT_EQ(Program()->MacroDefs().size(), definitions) << c.name;
+        // A refused drop placed nothing: no step to undo, and Redo keeps
+        // what it would restore.
+        ASSERT_EQ(undo->steps.size(), steps + 1) << c.name;
+        EXPECT_EQ(undo->steps.back().name, viewtext::kUndoDrop) << c.name;
+        EXPECT_TRUE(undo->steps.back().closed) << c.name;
+        EXPECT_EQ(undo->steps.back().cancelled, !c.dropped) << c.name;
     }
     SetMacroConfigRunner(nullptr);
     EXPECT_EQ(definition->GetIdentifier(), QStringLiteral("ADD"));
