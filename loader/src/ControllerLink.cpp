@@ -85,7 +85,11 @@ std::int32_t ControllerLink::ReadNumberedBlocks(std::uint32_t address, std::uint
         if (Call(ReadCommand(kind), kModeExchange, kReadBlock, address + i, destination + i * kReadBlock,
                  link_.TimeoutMs) != 0)
             return kLinkFailure;
-        order_.Progress(0, kReadBlock, static_cast<std::uint32_t>(attempt), 0);
+        // As the last part of a byte read, the last block is not reported:
+        // the progress is full when the read is done, not while the order
+        // still runs (a read of one block shows no progress before its end).
+        if (i + 1 < blocks)
+            order_.Progress(0, kReadBlock, static_cast<std::uint32_t>(attempt), 0);
     }
     return kOk;
 }

@@ -43,6 +43,35 @@ TEST_F(ChargeurTest, ReadsGoInBlocksWithTheirRemainder)
     }
 }
 
+// The data-log area is read by block numbers, a whole block each; the last
+// block is reported by the end of the read, not by a progress call, so the
+// progress never shows a full read while the order still runs.
+TEST_F(ChargeurTest, ANumberedReadReportsEveryBlockButItsLast)
+{
+    struct Case {
+        std::uint32_t length;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> reads;
+        std::vector<Progress> progress;
+    } cases[] = {
+        {2048, {{0x48200000, 2048}}, {{2048, 0, 1, 1}}},
+        {3 * 2048,
+         {{0x48200000, 2048}, {0x48200001, 2048}, {0x48200002, 2048}},
+         {{3 * 2048, 0, 1, 1}, {0, 2048, 1, 0}, {0, 2048, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        Comm().calls.clear();
+        ProgressCalls().clear();
+        RequestChargeur request = Request(1, 75);
+        Ethernet(request, 42424);
+        request.set_sizezonedata(c.length);
+        RespChargeur response;
+        EXPECT_EQ(Call(request, &response, 8u << 20), 0) << c.length;
+        EXPECT_EQ(Reads(Comm().calls), c.reads) << c.length;
+        EXPECT_EQ(ProgressCalls(), c.progress) << c.length;
+        EXPECT_EQ(response.zonedata().size(), c.length) << c.length;
+    }
+}
+
 TEST_F(ChargeurTest, FailingBlockRetriesTheWholeSpan)
 {
     RequestChargeur request = Request(5, 72);
