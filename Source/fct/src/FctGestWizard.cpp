@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 CFctGestWizard::CFctGestWizard() : CBaseGestObjet(false) {}
@@ -45,27 +46,48 @@ std::uint16_t CFctGestWizard::LoadWizard(const QString& folder)
     const QString texts = FindWizardFile(folder, QStringLiteral("text_%1.ini").arg(language), &hasTexts);
 
     const std::pair<bool, QString> checks[] = {{hasPicture, picture}, {hasBody, body}, {hasTexts, texts}};
+    QStringList missing;
     for (const auto& [present, path] : checks) {
         if (!present)
-            MessageBoxIdStr(kTextFileMissing, path, kBaseMbOk);
+            missing << FormatText(LoadResString(kTextFileMissing), {path});
     }
-    if (!hasPicture || !hasBody || !hasTexts)
+    if (!missing.isEmpty()) {
+        Report(missing.join(u'\n'));
         return 0;
+    }
 
     const std::uint16_t id = NextFreeId();
     if (id == 0) {
-        MessageBoxId(kTextTooManyWizards, kBaseMbOk);
+        Report(LoadResString(kTextTooManyWizards));
         return 0;
     }
     auto wizard = std::make_unique<CFctWizardMacro>(id);
     if (!wizard->LoadFromFolder(folder)) {
-        MessageBoxId(kTextWizardInitError, kBaseMbOk);
+        Report(LoadResString(kTextWizardInitError));
         return 0;
     }
     CFctWizardMacro* added = wizard.release();
     Add(added);
     MoveToTitlePlace(added);
     return id;
+}
+
+void CFctGestWizard::Report(const QString& text)
+{
+    if (!m_holding) {
+        MessageBoxText(text, kBaseMbOk);
+        return;
+    }
+    if (!m_held.contains(text))
+        m_held << text;
+}
+
+void CFctGestWizard::ShowHeldReports()
+{
+    m_holding = false;
+    const QStringList held = std::exchange(m_held, {});
+    for (const QString& text : held)
+        MessageBoxText(text, kBaseMbOk);
 }
 
 void CFctGestWizard::MoveToTitlePlace(CFctWizardMacro* wizard)

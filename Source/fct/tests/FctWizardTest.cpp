@@ -293,6 +293,35 @@ TEST_F(FctWizardTest, TheCatalogueReadsWizardFoldersInTitleOrder)
     EXPECT_NE(catalogue.LoadWizard(noBody), 0);
 }
 
+// A damaged library folder is one box, whatever it lacks; read while the
+// reports are held (the start-up, before its window shows), its box waits
+// and shows once, and the folders read later show theirs at once.
+TEST_F(FctWizardTest, ADamagedFolderIsToldInOneBoxAndAHeldBoxShowsOnce)
+{
+    const QString damaged = MakeFolder(QStringLiteral("K7WizardBad"), Texts("bad", "BAD"), {}, {});
+    QFile::remove(damaged + QStringLiteral("/icone.bmp"));
+    QFile::remove(damaged + QStringLiteral("/text_0.ini"));
+    const QString lacking = QStringLiteral("Le fichier %1/icone.bmp n'existe pas.\n"
+                                           "Le fichier %1/data.dat n'existe pas.\n"
+                                           "Le fichier %1/text_0.ini n'existe pas.")
+                                .arg(damaged);
+    CFctGestWizard& catalogue = CFctGestWizard::Instance();
+    EXPECT_EQ(catalogue.LoadWizard(damaged), 0);
+    EXPECT_EQ(messages.messages, (std::vector<QString>{lacking}));
+
+    messages.messages.clear();
+    catalogue.HoldReports();
+    catalogue.LoadAll();
+    catalogue.LoadAll();
+    EXPECT_TRUE(messages.messages.empty()) << "held until the window shows";
+    catalogue.ShowHeldReports();
+    EXPECT_EQ(messages.messages, (std::vector<QString>{lacking}));
+    catalogue.ShowHeldReports();
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(catalogue.LoadWizard(damaged), 0);
+    EXPECT_EQ(messages.messages.size(), 2u) << "no longer held";
+}
+
 TEST_F(FctWizardTest, WizardNumbersFillTheFirstGap)
 {
     CFctGestWizard& catalogue = CFctGestWizard::Instance();

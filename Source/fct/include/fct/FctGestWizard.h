@@ -7,6 +7,7 @@
 #include "base/BaseGestObjet.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -28,8 +29,15 @@ public:
 
     // Reads every folder "K7Wizard*" (any case) of the library root.
     void LoadAll();
-    // Reads one folder; the new wizard's number, 0 when none was made.
+    // Reads one folder; the new wizard's number, 0 when none was made. A
+    // folder that cannot be a wizard is named in one box, with every file it
+    // lacks.
     std::uint16_t LoadWizard(const QString& folder);
+    // While the reports are held (the start-up, before its window shows),
+    // the boxes of the folders read wait; shown, each different one shows
+    // once, and the next folders read show theirs at once again.
+    void HoldReports() { m_holding = true; }
+    void ShowHeldReports();
 
     CFctBaseWizard* FindById(std::uint16_t id) const;
     // The first macro wizard whose ID text equals the name, case ignored.
@@ -40,4 +48,8 @@ public:
 
 private:
     void MoveToTitlePlace(CFctWizardMacro* wizard);
+    void Report(const QString& text);
+
+    bool m_holding = false;
+    QStringList m_held;
 };

@@ -29,7 +29,16 @@ CBlockModelsService::~CBlockModelsService()
 
 void CBlockModelsService::LoadWizards()
 {
-    CFctGestWizard::Instance().LoadAll();
+    // No window to stand over yet: a damaged folder is told over the main
+    // window once it shows.
+    CFctGestWizard& library = CFctGestWizard::Instance();
+    library.HoldReports();
+    library.LoadAll();
+}
+
+void CBlockModelsService::ShowWizardReports()
+{
+    CFctGestWizard::Instance().ShowHeldReports();
 }
 
 void CBlockModelsService::TakeOverWizards()

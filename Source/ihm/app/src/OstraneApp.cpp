@@ -206,6 +206,9 @@ void COstraneApp::DestroyMainFrame()
 
 bool COstraneApp::FailAfterMainFrame()
 {
+    // The library's boxes are not lost with the window that never showed.
+    if (m_neighbours.blockModels)
+        m_neighbours.blockModels->ShowWizardReports();
     DestroyMainFrame();
     return false;
 }
@@ -441,6 +444,8 @@ bool COstraneApp::InitInstance()
         if (!frame->InitBarLayout())
             return FailAfterMainFrame();
     }
+    if (models)
+        models->ShowWizardReports();
     if (m_neighbours.commandLine && !m_neighbours.commandLine->ProcessShellCommand())
         return FailAfterMainFrame();
 

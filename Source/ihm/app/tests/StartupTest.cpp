@@ -88,6 +88,7 @@ struct FakeCatalogue : ICatalogue {
 struct FakeModels : IBlockModels {
     Log* log;
     void LoadWizards() override { log->append(QStringLiteral("models.LoadWizards")); }
+    void ShowWizardReports() override { log->append(QStringLiteral("models.ShowWizardReports")); }
     void TakeOverWizards() override { log->append(QStringLiteral("models.TakeOverWizards")); }
     void BuildPalette() override { log->append(QStringLiteral("models.BuildPalette")); }
     void ReleaseAtExit() override { log->append(QStringLiteral("models.ReleaseAtExit")); }
@@ -344,6 +345,8 @@ TEST_F(StartupTest, StartsAndStopsInOrder)
         QStringLiteral("splash.Hide"),
         QStringLiteral("frame.ApplyPlacement(3)"),
         QStringLiteral("frame.InitBarLayout"),
+        // The library's boxes stand over the window, once it shows.
+        QStringLiteral("models.ShowWizardReports"),
         QStringLiteral("commandLine.ProcessShellCommand"),
         QStringLiteral("batch.Run"),
         QStringLiteral("connections.BroadcastFirstSearch"),
@@ -503,7 +506,8 @@ TEST_F(StartupTest, FailingCatalogueDestroysTheFrame)
     auto objects = Objects(All());
     EXPECT_FALSE(objects->app->InitInstance());
     EXPECT_EQ(From(QStringLiteral("catalogue.Load")),
-              (Log{QStringLiteral("catalogue.Load"), QStringLiteral("models.TakeOverWizards"), QStringLiteral("frame.Destroy")}));
+              (Log{QStringLiteral("catalogue.Load"), QStringLiteral("models.TakeOverWizards"),
+                   QStringLiteral("models.ShowWizardReports"), QStringLiteral("frame.Destroy")}));
     EXPECT_FALSE(frame.exists);
     objects->app->ExitInstance();
     EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
@@ -531,7 +535,7 @@ TEST_F(StartupTest, ComStartWithAutomationSettingRegistersClassObjects)
     EXPECT_FALSE(objects->app->InitInstance());
     EXPECT_EQ(From(QStringLiteral("automation.LockApplication")),
               (Log{QStringLiteral("automation.LockApplication"), QStringLiteral("automation.RegisterClassObjects"),
-                   QStringLiteral("frame.Destroy")}));
+                   QStringLiteral("models.ShowWizardReports"), QStringLiteral("frame.Destroy")}));
     EXPECT_FALSE(objects->app->WritesSettingsAtExit());
     // The person who started it learns why nothing came up, and so does a
     // script from the exit status.
@@ -648,7 +652,8 @@ TEST_F(StartupTest, BatchCompilationRunsAfterTheBlockNamesAndEndsTheProgram)
         EXPECT_FALSE(objects->app->InitInstance());
         EXPECT_EQ(From(QStringLiteral("names.Load")),
                   (Log{QStringLiteral("names.Load"), QStringLiteral("batch.CompileProjects(a.pk7,b.pk7)"),
-                       QStringLiteral("splash.Hide"), QStringLiteral("frame.Destroy")}));
+                       QStringLiteral("splash.Hide"), QStringLiteral("models.ShowWizardReports"),
+                   QStringLiteral("frame.Destroy")}));
         EXPECT_FALSE(log.contains(QStringLiteral("connections.StartDiscovery"))) << "a batch compilation is offline";
         EXPECT_EQ(objects->app->ExitInstance(), compiles ? 0 : 1);
         EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));

@@ -17,6 +17,7 @@ public:
     CBlockModelsService& operator=(const CBlockModelsService&) = delete;
 
     void LoadWizards() override;
+    void ShowWizardReports() override;
     void TakeOverWizards() override;
     void BuildPalette() override;
     void ReleaseAtExit() override;

@@ -60,7 +60,12 @@ public:
 class IBlockModels {
 public:
     virtual ~IBlockModels() = default;
+    // Reads the macro library; what it has to say of its folders waits for
+    // ShowWizardReports.
     virtual void LoadWizards() = 0;
+    // Once the main window shows (or the run ends before it would): each
+    // box of the library's folders, once.
+    virtual void ShowWizardReports() = 0;
     // Start-up stopped before the palette took the wizards over: it takes
     // them now, so that the exit frees them.
     virtual void TakeOverWizards() = 0;
