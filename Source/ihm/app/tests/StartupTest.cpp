@@ -721,9 +721,10 @@ TEST_P(ToolkitLanguageTest, ThePreviewSpeaksTheLanguageOfTheWorkshopsTexts)
     const ToolkitLanguageRow& row = GetParam();
     TestApplication();
     storedLanguage = row.stored;
-    if (row.module)
+    if (row.module) {
         ASSERT_TRUE(QFile::copy(QString::fromStdString((k52::platform::ProgramFolder() / row.module).string()),
                                 program.filePath(QString::fromLatin1(row.module))));
+    }
     auto objects = Objects(All());
     ASSERT_TRUE(objects->app->InitInstance());
     EXPECT_EQ(k52::ui::GetStandardTexts().closePreview, row.workshopClose);
