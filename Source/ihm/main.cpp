@@ -34,8 +34,10 @@ int main(int argc, char* argv[])
     }
     k52::platform::PrepareHeapForStartUp(kStartUpHeap);
     // A batch task runs without a display too; the platform chosen for it
-    // is not handed down to the programs the workshop starts.
-    std::optional<BatchPlatformScope> batchPlatform(std::in_place, words);
+    // is not handed down to the programs the workshop starts. A window
+    // without a display is said so on the terminal.
+    std::optional<BatchPlatformScope> batchPlatform(std::in_place, words,
+                                                    [] { return StartupTexts()(kTextNeedsDisplay); });
     CWorkshopApplication app(argc, argv);
     batchPlatform.reset();
     QApplication::setApplicationName(QStringLiteral("Ostrane"));

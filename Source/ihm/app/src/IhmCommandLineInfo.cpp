@@ -1,6 +1,7 @@
 #include "app/IhmCommandLineInfo.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QCoreApplication>
 
@@ -58,18 +59,18 @@ QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const
     return help + FormatMessageText(text(kHelpFolders), {dataFolder}) + u'\n';
 }
 
-void PrintCommandLineHelp()
+std::function<QString(std::uint32_t)> StartupTexts()
 {
     const auto french = [](std::uint32_t number) {
         const char16_t* found = FindLangText(kBuiltinFrenchTexts, number);
         return found ? QString::fromUtf16(found) : QString();
     };
-    std::unique_ptr<ILangModule> english;
+    std::shared_ptr<ILangModule> english;
     if (CLanguages::SystemLanguageIndex(k52::platform::SystemLanguage()) != 0) {
         QString error;
         english = PlatformLangModuleLoader()(GetExeDirectory() + QStringLiteral("Lang_%1.so").arg(kEnglish), error);
     }
-    const auto text = [&](std::uint32_t number) {
+    return [english, french](std::uint32_t number) {
         if (english && english->Entry()) {
             char16_t buffer[kTextCapacity] = {};
             if (english->Entry()(number, buffer, kTextCapacity) > 0)
@@ -77,7 +78,11 @@ void PrintCommandLineHelp()
         }
         return french(number);
     };
-    const QByteArray bytes = CommandLineHelp(text, GetUserDataFolder()).toLocal8Bit();
+}
+
+void PrintCommandLineHelp()
+{
+    const QByteArray bytes = CommandLineHelp(StartupTexts(), GetUserDataFolder()).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
@@ -195,6 +200,8 @@ void CIhmCommandLineInfo::CheckMissingValues()
             message += FormatText(LoadShellString(kTextBadCommand), {QLatin1String(value.written), *text}) +
                        QLatin1Char('\n');
     }
-    if (!message.isEmpty())
-        k52::platform::AppMessageBox(message, k52::platform::kMbOk);
+    if (message.isEmpty())
+        return;
+    m_info.errors.append(message);
+    k52::platform::AppMessageBox(message, k52::platform::kMbOk);
 }

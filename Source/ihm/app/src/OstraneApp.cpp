@@ -1,6 +1,7 @@
 #include "app/OstraneApp.h"
 #include "app/ToolkitTranslations.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "app/BaseRessources.h"
+#include "app/BatchDisplay.h"
 #include "app/CatalogueService.h"
 #include "app/MessageRoutine.h"
 #include "app/RessourcePictures.h"
@@ -33,6 +35,8 @@ const QString kFirstFont = QStringLiteral("K7PCnormalFont.ttf");
 const QString kSecondFont = QStringLiteral("Vav1.ttf");
 const QString kAutomationOn = QStringLiteral("-INSTRU");
 const QString kAutomationOff = QStringLiteral("No");
+// The output file's place among the five texts of the command line.
+constexpr std::size_t kOutputFileText = 3;
 
 // A presenter for when no one gave one: nothing can be shown, the answer
 // changes nothing.
@@ -345,6 +349,10 @@ bool COstraneApp::InitInstance()
     m_objects.bitmap543Size = CRessourcePictures(ressources).GetBitmapSizeById(kBarPicture);
 
     CommandLineInfo commandLine;
+    // Without a display nobody sees a box: the command line's errors go to
+    // "Erreur.txt", as a batch's messages do.
+    if (env.withoutDisplay)
+        k52::platform::SetBatchOutput(true);
     if (ICommandLine* parser = Need(m_neighbours.commandLine, "command line"))
         commandLine = parser->Parse();
     // Set once, never cleared: "Erreur.txt" of the current folder.
@@ -354,6 +362,8 @@ bool COstraneApp::InitInstance()
     // batch file too, with the answer that changes nothing.
     if (m_batchOutput)
         k52::platform::SetUnattended([](const QString&) {});
+    if (env.withoutDisplay && !GoesOnWithoutDisplay(commandLine))
+        return false;
     m_automationServer = commandLine.automationServer;
     m_unregistered = commandLine.unregister;
 
@@ -482,6 +492,26 @@ bool COstraneApp::InitInstance()
     if (IConnections* connections = Need(m_neighbours.connections, "controller connections"))
         connections->BroadcastFirstSearch();
     return true;
+}
+
+bool COstraneApp::GoesOnWithoutDisplay(const CommandLineInfo& commandLine)
+{
+    // The output file alone selects no task.
+    bool tasks = false;
+    for (std::size_t index = 0; index < m_objects.commandLineTexts.size(); ++index)
+        tasks = tasks || (index != kOutputFileText && !m_objects.commandLineTexts[index].isEmpty());
+    if (commandLine.errors.isEmpty() && (tasks || !commandLine.compileProjects.isEmpty()))
+        return true;
+    // Nobody can see the window, nor agree that part of the command line be
+    // ignored: the script that started the run reads why on its terminal.
+    QString said = commandLine.errors.join(QString());
+    said += LoadShellString(commandLine.errors.isEmpty() ? kTextNeedsDisplay : kTextNothingRun) + u'\n';
+    const QByteArray bytes = said.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    m_exitCodeFlag = true;
+    HideSplashScreen();
+    return false;
 }
 
 int COstraneApp::ExitInstance()

@@ -12,6 +12,7 @@
 
 #include "app/AppRecipientDirectory.h"
 #include "app/AppStateService.h"
+#include "app/BatchDisplay.h"
 #include "app/BlockLibraryRegistration.h"
 #include "app/BlockModelsService.h"
 #include "app/CatalogueService.h"
@@ -118,6 +119,7 @@ int RunOstrane(const MainFrameFactory& makeFrame, const BlockDialogs& blockDialo
     env.langModules = PlatformLangModuleLoader();
     env.languageRegistry = settingsKey.Language();
     env.presenter = &presenter;
+    env.withoutDisplay = RunsWithoutDisplay();
 
     CShellObjects objects(env);
     COstraneApp& app = *objects.app;

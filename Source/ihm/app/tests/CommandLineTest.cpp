@@ -228,9 +228,9 @@ TEST(CommandLine, HelpIsAskedOnlyByItsOwnSwitches)
                            "61020"}));
 }
 
-// A batch task falls back on the offscreen platform, after the display its
-// environment names; the window of an interactive run, and a platform the
-// user chose, are left to the toolkit.
+// A batch switch, with its value or without, falls back on the offscreen
+// platform, after the display its environment names; the window of an
+// interactive run, and a platform the user chose, are left to the toolkit.
 TEST(CommandLine, ABatchTaskRunsWithoutADisplay)
 {
     struct Case {
@@ -252,10 +252,16 @@ TEST(CommandLine, ABatchTaskRunsWithoutADisplay)
         {{QStringLiteral("-a"), QStringLiteral("p.pk7"), QStringLiteral("-o"), QStringLiteral("log")}, {}, "offscreen"},
         {{QStringLiteral("-f"), QStringLiteral("fw")}, {}, "offscreen"},
         {{QStringLiteral("-g"), QStringLiteral("port.ini")}, {}, "offscreen"},
-        // No task: the window opens, or the missing value is shown in a box.
-        {{QStringLiteral("-o"), QStringLiteral("log")}, {}, ""},
-        {{QStringLiteral("-s")}, {}, ""},
-        {{QStringLiteral("-s"), QStringLiteral("-INSTRU")}, {}, ""},
+        // A switch without its value: its message reaches the person with a
+        // display or without.
+        {{QStringLiteral("-s")}, {{"DISPLAY", ":0"}}, "xcb;offscreen"},
+        {{QStringLiteral("-s")}, {}, "offscreen"},
+        {{QStringLiteral("-s"), QStringLiteral("-INSTRU")}, {}, "offscreen"},
+        {{QStringLiteral("-Compile")}, {}, "offscreen"},
+        {{QStringLiteral("-o"), QStringLiteral("log")}, {}, "offscreen"},
+        // No batch switch: the window opens.
+        {{QStringLiteral("-INSTRU")}, {}, ""},
+        {{QStringLiteral("-r"), QStringLiteral("a.pk7")}, {}, ""},
         {{QStringLiteral("a.pk7")}, {}, ""},
         {{}, {}, ""},
     };

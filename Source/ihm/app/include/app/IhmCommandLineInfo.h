@@ -77,7 +77,10 @@ bool AsksForHelp(const QStringList& words);
 // from the texts of `text`.
 QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const QString& dataFolder);
 
-// Prints the help on standard output before any window or settings exist: in
-// French in a French session, else in English (the English texts' module
-// beside the program, the French ones when it is missing).
+// The texts of the workshop before any window or settings exist: in French
+// in a French session, else in English (the English texts' module beside
+// the program, the French ones when it is missing).
+std::function<QString(std::uint32_t)> StartupTexts();
+
+// Prints the help on standard output, in the language of StartupTexts.
 void PrintCommandLineHelp();

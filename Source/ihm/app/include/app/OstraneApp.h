@@ -83,6 +83,9 @@ private:
     void LoadCursors();
     void DestroyMainFrame();
     bool FailAfterMainFrame();
+    // Without a display only a batch run goes on, and only from a command
+    // line without error; otherwise says why on the standard error.
+    bool GoesOnWithoutDisplay(const CommandLineInfo& commandLine);
     void RunPendingInstallations();
     void AddFonts();
     void RemoveFonts();

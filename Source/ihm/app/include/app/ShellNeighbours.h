@@ -111,6 +111,7 @@ struct CommandLineInfo {
     bool startedByCom = false;      // "-Embedding" (the automation service's start)
     bool unregister = false;        // the unregister switch
     QStringList compileProjects;    // projects of option C, compiled in batch
+    QStringList errors;             // each message of a switch without its value, as given
 };
 
 class ICommandLine {

@@ -34,6 +34,9 @@ struct ShellEnvironment {
     LangModuleLoader langModules;
     LanguageRegistry languageRegistry;
     IMessagePresenter* presenter = nullptr;
+    // No display could be opened (a batch run on the offscreen platform):
+    // nobody sees a box, and the window cannot show.
+    bool withoutDisplay = false;
 };
 
 // Interface colours, read once at program start.

@@ -5,6 +5,7 @@
 // `k52emu` on a pseudo-terminal.
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -103,6 +104,62 @@ TEST(BatchWithoutDisplay, TheCompilationEndsWithItsStatus)
         // The messages of the compilation, its project's path first.
         EXPECT_TRUE(ReadText(home.filePath(QStringLiteral("Erreur.txt"))).contains(c.project))
             << c.project.toStdString();
+    }
+}
+
+// A command line that a display would answer with a box, or with the
+// window: without one the program ends with 1, never aborts, and says why
+// on its standard error; an error of the command line is also appended to
+// "Erreur.txt", and then nothing of the command line is run.
+TEST(BatchWithoutDisplay, WhatWouldShowEndsTheRunWithItsReasonOnTheTerminal)
+{
+    const QString needsDisplay = QStringLiteral("Ostrane a besoin d'un écran pour ouvrir sa fenêtre");
+    const QString nothingRun = QStringLiteral("Rien n'a été exécuté : la ligne de commande contient une erreur");
+    struct Case {
+        QStringList arguments;
+        QString error;  // the line of the switch without its value; empty: none
+    };
+    const auto missing = [](const char* written) {
+        return QStringLiteral("Erreur dans la commande \"%1 \". Cette commande va être ignorée.")
+            .arg(QLatin1String(written));
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-s")}, missing("-s")},
+        {{QStringLiteral("-a")}, missing("-a")},
+        {{QStringLiteral("-F")}, missing("-f")},
+        {{QStringLiteral("-g"), QStringLiteral("-r")}, missing("-g")},
+        {{QStringLiteral("-s"), QStringLiteral("status.txt"), QStringLiteral("-a")}, missing("-a")},
+        {{QStringLiteral("-f"), QStringLiteral("fw"), QStringLiteral("-o")}, missing("-o")},
+        {{QStringLiteral("-c"), QStringLiteral("a.pk7"), QStringLiteral("-s")}, missing("-s")},
+        // Nothing to run: the window would open.
+        {{QStringLiteral("-c")}, QString()},
+        {{QStringLiteral("-o"), QStringLiteral("log.txt")}, QString()},
+        {{QStringLiteral("a.pk7")}, QString()},
+        {{}, QString()},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const Ended ended = RunOstrane(home.path(), c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(ended.status, 1) << line << "\n" << ended.errors.toStdString();
+        const QString& reason = c.error.isEmpty() ? needsDisplay : nothingRun;
+        EXPECT_TRUE(ended.errors.contains(reason)) << line << "\n" << ended.errors.toStdString();
+        EXPECT_FALSE(ended.errors.contains(QLatin1String("Reinstalling"))) << line;
+        const QString batchFile = home.filePath(QStringLiteral("Erreur.txt"));
+        if (c.error.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(batchFile)) << line;
+        } else {
+            EXPECT_TRUE(ended.errors.contains(c.error + u'\n' + reason)) << line << "\n" << ended.errors.toStdString();
+            // The batch file holds 8-bit text.
+            QFile file(batchFile);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && QString::fromLatin1(file.readAll()).contains(c.error))
+                << line;
+        }
+        // Neither the report nor the log, wherever their relative paths lead.
+        QDirIterator written(home.path(), {QStringLiteral("status.txt"), QStringLiteral("log.txt")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        EXPECT_FALSE(written.hasNext()) << line << ": " << written.next().toStdString();
     }
 }
 
