@@ -192,6 +192,8 @@ int CIhmMainFrame::ShowFaceAvantBarAfterWrite()
 namespace {
 // Set on a floating window once it has a place: it keeps it from then on.
 const char* const kPlacedProperty = "k52Placed";
+// The place chosen for a floating window, while it still stands there.
+const char* const kPlacedAtProperty = "k52PlacedAt";
 // Room between a window and the one it opens beside.
 constexpr int kBesideGap = 8;
 }  // namespace
@@ -228,7 +230,30 @@ void CIhmMainFrame::PlaceFloatingWindow(QWidget& window, QPoint wanted)
         return;
     // The frame the desktop draws around it counts: it too must be on the
     // screen and clear of the rest (a window's move places its frame).
-    window.move(FreePlace(window.frameGeometry().size(), screen->availableGeometry(), KeepClearOf(window), wanted));
+    const QPoint place = FreePlace(window.frameGeometry().size(), screen->availableGeometry(), KeepClearOf(window), wanted);
+    window.setProperty(kPlacedAtProperty, place);
+    window.move(place);
+}
+
+void CIhmMainFrame::KeepPlacedWindowOnScreen(QWidget& window)
+{
+    const QVariant placedAt = window.property(kPlacedAtProperty);
+    if (!placedAt.isValid() || !window.isVisible())
+        return;
+    const QRect frame = window.frameGeometry();
+    if (frame.topLeft() != placedAt.toPoint()) {
+        // The person moved it: the place is theirs.
+        window.setProperty(kPlacedAtProperty, QVariant());
+        return;
+    }
+    // It grew where it was placed (its contents laid out once more, the
+    // desktop's frame drawn around it): it moves back onto the screen.
+    const QScreen* screen = window.screen();
+    if (!screen || screen->availableGeometry().contains(frame))
+        return;
+    const QPoint place = FreePlace(frame.size(), screen->availableGeometry(), KeepClearOf(window), frame.topLeft());
+    window.setProperty(kPlacedAtProperty, place);
+    window.move(place);
 }
 
 void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
@@ -239,9 +264,13 @@ void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
     bar->setVisible(show);
     if (!show || !bar->isFloating())
         return;
-    // A bar that a stored layout or the person moved keeps its place.
+    // A bar that a stored layout or the person moved keeps its place, when
+    // that place is on the screen; else it comes onto the screen, nearest it.
     if (bar->pos() != m_firstPoints[BarIndex(kind)]) {
         bar->setProperty(kPlacedProperty, true);
+        const QRect frame = bar->frameGeometry();
+        if (const QScreen* screen = bar->screen(); screen && !screen->availableGeometry().contains(frame))
+            bar->move(FreePlace(frame.size(), screen->availableGeometry(), std::vector<QRect>{}, frame.topLeft()));
         return;
     }
     // Once the mode's other bars have come and gone and the diagram has

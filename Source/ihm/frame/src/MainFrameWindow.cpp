@@ -164,6 +164,9 @@ bool CIhmMainFrame::IsKeyOfTheWorkshopWindow(const QWidget& target) const
 
 bool CIhmMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow())
+        KeepPlacedWindowOnScreen(*static_cast<QWidget*>(watched));
     if (event->type() == QEvent::ToolTip) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (const int id = widget && isAncestorOf(widget) ? ToolIdAt(widget) : 0) {

@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -129,4 +131,51 @@ TEST_F(FrameFixture, ABarThatNoFrameDocksStaysFloatingWhateverThePersonDoes)
         }
         EXPECT_EQ(stored, 1);
     }
+}
+
+// The front face opens wholly on the screen's available area, and stays
+// wholly on it when it grows where it opened (its contents laid out once
+// more, the desktop's frame drawn around it), here over a main window low on
+// the screen; a place the person gave it is kept while it is on the screen.
+TEST_F(FrameFixture, TheFrontFaceStaysWhollyOnTheScreenWhenItGrowsWhereItOpened)
+{
+    bars.contents[BarKind::FrontFace] = {300, 180};
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame->setGeometry(screen.left(), screen.top() + screen.height() / 2, screen.width(), screen.height() / 2);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(frame->InitBarLayout());
+    ControlBar* face = frame->Bar(BarKind::FrontFace);
+    const QPoint first = face->pos();
+    frame->ShowFaceAvantBar(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(face));
+    // Placed once the mode's layout is done, on the next pass of the loop.
+    QCoreApplication::processEvents();
+    ASSERT_NE(face->pos(), first) << "placed";
+    const auto onScreen = [&] {
+        const QRect shown = face->frameGeometry();
+        return ::testing::AssertionResult(screen.contains(shown))
+               << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " on "
+               << screen.width() << "x" << screen.height();
+    };
+    EXPECT_TRUE(onScreen()) << "as it opens";
+
+    const auto grow = [&](int by) {
+        QWidget* contents = face->widget();
+        contents->setMinimumHeight(contents->height() + by);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    grow(screen.height() / 4);
+    EXPECT_TRUE(onScreen()) << "grown where it opened";
+
+    // Moved by the person, on the screen: it stays there as it grows.
+    const QPoint chosen(screen.left() + 10, screen.top() + 10);
+    face->move(chosen);
+    QCoreApplication::processEvents();
+    grow(10);
+    EXPECT_EQ(face->frameGeometry().topLeft(), chosen);
+    EXPECT_TRUE(onScreen());
 }

@@ -225,6 +225,9 @@ private:
     // first time, in that order.
     void PlaceNewBars();
     KeepClear KeepClearOf(const QWidget& window) const;
+    // A floating window placed by PlaceFloatingWindow that grew where it
+    // stands comes back wholly onto the screen; one the person moved is left.
+    void KeepPlacedWindowOnScreen(QWidget& window);
     QString Text(std::uint32_t number) const;
     void InstallCommands();
     // Cascade, tile and arrange icons of the Window menu.
