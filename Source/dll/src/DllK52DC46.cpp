@@ -74,6 +74,8 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
             onSuccess(*unit.get());
         return 1;
     }
+    if (unit && onSuccess && order.outputsOnFailure)
+        onSuccess(*unit.get());
     if (!order.silent && !refusedUnopened) {
         QString text;
         ReportError(*result, &text, 0);
@@ -587,7 +589,7 @@ int CDllK52DC46::ReadTargetData(std::uint32_t order, std::uint32_t destination, 
     in.device = device;
     ConverterOutputs out;
     out.targetData = GetTargetData();
-    Order read{.code = order, .successes = std::move(successes)};
+    Order read{.code = order, .successes = std::move(successes), .outputsOnFailure = true};
     // The answer is decoded whatever the call gave; the call's error stands.
     read.readOn = {0, 10, 11, 12, 14, 15, 16, 17, 19, 20, 23, 86, 88, 89, 90, 92, 93, 94, 95};
     const int done = Exchange(read, destination, in, result,
@@ -601,9 +603,11 @@ int CDllK52DC46::ReadTargetData(std::uint32_t order, std::uint32_t destination, 
                                   const std::int32_t decoded = m_converter->DecodeResponse(
                                       nullptr, &Area(), order, bytes, length, destination, out);
                                   return called != kLoaderOk ? called : decoded;
+                              },
+                              // In the order's own step: a step of its own would hold no command.
+                              [&](IDllTraceUnit& unit) {
+                                  unit.WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
                               });
-    if (CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit); unit)
-        unit->WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
     return done;
 }
 

@@ -179,11 +179,13 @@ public:
         std::vector<std::int32_t> successes = {0};
         bool silent = false;              // never shows a message
         std::vector<std::int32_t> readOn = {0};  // the call results whose answer is read
+        bool outputsOnFailure = false;    // the outputs are traced whatever the result
     };
     // Reads the answer after a call that gave 0; its result replaces the call's.
     using AnswerReader = std::function<std::int32_t(const std::uint8_t* answer, std::uint32_t length)>;
 
-    // Writes what a successful order adds to its trace unit.
+    // Writes the outputs of an order into its trace unit, after its report:
+    // those of a successful order, or of any with `outputsOnFailure`.
     using SuccessTrace = std::function<void(IDllTraceUnit& unit)>;
 
     // The common exchange of every order.

@@ -105,6 +105,40 @@ std::vector<std::string> LooseElements(const QString& path)
     return loose;
 }
 
+// The outermost steps of a trace file that hold `output` in a DATA_OUT section.
+int StepsWithOutput(const QString& path, const char* output)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.toStdString().c_str()))
+        return -1;
+    int steps = 0;
+    for (const pugi::xml_node& logs : document.child("OSTRANE").children("LOGS"))
+        for (const pugi::xml_node& step : logs.children("Log"))
+            for (const pugi::xml_node& section : step.children("DATA_OUT"))
+                if (section.child(output)) {
+                    ++steps;
+                    break;
+                }
+    return steps;
+}
+
+// The steps of a trace file, inner ones too, that do not name exactly one
+// command: a replay refuses an outermost one without any, and a second
+// replaces the first with the inputs that follow it alone.
+int StepsWithoutOneCommand(const QString& path)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.toStdString().c_str()))
+        return -1;
+    int steps = 0;
+    for (const pugi::xpath_node& step : document.select_nodes("//Log")) {
+        const auto commands = std::distance(step.node().children("COMMANDE").begin(),
+                                            step.node().children("COMMANDE").end());
+        steps += commands == 1 ? 0 : 1;
+    }
+    return steps;
+}
+
 // The header bytes of the program table that the trace does not carry: the
 // protection password (a secret) and the label mode and text.
 constexpr std::uint32_t kUntracedHeaderBegin = 469;
@@ -597,4 +631,46 @@ TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
     ASSERT_EQ(replayed.recorded.size(), 2u);
     EXPECT_EQ(replayed.again, std::vector<std::string>{replayed.recorded.front()}) << "the masked answer is not sent";
     EXPECT_EQ(wrongAnswers(), 0);
+}
+
+// The controller's data tables read while the loader's orders are recorded,
+// as the monitoring reads them each cycle, a simulation's end reads them and
+// a read of the program takes its parameters: each read is one step, its
+// command with the destination and the controller as inputs and the tables
+// read as its output, so its replay reads the same with no step refused.
+TEST_F(ScenarioReplay, AReadOfTheControllersDataIsOneStepWithItsOutputAndReplays)
+{
+    ASSERT_TRUE(NewProgramOnItsController());
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    std::int32_t result = -1;
+    ASSERT_TRUE(loader->StartMonitoring(kLoaderController, &result, &controller.Record())) << result;
+    using Read = int (CDllK52DC46::*)(std::uint32_t, std::int32_t*, const DES_K7*);
+    struct Case {
+        const char* command;
+        Read read;
+    };
+    const Case cases[] = {
+        {"LIRE_PARAMS", &CDllK52DC46::ReadParams},
+        {"LIRE_DONNEES", &CDllK52DC46::ReadDonnees},
+        {"LIRE_DONNEES_MONITORING", &CDllK52DC46::ReadDonneesMonitoring},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Replayed replayed = RecordThenReplay(
+            [&] { EXPECT_EQ((loader->*c.read)(kLoaderController, &result, &controller.Record()), 1) << result; }, {},
+            kInstruLoaderOrder);
+        const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+        ASSERT_EQ(replayed.recorded.size(), 1u) << "the tables read stand in the read's own step";
+        const std::string& step = replayed.recorded.front();
+        EXPECT_EQ(step.rfind(std::string(c.command) + "<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><DES_K7>", 0),
+                  0u)
+            << step.substr(0, 200);
+        EXPECT_EQ(StepsWithOutput(trace, "DATA_CIBLE"), 1);
+        EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
+        EXPECT_TRUE(LooseElements(trace).empty());
+        EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+        EXPECT_EQ(replayed.run, 1u);
+        EXPECT_EQ(replayed.again, replayed.recorded);
+    }
 }
