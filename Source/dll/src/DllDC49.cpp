@@ -85,11 +85,15 @@ void TraceInputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destina
         unit.WriteBinK7(kIn, code, in.binary->bytes, in.binary->byteCount);
 }
 
-void TraceOutputs(IDllTraceUnit& unit, std::uint32_t order, std::uint32_t destination, const ConverterOutputs& out)
+// A step of its own starts with the order and its destination; the order's
+// step that the caller gives has them already and takes the outputs alone.
+void TraceOutputs(IDllTraceUnit& unit, bool ownStep, std::uint32_t order, std::uint32_t destination,
+                  const ConverterOutputs& out)
 {
     const int code = static_cast<int>(order);
     constexpr int kOut = dlltrace::kOutputs;
-    unit.WriteDestChargeur(dlltrace::kLoaderOrderUnit, code, static_cast<std::uint8_t>(destination));
+    if (ownStep)
+        unit.WriteDestChargeur(dlltrace::kLoaderOrderUnit, code, static_cast<std::uint8_t>(destination));
     if (out.programImage)
         unit.WriteIS42(kOut, code, out.programImage);
     if (out.metierList && order != 10)
@@ -214,6 +218,6 @@ std::int32_t CDllK52DC49::DecodeResponse(IDllTraceUnit* given, LoaderExchangeAre
 
     CDllTraceScope unit(given, dlltrace::kLoaderOrderUnit);
     if (unit)
-        TraceOutputs(*unit.get(), order, destination, out);
+        TraceOutputs(*unit.get(), given == nullptr, order, destination, out);
     return result;
 }

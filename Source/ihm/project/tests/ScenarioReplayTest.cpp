@@ -674,3 +674,37 @@ TEST_F(ScenarioReplay, AReadOfTheControllersDataIsOneStepWithItsOutputAndReplays
         EXPECT_EQ(replayed.again, replayed.recorded);
     }
 }
+
+// The program compared with the one the controller holds while the loader's
+// orders are recorded: one command with the destination, the board's
+// settings and the labels as inputs and what the comparison gives back as
+// outputs, so its replay compares with the same inputs.
+TEST_F(ScenarioReplay, AProgramComparisonIsOneCommandWithItsOutputsAndReplays)
+{
+    ASSERT_TRUE(NewProgramOnItsController());
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    std::vector<std::uint8_t> image(kProgramImageBytes, 0);
+    std::int32_t result = -1;
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            loader->CompareProgramme(kLoaderController, image.data(), project->GetBoardImage(),
+                                     project->GetLabelImage(), &result);
+        },
+        {}, kInstruLoaderOrder);
+    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+    ASSERT_EQ(replayed.recorded.size(), 1u);
+    const std::string& step = replayed.recorded.front();
+    EXPECT_EQ(step.rfind("COMPARER<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><PROG_CARTE_FILLE>", 0), 0u)
+        << step.substr(0, 200);
+    EXPECT_NE(step.find("</PROG_CARTE_FILLE></DATA_IN><DATA_IN><ZONE_LABEL>"), std::string::npos);
+    EXPECT_EQ(step.find("<DEST_CHARGEUR>", 1), step.rfind("<DEST_CHARGEUR>")) << "the destination is given once";
+    EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
+    EXPECT_TRUE(LooseElements(trace).empty());
+    EXPECT_EQ(StepsWithOutput(trace, "PROG_CARTE_FILLE"), 1) << "the comparison's outputs in its own step";
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+}
