@@ -13,6 +13,8 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,20 @@ protected:
                       std::uint8_t* buffer = nullptr)
     {
         return comm_(247, command, nullptr, ctx, 2000, 3, count, address, buffer);
+    }
+
+    // Starts `emulator` on a terminal of its own, named COM3 alone, holding
+    // each zone's bytes at its address.
+    bool StartOnCom3(k52emu::ControllerEmulator& emulator, const std::vector<std::pair<std::uint32_t, Bytes>>& zones)
+    {
+        if (!emulator.StartPty())
+            return false;
+        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator.PtyPath() + "\n");
+        emulator.WithState([&](k52emu::ControllerState& state) {
+            for (const auto& [address, bytes] : zones)
+                state.Store(AddressSpace::Base, address, bytes);
+        });
+        return true;
     }
 
     linktest::TempConfig config_;
@@ -220,12 +236,7 @@ TEST_F(SerialComm, EachRequestReadsItsOwnReplyAfterBytesOutOfStep)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         k52emu::ControllerEmulator emulator;
-        ASSERT_TRUE(emulator.StartPty()) << emulator.Error();
-        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator.PtyPath() + "\n");
-        emulator.WithState([&](k52emu::ControllerState& state) {
-            state.Store(AddressSpace::Base, kFirst, first);
-            state.Store(AddressSpace::Base, kSecond, second);
-        });
+        ASSERT_TRUE(StartOnCom3(emulator, {{kFirst, first}, {kSecond, second}})) << emulator.Error();
         SerialLink link;
         CommLinkContext ctx = Context("COM3");
         ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
@@ -288,12 +299,7 @@ TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         k52emu::ControllerEmulator emulator;
-        ASSERT_TRUE(emulator.StartPty()) << emulator.Error();
-        config_.WriteIni("[SerialPorts]\nCOM3=" + emulator.PtyPath() + "\n");
-        emulator.WithState([&](k52emu::ControllerState& state) {
-            state.Store(AddressSpace::Base, kFirst, first);
-            state.Store(AddressSpace::Base, kSecond, second);
-        });
+        ASSERT_TRUE(StartOnCom3(emulator, {{kFirst, first}, {kSecond, second}})) << emulator.Error();
 
         std::chrono::steady_clock::time_point now;
         bool held = false;  // the row decides what the clock says
