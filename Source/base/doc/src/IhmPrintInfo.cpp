@@ -106,11 +106,6 @@ void CIhmPrintInfo::SetHeaderFooter(const QStringList& texts)
         m_strHeaderFooter[static_cast<std::size_t>(i)] = texts[i];
 }
 
-void CIhmPrintInfo::ResetPageSetup()
-{
-    m_dMargins.fill(kDefaultMargin);
-}
-
 void CIhmPrintInfo::ResetPrintout()
 {
     m_dHeaderHeight = m_dFooterHeight = m_dFooterTextHeight = -1.0;

@@ -138,11 +138,10 @@ void CProjectCommandHost::SetPrintTexts(CIhmProjetDoc& document, const QStringLi
         info->SetHeaderFooter(texts);
 }
 
-void CProjectCommandHost::ResetPrintRefSettings(CIhmProjetDoc& document)
-{
-    if (CIhmPrintInfo* info = document.GetPrintInfo())
-        info->ResetPageSetup();
-}
+// The print information keeps no printer reference of its own: its margins,
+// sections and texts are the person's choices and outlive a change of
+// controller.
+void CProjectCommandHost::ResetPrintRefSettings(CIhmProjetDoc&) {}
 
 bool CProjectCommandHost::RunProperties(CIhmProjetDoc& document, DocProperties& data, DocPropertiesPage first)
 {

@@ -4,6 +4,7 @@
 // of plug-in libraries present in the connected controller.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "dialogs/IhmChoixModuleK52Page1.h"
 #include "dialogs/IhmChoixModuleK52Page2.h"
 #include "dialogs/IhmDlgListContExt.h"
+#include "doc/IhmPrintInfo.h"
 #include "dev/DevExtension.h"
 #include "platform/ui/ModalRun.h"
 #include "dll/DllGestMetier.h"
@@ -117,6 +119,10 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
         ASSERT_TRUE(board);
         board[0] = 0x5A;
         board[199] = 0xA5;
+        CIhmPrintInfo* print = project->GetPrintInfo();
+        ASSERT_TRUE(print);
+        const std::array<double, 4> margins{1.0, 2.0, 0.5, 0.25};
+        print->m_dMargins = margins;
         wizard.Choose(c.choice < 0 ? nullptr : controllers[c.choice]);
         // Menus of another mode: the change builds the program's again.
         Frame().BuildMenus(kModeSimulation);
@@ -143,6 +149,7 @@ TEST_F(ModuleChoiceFixture, ChangingTheControllerOfAnOpenProgram)
             EXPECT_EQ(project->GetController()->GetName(), controllers[c.choice]->GetName());
         }
         EXPECT_EQ(board[0] == 0 && board[199] == 0, c.cleared);
+        EXPECT_EQ(print->m_dMargins, margins) << "the page setup the person chose is kept";
         EXPECT_EQ(Documents().size(), 1u);
         // Leave the program for the next case.
         project->SetModifiedFlag(false);

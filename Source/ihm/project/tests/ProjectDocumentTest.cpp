@@ -227,25 +227,21 @@ TEST_F(WorkshopFixture, TheHostsAreThereOnlyWhileTheFrameIs)
 
 namespace {
 
-// The document's print choices take the default templates and lose their
-// page setup through the window layer's command host.
-TEST_F(WorkshopFixture, PrintTextsAndPageSetupReachThePrintInfo)
+// The document's print choices take the default templates through the
+// window layer's command host.
+TEST_F(WorkshopFixture, PrintTextsReachThePrintInfo)
 {
     CIhmFrameProjetDoc* project = NewProject();
     ASSERT_TRUE(project);
     CIhmPrintInfo* info = project->GetPrintInfo();
     ASSERT_TRUE(info);
     info->m_strHeaderFooter[5] = QStringLiteral("kept");
-    info->m_dMargins = {1.0, 2.0, 0.5, 0.25};
     CProjectCommandHost commands;
     commands.SetPrintTexts(*project, {QStringLiteral("{36401}"), QStringLiteral("b"), QStringLiteral("c"),
                                       QStringLiteral("d"), QStringLiteral("e")});
     EXPECT_EQ(info->m_strHeaderFooter[0], QStringLiteral("{36401}"));
     EXPECT_EQ(info->m_strHeaderFooter[4], QStringLiteral("e"));
     EXPECT_EQ(info->m_strHeaderFooter[5], QStringLiteral("kept")) << "a short list leaves the other cells";
-    commands.ResetPrintRefSettings(*project);
-    for (double margin : info->m_dMargins)
-        EXPECT_DOUBLE_EQ(margin, 1 / 2.54);
 }
 
 }  // namespace

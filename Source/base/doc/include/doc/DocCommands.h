@@ -129,8 +129,9 @@ public:
     // The daughter-board image updates its message modes from the table.
     virtual void UpdateMessageModes(CIhmProjetDoc& document) = 0;
     virtual void SetDaughterBoardLanguage(CIhmProjetDoc& document, unsigned language) = 0;
-    // The print information takes the application's default texts, or its
-    // three page-setup values back to their defaults.
+    // The print information takes the application's default texts; after a
+    // change of controller its printing references are reset, which leaves
+    // the person's page setup as it was.
     virtual void SetPrintTexts(CIhmProjetDoc& document, const QStringList& texts) = 0;
     virtual void ResetPrintRefSettings(CIhmProjetDoc& document) = 0;
 

@@ -62,8 +62,6 @@ public:
 
     // The templates given, at most six, replace the first cells.
     void SetHeaderFooter(const QStringList& texts);
-    // The page setup's margins back to their defaults.
-    void ResetPageSetup();
 
     // One printout; never stored.
     void ResetPrintout();
