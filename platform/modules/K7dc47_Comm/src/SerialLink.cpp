@@ -76,7 +76,7 @@ CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
         cause_.Set(kCommCauseDeviceNotOpened, {name, device->string(), std::strerror(tty_.LastError())});
         return CommResult::ConnectionFailed;
     }
-    tty_.SetOperationTimeout(timeoutMs);
+    tty_.BeginOperation(timeoutMs);
     channel_.Configure(false, {}, TlsCredentials{}, ChannelCallbacks{&tty_, TtyTransport::Recv, TtyTransport::Send, NoRandom});
     if (channel_.Handshake() != 0) {
         tty_.Close();
@@ -104,7 +104,9 @@ CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea ar
 {
     if (!open_)
         return CommResult::Failure;
-    tty_.SetOperationTimeout(timeoutMs);
+    // One time-out for the whole call: what clearing the line takes of it is
+    // no longer the exchange's.
+    tty_.BeginOperation(timeoutMs);
     CommResult result = ClearLine();
     if (result == CommResult::Success) {
         // Judged as on any link: a fault leaves the line out of step.

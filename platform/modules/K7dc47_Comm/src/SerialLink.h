@@ -38,7 +38,8 @@ private:
     // Before a request: after an exchange out of step, or with bytes waiting
     // that no request asked for, what the line holds and what still comes is
     // discarded until the line has been quiet for kQuietInterval. A failure
-    // when it is not quiet within the operation time-out, or is gone.
+    // when it is not quiet within the call's time-out, which the exchange
+    // then shares, or is gone.
     CommResult ClearLine();
 
     bool open_ = false;

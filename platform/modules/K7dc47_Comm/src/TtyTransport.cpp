@@ -95,10 +95,16 @@ bool TtyTransport::Close()
     return ::close(fd) == 0;
 }
 
-void TtyTransport::SetOperationTimeout(std::uint32_t timeoutMs)
+void TtyTransport::BeginOperation(std::uint32_t timeoutMs)
 {
     const std::uint32_t ms = timeoutMs ? timeoutMs : kDefaultTimeoutMs;
-    timeoutMs_ = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+    deadline_ = Now() + std::chrono::milliseconds(ms);
+}
+
+int TtyTransport::MsLeft() const
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
 std::chrono::steady_clock::time_point TtyTransport::Now() const
@@ -124,8 +130,6 @@ LineClearing TtyTransport::DiscardUntilQuiet(std::chrono::steady_clock::time_poi
     using std::chrono::milliseconds;
     if (fd_ < 0)
         return LineClearing::Gone;
-    const auto start = Now();
-    const milliseconds bound{timeoutMs_};
     unsigned char scratch[256];
     for (;;) {
         if (LinkAborted())
@@ -135,21 +139,22 @@ LineClearing TtyTransport::DiscardUntilQuiet(std::chrono::steady_clock::time_poi
         do {
             got = ::read(fd_, scratch, sizeof scratch);
         } while (got < 0 && errno == EINTR);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return LineClearing::Gone; // hung up (a device unplugged) or failed
         const auto now = Now();
         if (got > 0)
             quietSince = now;
-        else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-            return LineClearing::Gone; // hung up (a device unplugged) or failed
-        else if (now - quietSince >= quiet)
-            return LineClearing::Quiet;
-        if (now - start >= bound)
+        // The clearing's time is the request's: once it has passed, a line
+        // quiet only now leaves the request none to be answered in.
+        if (now >= deadline_)
             return LineClearing::Busy;
+        if (now - quietSince >= quiet)
+            return LineClearing::Quiet;
         if (got > 0)
             continue;
         // Until the next byte, at most what the interval still asks.
         const auto left = std::min({std::chrono::duration_cast<milliseconds>(quiet - (now - quietSince)),
-                                    std::chrono::duration_cast<milliseconds>(bound - (now - start)),
-                                    kClearingSlice});
+                                    std::chrono::ceil<milliseconds>(deadline_ - now), kClearingSlice});
         Await(fd_, wake_, POLLIN, static_cast<int>(std::max(left, milliseconds{1}).count()));
     }
 }
@@ -157,7 +162,7 @@ LineClearing TtyTransport::DiscardUntilQuiet(std::chrono::steady_clock::time_poi
 int TtyTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<TtyTransport*>(user);
-    if (self->fd_ < 0 || !Await(self->fd_, self->wake_, POLLIN, self->timeoutMs_))
+    if (self->fd_ < 0 || !Await(self->fd_, self->wake_, POLLIN, self->MsLeft()))
         return -1;
     ssize_t got;
     do {
@@ -169,7 +174,7 @@ int TtyTransport::Recv(void* user, unsigned char* buffer, std::size_t length)
 int TtyTransport::Send(void* user, const unsigned char* buffer, std::size_t length)
 {
     auto* self = static_cast<TtyTransport*>(user);
-    if (self->fd_ < 0 || !Await(self->fd_, self->wake_, POLLOUT, self->timeoutMs_))
+    if (self->fd_ < 0 || !Await(self->fd_, self->wake_, POLLOUT, self->MsLeft()))
         return 0;
     ssize_t sent;
     do {

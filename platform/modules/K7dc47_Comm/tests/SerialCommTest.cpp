@@ -36,6 +36,19 @@ bool AwaitOnTerminal(const k52emu::ControllerEmulator& emulator, std::size_t cou
     return true;
 }
 
+// Waits until the emulator has logged `count` requests; false after half a
+// minute. A call that fails on the link's clock does not wait for it.
+bool AwaitRequests(const k52emu::ControllerEmulator& emulator, std::size_t count)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (emulator.Log().size() < count) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // A read of `link` of 4 bytes at `address` into `into`; its result.
 std::int32_t ReadFour(SerialLink& link, std::uint32_t address, std::uint32_t timeoutMs, Bytes& into)
 {
@@ -332,6 +345,7 @@ TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
         if (row.lateReply) {
             emulator.AddFault({k52emu::RequestKind::Read, kFirst, 0, 1, k52emu::Fault::HoldReply, 0});
             EXPECT_EQ(ReadFour(link, kFirst, 200, got), ToInt(CommResult::Failure));
+            ASSERT_TRUE(AwaitRequests(emulator, 1));
             late = emulator.Log().back().reply;
         } else {
             EXPECT_EQ(ReadFour(link, kFirst, 2000, got), 0);
@@ -354,6 +368,90 @@ TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
         EXPECT_TRUE(landed);
         EXPECT_EQ(emulator.BytesOnTerminal(), 0u);
         EXPECT_EQ(link.Command(kProduct, kCommClose, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+        emulator.Stop();
+    }
+}
+
+// One time-out bounds the whole call: what clearing the line of a late reply
+// took of it is no longer the exchange's. On the link's clock the late reply
+// kept the line busy for a while before it was read off, the line was then
+// quiet for the interval, and the clock stands while the request waits for
+// its answer, which the controller gives at once or only after more than
+// what the time-out has left (a while of its own). An answer that comes too
+// late is cleared as the late reply was, and the next request reads its own.
+TEST_F(SerialComm, ClearingTheLineTakesItsTimeFromTheExchange)
+{
+    constexpr std::uint32_t kFirst = 0xC000;
+    constexpr std::uint32_t kSecond = 0xC100;
+    const Bytes first{1, 2, 3, 4};
+    const Bytes second{5, 6, 7, 8};
+    constexpr auto kQuiet = SerialLink::kQuietInterval;
+    constexpr std::uint32_t kTimeoutMs = 2000;
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds left; // what clearing the line leaves of the time-out
+        int answerAfterMs;              // when the controller answers, 0: at once
+        bool answered;
+    };
+    const Row rows[] = {
+        {"an answer within what the clearing left", std::chrono::milliseconds{1500}, 0, true},
+        {"an answer after what the clearing left", std::chrono::milliseconds{50}, 600, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        k52emu::ControllerEmulator emulator;
+        ASSERT_TRUE(StartOnCom3(emulator, {{kFirst, first}, {kSecond, second}})) << emulator.Error();
+
+        std::chrono::steady_clock::time_point now;
+        enum class Time { Runs, LateReplyOnTheLine, LateReplyReadOff, QuietThen } time = Time::Runs;
+        const auto clock = [&] {
+            switch (time) {
+            case Time::Runs: // every reading finds the line quiet
+                return now += kQuiet;
+            case Time::LateReplyOnTheLine:
+                if (emulator.BytesOnTerminal() == 0) {
+                    time = Time::LateReplyReadOff;
+                    return now += std::chrono::milliseconds{kTimeoutMs} - kQuiet - row.left;
+                }
+                return now;
+            case Time::LateReplyReadOff:
+                time = Time::QuietThen;
+                return now += kQuiet;
+            case Time::QuietThen: // the request waits for its answer
+                return now;
+            }
+            return now;
+        };
+        SerialLink link(clock);
+        CommLinkContext ctx = Context("COM3");
+        ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, kTimeoutMs, 0, 0, nullptr), 0);
+        Bytes got;
+        emulator.AddFault({k52emu::RequestKind::Read, kFirst, 0, 1, k52emu::Fault::HoldReply, 0});
+        EXPECT_EQ(ReadFour(link, kFirst, 200, got), ToInt(CommResult::Failure));
+        ASSERT_TRUE(AwaitRequests(emulator, 1));
+        const Bytes late = emulator.Log().back().reply;
+        emulator.ReleaseHeldReplies();
+        ASSERT_TRUE(AwaitOnTerminal(emulator, late.size())) << "the late reply never reached the line";
+        if (row.answerAfterMs)
+            emulator.AddFault({k52emu::RequestKind::Read, kSecond, 0, 1, k52emu::Fault::Delay, row.answerAfterMs});
+
+        const std::size_t requests = emulator.Log().size();
+        time = Time::LateReplyOnTheLine;
+        const std::int32_t result = ReadFour(link, kSecond, kTimeoutMs, got);
+        ASSERT_TRUE(AwaitRequests(emulator, requests + 1)) << "the request did not go out";
+        if (row.answered) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(got, second);
+        } else {
+            ASSERT_EQ(result, ToInt(CommResult::Failure)) << "the exchange waited a time-out of its own";
+            ASSERT_TRUE(AwaitOnTerminal(emulator, emulator.Log().back().reply.size()))
+                << "the answer never reached the line";
+        }
+        time = Time::Runs;
+        EXPECT_EQ(ReadFour(link, kFirst, kTimeoutMs, got), 0);
+        EXPECT_EQ(got, first) << "the request read an answer that came too late";
+        EXPECT_EQ(emulator.BytesOnTerminal(), 0u);
+        EXPECT_EQ(link.Command(kProduct, kCommClose, nullptr, &ctx, kTimeoutMs, 0, 0, nullptr), 0);
         emulator.Stop();
     }
 }
