@@ -51,6 +51,7 @@ enum : std::int32_t {
     kCommCausePeerWantsTls = 11,      // detail: address:port, settings file
     kCommCausePeerNotController = 12, // detail: address:port
     kCommCausePeerGone = 13,          // detail: address:port
+    kCommCauseLineNotQuiet = 14,      // detail: port, device
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

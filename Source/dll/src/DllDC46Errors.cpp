@@ -65,6 +65,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCausePeerWantsTls: return 61160;
     case kCommCausePeerNotController: return 61163;
     case kCommCausePeerGone: return 61164;
+    case kCommCauseLineNotQuiet: return 61165;
     default: return 0;
     }
 }

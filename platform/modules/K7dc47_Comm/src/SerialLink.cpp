@@ -116,6 +116,11 @@ CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea ar
         outOfStep_ = fault != ReplyFault::None;
         lineReadAt_ = tty_.Now();
     }
+    // A cause holds until an exchange succeeds: a request that goes out in
+    // a pause of a line that kept talking, and is not answered, still meets
+    // whatever talks there.
+    if (result == CommResult::Success)
+        cause_.Clear();
     // A device unplugged (or an emulator gone) is told at once, not as a
     // controller that does not answer.
     std::error_code missing;
@@ -135,9 +140,15 @@ CommResult SerialLink::ClearLine()
         outOfStep_ = false;
         lineReadAt_ = tty_.Now();
         return CommResult::Success;
+    case LineClearing::Busy:
+        // Not a controller that does not answer: no request went out, for
+        // bytes that kept coming.
+        cause_.Set(kCommCauseLineNotQuiet, {portName_, device_.string()});
+        outOfStep_ = true;
+        return CommResult::Failure;
     default:
-        // Busy, gone or aborted: no request goes out, and the next one
-        // clears the line again.
+        // Gone or aborted: no request goes out, and the next one clears the
+        // line again.
         outOfStep_ = true;
         return CommResult::Failure;
     }

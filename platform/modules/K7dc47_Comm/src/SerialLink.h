@@ -27,7 +27,8 @@ public:
     explicit SerialLink(LineClock clock = {}) : tty_(std::move(clock)) {}
     std::int32_t Command(std::uint32_t product, std::uint32_t command, void* out, const CommLinkContext* ctx,
                          std::uint32_t timeoutMs, std::uint32_t count, std::uint32_t address, std::uint8_t* buffer);
-    // Why the last open failed (kCommCauseNone after a success).
+    // Why the link last failed, as far as it can tell: a cause holds until
+    // the next open or an exchange that succeeds.
     const LinkCause& Cause() const { return cause_; }
 
 private:

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -292,8 +293,10 @@ TEST_F(SerialComm, EachRequestReadsItsOwnReplyAfterBytesOutOfStep)
 // The line is clear only once nothing has come for the quiet interval on the
 // link's clock: a late reply that reaches the line while the next request
 // waits for that is read off it too, and a line that never goes quiet fails
-// the request within its time-out, without sending it. The link's clock here
-// moves on by the quiet interval at each reading, unless the row holds it.
+// the request within its time-out, without sending it, for a cause of its
+// own that names the port and its device, not as a controller that does not
+// answer. The link's clock here moves on by the quiet interval at each
+// reading, unless the row holds it.
 TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
 {
     constexpr std::uint32_t kFirst = 0xC000;
@@ -359,11 +362,17 @@ TEST_F(SerialComm, TheLineIsClearOnceQuietForTheInterval)
             EXPECT_EQ(ReadFour(link, kSecond, 2000, got), 0);
             EXPECT_EQ(got, second) << "the request read the late reply";
         } else {
+            const auto before = now;
             EXPECT_EQ(ReadFour(link, kSecond, 2000, got), ToInt(CommResult::Failure));
+            // At most the one reading that found the time-out passed.
+            EXPECT_LE(now - before, std::chrono::milliseconds{2000} + kQuiet / 2);
             EXPECT_EQ(emulator.Log().size(), requests) << "a request went out on a line that was not clear";
+            EXPECT_EQ(link.Cause().Code(), kCommCauseLineNotQuiet);
+            EXPECT_EQ(link.Cause().Fields(), (std::vector<std::string>{"COM3", emulator.PtyPath()}));
             held = false;
             EXPECT_EQ(ReadFour(link, kSecond, 2000, got), 0) << "the line clears once the bytes stop";
             EXPECT_EQ(got, second);
+            EXPECT_EQ(link.Cause().Code(), kCommCauseNone) << "the cause outlived an exchange that succeeded";
         }
         EXPECT_TRUE(landed);
         EXPECT_EQ(emulator.BytesOnTerminal(), 0u);
