@@ -94,6 +94,16 @@ int WriteAnew(const QString& path, const QByteArray& bytes)
     return CDevEncrypt::kDone;
 }
 
+// The plain byte of one word. Kept here, inside the file, so that the loop over
+// a whole file has it inline: the class's entry may be replaced by another
+// library's and is called, a call for every byte.
+inline std::uint8_t PlainByte(std::uint8_t lo, std::uint8_t hi, std::uint8_t mask)
+{
+    const unsigned word = hi * 256u + lo;
+    const unsigned s = lo & 3u;
+    return static_cast<std::uint8_t>(((word >> (s + 2)) & 0xFFu) ^ mask);
+}
+
 }  // namespace
 
 bool CDevEncrypt::MakeScrambledName(const QString& plainPath, QString& scrambledPath) const
@@ -120,9 +130,7 @@ void CDevEncrypt::ScrambleByte(std::uint8_t plain, std::uint8_t mask, std::uint3
 
 std::uint8_t CDevEncrypt::DescrambleByte(std::uint8_t lo, std::uint8_t hi, std::uint8_t mask)
 {
-    const unsigned word = hi * 256u + lo;
-    const unsigned s = lo & 3u;
-    return static_cast<std::uint8_t>(((word >> (s + 2)) & 0xFFu) ^ mask);
+    return PlainByte(lo, hi, mask);
 }
 
 bool CDevEncrypt::Scramble(const QByteArray& plain, QByteArray& scrambled) const
@@ -148,8 +156,11 @@ bool CDevEncrypt::Descramble(const QByteArray& scrambled, QByteArray& plain) con
         return false;
     plain.resize(scrambled.size() / 2);
     const auto* in = reinterpret_cast<const std::uint8_t*>(scrambled.constData());
-    for (qsizetype i = 0; i < plain.size(); ++i)
-        plain[i] = static_cast<char>(DescrambleByte(in[2 * i], in[2 * i + 1], kMask));
+    // The buffer is made the result's own once, not checked again at each byte.
+    char* out = plain.data();
+    const qsizetype size = plain.size();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = static_cast<char>(PlainByte(in[2 * i], in[2 * i + 1], kMask));
     return true;
 }
 
