@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimerEvent>
@@ -62,23 +63,26 @@ bool CIhmSplashWnd::ShowSplashScreen(QWidget* parent)
         return false;
     g_current = new CIhmSplashWnd(std::move(picture), parent);
     g_current->show();
-    g_current->WaitUntilPainted();
+    WaitUntilPainted(g_current);
     return true;
 }
 
-void CIhmSplashWnd::WaitUntilPainted()
+void CIhmSplashWnd::WaitUntilPainted(const QPointer<CIhmSplashWnd>& splash)
 {
     // Start-up goes on without turning the event loop, so the splash must be
     // on the screen before show returns. A display without a window manager
     // exposes it within show, which paints it; a window manager maps it a
     // little later, so only the window system's events are handled until it
-    // has (no input, no timers, no sockets), for a bounded time.
+    // has (no input, no timers, no sockets), for a bounded time. The splash
+    // may close meanwhile, its lifetime ending on a slow start, and be
+    // deleted by the events handled here.
     constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     const QDeadlineTimer deadline(kExposeWaitMs);
-    while (!m_painted && !deadline.hasExpired()) {
+    const auto waiting = [&splash] { return splash && !splash->m_painted; };
+    while (waiting() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(kWindowSystemOnly);
-        if (!m_painted)
+        if (waiting())
             QThread::usleep(kExposePollUs);
     }
 }

@@ -151,6 +151,39 @@ TEST_F(SplashFixture, ClosesItselfAfterOneSecondAndALaterHideIsHarmless)
     CIhmSplashWnd::HideSplashScreen();
 }
 
+// Holds back the splash's paints, as a window manager that is slow to map
+// it does, and has the splash closed from within the wait for them, as its
+// lifetime's end does on a machine that takes a second to show it.
+class SplashClosedUnpainted : public QObject {
+public:
+    bool closeAsked = false;
+    bool destroyed = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !qobject_cast<CIhmSplashWnd*>(watched))
+            return false;
+        if (!closeAsked) {
+            closeAsked = true;
+            connect(watched, &QObject::destroyed, this, [this] { destroyed = true; });
+            QMetaObject::invokeMethod(qApp, [] { CIhmSplashWnd::HideSplashScreen(); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+};
+
+TEST_F(SplashFixture, ClosedWhileStartUpWaitsForItsPaintTheWaitEnds)
+{
+    SplashClosedUnpainted closing;
+    qApp->installEventFilter(&closing);
+    EXPECT_TRUE(CIhmSplashWnd::ShowSplashScreen());
+    qApp->removeEventFilter(&closing);
+    EXPECT_TRUE(closing.closeAsked);
+    EXPECT_TRUE(closing.destroyed) << "the splash was deleted while start-up waited for it";
+    EXPECT_EQ(CIhmSplashWnd::Current(), nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<CIhmSplashWnd*>(window)) << "the closed splash is gone";
+}
+
 TEST_F(SplashFixture, OurOwnPictureIsBuiltIn)
 {
     CIhmSplashWnd::SetPictureLoader({});  // the resources' lookup

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class CIhmSplashWnd : public QWidget {
@@ -48,7 +49,7 @@ protected:
 private:
     CIhmSplashWnd(QImage picture, QWidget* owner);
     void CenterOnOwner(QWidget* owner);
-    void WaitUntilPainted();
+    static void WaitUntilPainted(const QPointer<CIhmSplashWnd>& splash);
 
     QImage m_picture;
     QFont m_font;
