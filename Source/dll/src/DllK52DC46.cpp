@@ -37,10 +37,11 @@ bool ParseLoaderAnswer(const std::uint8_t* bytes, std::uint32_t length, RespChar
 }
 
 int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs,
-                          std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess)
+                          std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess,
+                          IDllTraceUnit* step)
 {
     *result = kUndecodable;
-    CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit);
+    CDllTraceScope unit(step, dlltrace::kLoaderOrderUnit);
     std::vector<std::uint8_t> request(order.requestBytes);
     std::vector<std::uint8_t> response(order.responseBytes);
     std::uint32_t requestLength = order.requestBytes;
@@ -592,22 +593,30 @@ int CDllK52DC46::ReadTargetData(std::uint32_t order, std::uint32_t destination, 
     Order read{.code = order, .successes = std::move(successes), .outputsOnFailure = true};
     // The answer is decoded whatever the call gave; the call's error stands.
     read.readOn = {0, 10, 11, 12, 14, 15, 16, 17, 19, 20, 23, 86, 88, 89, 90, 92, 93, 94, 95};
-    const int done = Exchange(read, destination, in, result,
-                              [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                                  const std::int32_t called = *result;
-                                  RespChargeur answer;
-                                  if (!ParseLoaderAnswer(bytes, length, answer))
-                                      return called == kLoaderOk && undecodableIs96 && destination != kLoaderSimulator
-                                                 ? kUndecodable
-                                                 : called;
-                                  const std::int32_t decoded = m_converter->DecodeResponse(
-                                      nullptr, &Area(), order, bytes, length, destination, out);
-                                  return called != kLoaderOk ? called : decoded;
-                              },
-                              // In the order's own step: a step of its own would hold no command.
-                              [&](IDllTraceUnit& unit) {
-                                  unit.WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
-                              });
+    // The tables are an output of the read's own step, written once: by the
+    // converter into that step as it decodes them, or as they stand when the
+    // answer is not decoded. A step of the converter's own would hold them a
+    // second time.
+    CDllTraceScope step(nullptr, dlltrace::kLoaderOrderUnit);
+    bool decoded = false;
+    const int done = Exchange(
+        read, destination, in, result,
+        [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+            const std::int32_t called = *result;
+            RespChargeur answer;
+            if (!ParseLoaderAnswer(bytes, length, answer))
+                return called == kLoaderOk && undecodableIs96 && destination != kLoaderSimulator ? kUndecodable
+                                                                                                  : called;
+            decoded = true;
+            const std::int32_t decoding =
+                m_converter->DecodeResponse(step.get(), &Area(), order, bytes, length, destination, out);
+            return called != kLoaderOk ? called : decoding;
+        },
+        [&](IDllTraceUnit& unit) {
+            if (!decoded)
+                unit.WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
+        },
+        step.get());
     return done;
 }
 

@@ -398,6 +398,29 @@ TEST_F(OrdersTest, TargetDataReads)
     EXPECT_EQ(bridge->ReadDonnees(5, &result, &device), 1) << "only the parameter read insists on an answer";
 }
 
+// The tables of a target-data read are written once, into the read's own
+// step, whatever the read gave: decoded, decoded behind the call's error, or
+// as they stand when the answer does not parse.
+TEST_F(OrdersTest, ATargetDataReadTracesItsTablesOnceInItsOwnStep)
+{
+    const std::string data = Answer(19, [](RespChargeur& a) { a.set_zonedata(std::string(4, '\x07')); });
+    const struct {
+        const char* name;
+        std::int32_t called;
+        std::string answer;
+    } cases[] = {{"decoded", 0, data}, {"decoded behind the call's error", 10, data}, {"not decoded", 0, "\xFF"}};
+    RecordingTrace& trace = Trace();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.lines.clear();
+        Script(c.called, c.answer);
+        bridge->ReadDonnees(5, &result, &device);
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "7:19:DATA_CIBLE[92160]"), 1) << trace.Text();
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "4:19:DEST_CHARGEUR=5"), 1) << trace.Text();
+        ExpectEveryUnitNamesItsOrder(trace);
+    }
+}
+
 // Records the wait dialog with the loader calls made when it opened and closed.
 class RecordingWaitHost : public IDllWaitHost {
 public:

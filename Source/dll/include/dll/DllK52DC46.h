@@ -188,9 +188,11 @@ public:
     // those of a successful order, or of any with `outputsOnFailure`.
     using SuccessTrace = std::function<void(IDllTraceUnit& unit)>;
 
-    // The common exchange of every order.
+    // The common exchange of every order. Its trace step is `step` when the
+    // caller opened it, to write into it while it reads the answer, else one
+    // opened here.
     int Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs, std::int32_t* result,
-                 const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {});
+                 const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {}, IDllTraceUnit* step = nullptr);
 
 private:
     // A program read (6) or read-and-compare (5): the image, daughter-board

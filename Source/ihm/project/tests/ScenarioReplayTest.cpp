@@ -139,6 +139,15 @@ int StepsWithoutOneCommand(const QString& path)
     return steps;
 }
 
+// The elements named `name` anywhere in a trace file, inner steps included.
+int ElementsNamed(const QString& path, const char* name)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.toStdString().c_str()))
+        return -1;
+    return static_cast<int>(document.select_nodes(pugi::xpath_query(("//" + std::string(name)).c_str())).size());
+}
+
 // The header bytes of the program table that the trace does not carry: the
 // protection password (a secret) and the label mode and text.
 constexpr std::uint32_t kUntracedHeaderBegin = 469;
@@ -667,6 +676,7 @@ TEST_F(ScenarioReplay, AReadOfTheControllersDataIsOneStepWithItsOutputAndReplays
                   0u)
             << step.substr(0, 200);
         EXPECT_EQ(StepsWithOutput(trace, "DATA_CIBLE"), 1);
+        EXPECT_EQ(ElementsNamed(trace, "DATA_CIBLE"), 1) << "the tables are written once";
         EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
         EXPECT_TRUE(LooseElements(trace).empty());
         EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
