@@ -167,20 +167,25 @@ std::int32_t CDllK52DC49::EncodeRequest(IDllTraceUnit* given, LoaderExchangeArea
                                         std::uint8_t* request, std::uint32_t* requestLength, std::uint32_t order,
                                         std::uint32_t destination, const ConverterInputs& in)
 {
+    std::int32_t refused = 0;
     if (!CheckEntries(reinterpret_cast<const void*>(m_encode)))
-        return kNoConverter;
-    if (area && NeedsPermission(order, destination)) {
-        if (area->transferPermission == 0)
-            return kForbidden;
-        area->transferPermission = 0;
-    }
+        refused = kNoConverter;
+    else if (area && NeedsPermission(order, destination) && area->transferPermission == 0)
+        refused = kForbidden;
     const IDllTraceSession* session = GetDllTraceSession();
     const bool traced = order != kKeepAliveOrder || (session && session->IsKeepAliveLogged());
-    {
-        CDllTraceScope unit(traced ? given : nullptr, dlltrace::kLoaderOrderUnit, traced, true);
+    // A refused order is traced with its inputs in the step its caller gives,
+    // which takes the refusal: a step with the refusal alone would name no
+    // command. Asked alone, the encoding traces only what it sends.
+    if (traced && (refused == 0 || given)) {
+        CDllTraceScope unit(given, dlltrace::kLoaderOrderUnit, true, true);
         if (unit)
             TraceInputs(*unit.get(), order, destination, in);
     }
+    if (refused != 0)
+        return refused;
+    if (area && NeedsPermission(order, destination))
+        area->transferPermission = 0;
     return m_encode(nullptr, area, link, request, requestLength, order, in.metierTable, in.data, in.dataLength,
                     in.device, in.programImage, destination, in.carteFille ? in.carteFille->FlatImage() : nullptr,
                     in.labelTable ? in.labelTable->Image() : nullptr, const_cast<std::uint8_t*>(in.targetData),

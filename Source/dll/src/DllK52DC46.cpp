@@ -53,6 +53,10 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
                                                            &requestLength, order.code, destination, inputs)
                               : kLoaderNoConverter;
     }
+    // Without a converter to trace its inputs the step still names its order.
+    if (!m_converter && unit)
+        unit->WriteDestChargeur(dlltrace::kLoaderOrderUnit, static_cast<int>(order.code),
+                                static_cast<std::uint8_t>(destination));
     bool refusedUnopened = false;
     if (*result == kLoaderOk) {
         *result = CallChargeur(order.code, destination, request.data(), requestLength, response.data(),

@@ -229,6 +229,9 @@ int CDllK52DC46::CompareProgramme(std::uint32_t destination, std::uint8_t* image
         *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
                                                            &requestLength, 7, destination, in)
                               : kLoaderNoConverter;
+        // Without a converter to trace its inputs the step still names its order.
+        if (!m_converter && unit)
+            unit->WriteDestChargeur(dlltrace::kLoaderOrderUnit, 7, static_cast<std::uint8_t>(destination));
         // No loader call: the converter compares the inputs with the last read.
         if (*result == kLoaderOk) {
             ConverterOutputs out;

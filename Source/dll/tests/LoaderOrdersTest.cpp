@@ -421,6 +421,46 @@ TEST_F(OrdersTest, ATargetDataReadTracesItsTablesOnceInItsOwnStep)
     }
 }
 
+// An order refused before anything is sent, for want of the transfer
+// permission or of the converter, is traced in its own step as the order
+// with its inputs, then the refusal's code and its error, as a replay reads
+// a step; nothing of it stands in a step that names no order.
+TEST_F(OrdersTest, ARefusedOrderIsTracedAsItsOrderWithTheRefusal)
+{
+    std::uint8_t state[32];
+    const struct {
+        const char* header;
+        std::int32_t refusal;
+        std::function<int()> order;
+    } cases[] = {
+        {"4:9:DEST_CHARGEUR=5", kLoaderForbidden, [&] { return Write(); }},
+        {"4:6:DEST_CHARGEUR=5", kLoaderForbidden,
+         [&] { return bridge->ReadProgramme(5, reinterpret_cast<std::uint8_t*>(image.get()), nullptr, nullptr,
+                                            &result, &device); }},
+        {"4:1:DEST_CHARGEUR=5", kLoaderNoConverter,
+         [&] {
+             converter.Unload();
+             return bridge->ReadEtat(5, state, sizeof state, &result);
+         }},
+        {"4:7:DEST_CHARGEUR=5", kLoaderNoConverter,
+         [&] { return bridge->CompareProgramme(5, nullptr, nullptr, nullptr, &result); }},
+    };
+    RecordingTrace& trace = Trace();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        trace.lines.clear();
+        bridge->Area().transferPermission = 0;
+        EXPECT_EQ(c.order(), 0);
+        EXPECT_EQ(result, c.refusal);
+        ASSERT_GE(trace.lines.size(), 2u) << trace.Text();
+        EXPECT_EQ(trace.lines[0], "open");
+        EXPECT_EQ(trace.lines[1], c.header) << trace.Text();
+        EXPECT_TRUE(trace.Has(":ERREUR=")) << trace.Text();
+        ExpectEveryUnitNamesItsOrder(trace);
+    }
+    EXPECT_EQ(Log().calls, 0) << "nothing was sent";
+}
+
 // Records the wait dialog with the loader calls made when it opened and closed.
 class RecordingWaitHost : public IDllWaitHost {
 public:

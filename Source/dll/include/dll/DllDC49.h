@@ -58,7 +58,9 @@ public:
     // Builds the request of `order` into `request` (capacity in
     // *requestLength, length on return). Orders 5, 6 and 9 to a controller
     // need the area's transfer permission, which they consume: 12 without it
-    // (no trace, no call). 16 when the converter is missing.
+    // (no call). 16 when the converter is missing. A refused order's inputs
+    // are traced only into the given unit, the order's step that records the
+    // refusal.
     std::int32_t EncodeRequest(IDllTraceUnit* unit, LoaderExchangeArea* area, const CommLinkContext* link,
                                std::uint8_t* request, std::uint32_t* requestLength, std::uint32_t order,
                                std::uint32_t destination, const ConverterInputs& inputs);

@@ -148,6 +148,17 @@ int ElementsNamed(const QString& path, const char* name)
     return static_cast<int>(document.select_nodes(pugi::xpath_query(("//" + std::string(name)).c_str())).size());
 }
 
+// The report and the error of the first outermost step of a trace file, as
+// "report|error".
+std::string OutcomeOfFirstStep(const QString& path)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.toStdString().c_str()))
+        return "unreadable";
+    const pugi::xml_node step = document.child("OSTRANE").child("LOGS").child("Log");
+    return std::string(step.child_value("CMPT_RDU")) + "|" + step.child("MESSAGE").child_value("ERREUR");
+}
+
 // The header bytes of the program table that the trace does not carry: the
 // protection password (a secret) and the label mode and text.
 constexpr std::uint32_t kUntracedHeaderBegin = 469;
@@ -717,4 +728,59 @@ TEST_F(ScenarioReplay, AProgramComparisonIsOneCommandWithItsOutputsAndReplays)
     EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
     EXPECT_EQ(replayed.run, 1u);
     EXPECT_EQ(replayed.again, replayed.recorded);
+}
+
+// A program transfer to the controller that the password's permission does
+// not cover, refused before anything is sent, is recorded as its command
+// with its inputs, the refusal's code and its error: the replay runs it, and
+// the transfer is refused again the same way.
+TEST_F(ScenarioReplay, ARefusedProgramTransferIsRecordedAsItsCommandWithTheRefusalAndReplays)
+{
+    ASSERT_TRUE(NewProgramOnItsController());
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    std::vector<std::uint8_t> image(kProgramImageBytes, 0);
+    std::int32_t result = -1;
+    const struct {
+        const char* command;
+        std::function<int()> transfer;
+    } cases[] = {
+        {"LIRE_ET_COMPARER",
+         [&] {
+             return loader->ReadAndCompare(kLoaderController, image.data(), project->GetBoardImage(),
+                                           project->GetLabelImage(), &result, &controller.Record());
+         }},
+        {"ECRIRE_PROGRAMME",
+         [&] {
+             return loader->WriteProgramme(kLoaderController, image.data(), project->GetBoardImage(),
+                                           project->GetLabelImage(), &result, &controller.Record(), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        loader->Area().transferPermission = 0;
+        const Replayed replayed = RecordThenReplay(
+            [&] {
+                EXPECT_EQ(c.transfer(), 0);
+                EXPECT_EQ(result, kLoaderForbidden);
+            },
+            [&] { loader->Area().transferPermission = 0; }, kInstruLoaderOrder);
+        const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+        ASSERT_EQ(replayed.recorded.size(), 1u);
+        const std::string& step = replayed.recorded.front();
+        EXPECT_EQ(step.rfind(std::string(c.command) + "<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN>", 0),
+                  0u)
+            << step.substr(0, 200);
+        EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
+        EXPECT_TRUE(LooseElements(trace).empty());
+        const std::string outcome = OutcomeOfFirstStep(trace);
+        EXPECT_EQ(outcome.rfind("12|", 0), 0u) << outcome;
+        EXPECT_GT(outcome.size(), 3u) << "the refusal's error is recorded";
+        EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+        EXPECT_EQ(replayed.run, 1u);
+        EXPECT_EQ(replayed.again, replayed.recorded);
+        EXPECT_EQ(OutcomeOfFirstStep(folder.filePath(QStringLiteral("again.Log"))), outcome) << "refused again";
+    }
 }
