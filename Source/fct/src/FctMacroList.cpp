@@ -92,7 +92,7 @@ void CFctMacroList::BuildFromWizards()
         if (!wizard || wizard->GetWizardId() == kTimerWizardId)
             continue;
         CFctWizardBody body;
-        body.Take(wizard->LoadMacroData());
+        body.Take(wizard->LoadMacroData(CFctWizardMacro::BodyReader::kWorkshop));
         const int count = static_cast<int>(body.Graphics().size());
         for (CBaseObjet* graphic : body.Graphics()) {
             auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));

@@ -17,7 +17,9 @@
 #include "platform/Path.h"
 #include "shell/EscapedText.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -223,17 +225,36 @@ constexpr std::uint32_t kTextCorruptFile = 37185;
 
 // A body that cannot be read is named to the user, with what went wrong
 // when it is known: the library may hold many macros.
-void ReportDamagedBody(const QString& path, const QString& reason)
+QString DamagedBodyText(const QString& path, const QString& reason)
 {
     QString text = FormatText(LoadResString(kTextCorruptFile), {path});
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+    return text;
+}
+
+// What tells one state of a file from another: its path, size and time.
+QString FileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return path + QStringLiteral("|absent");
+    return QStringLiteral("%1|%2|%3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 }  // namespace
 
-CBaseObjet* CFctWizardMacro::LoadMacroData()
+void CFctWizardMacro::ReportUnreadableBody(const QString& text, BodyReader reader)
+{
+    const QString stamp = FileStamp(GetBodyFile());
+    const bool told = stamp == m_reportedBody;
+    m_reportedBody = stamp;
+    if (told && reader == BodyReader::kWorkshop)
+        return;
+    MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+}
+
+CBaseObjet* CFctWizardMacro::LoadMacroData(BodyReader reader)
 {
     const QString path = GetBodyFile();
     QFile file(path);
@@ -241,11 +262,11 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
         // The file's name with the system's reason.
         QString text;
         CBaseFileException(CBaseFileException::kGeneric, path, file.errorString()).GetErrorMessage(text);
-        MessageBoxText(text, kBaseMbOk | kBaseMbIconError);
+        ReportUnreadableBody(text, reader);
         return nullptr;
     }
     if (file.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportDamagedBody(path, QString());
+        ReportUnreadableBody(DamagedBodyText(path, QString()), reader);
         return nullptr;
     }
     QByteArray bytes = file.readAll();
@@ -265,15 +286,16 @@ CBaseObjet* CFctWizardMacro::LoadMacroData()
         if (!top || FindLoadedObject(storedId) != top)
             ThrowBaseException(CBaseException::kUnexpectedData);
         PostLoadObjects(stream);
+        m_reportedBody.clear();
         return top;
     } catch (const CBaseError& error) {
         CleanupAfterStreamFailure(nullptr);
         QString reason;
         error.GetErrorMessage(reason);
-        ReportDamagedBody(path, reason);
+        ReportUnreadableBody(DamagedBodyText(path, reason), reader);
     } catch (...) {
         CleanupAfterStreamFailure(nullptr);
-        ReportDamagedBody(path, QString());
+        ReportUnreadableBody(DamagedBodyText(path, QString()), reader);
     }
     return nullptr;
 }
@@ -287,7 +309,7 @@ int CFctWizardMacro::CountBlocks()
         document->SetBatchUpdating(true);
     ClearLoadMessages();
     CFctWizardBody body;
-    body.Take(LoadMacroData());
+    body.Take(LoadMacroData(BodyReader::kWorkshop));
     const int count = static_cast<int>(body.Graphics().size());
     body.Dispose();
     if (document)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -194,6 +195,52 @@ TEST_F(FctWizardBodyTest, BrokenBodiesGiveNoBlockAndNameTheirFile)
     EXPECT_EQ(wizard.CreateBlock(), nullptr);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages.front().startsWith(body)) << messages.messages.front().toStdString();
+}
+
+// The workshop reads its library again and again (at start-up, for each new
+// program, when the macro tab shows): it tells of a damaged body once, and
+// again once the file has changed; a person who asks for the macro is told
+// each time.
+TEST_F(FctWizardBodyTest, TheWorkshopTellsOfADamagedBodyOnceUntilItsFileChanges)
+{
+    using Reader = CFctWizardMacro::BodyReader;
+    const QString folder = MakeTwoMacroFolder();
+    const QString body = folder + QStringLiteral("/data.dat");
+    QFile full(body);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray bytes = full.readAll();
+    full.close();
+    CFctWizardMacro wizard(1001);
+    ASSERT_TRUE(wizard.LoadFromFolder(folder));
+    struct Step {
+        const char* name;
+        std::optional<QByteArray> write;  // the body written before the read
+        Reader reader;
+        bool read;
+        int told;
+    };
+    const Step steps[] = {
+        {"the first read of a damaged body", bytes.left(bytes.size() / 2), Reader::kWorkshop, false, 1},
+        {"the workshop reads it again", std::nullopt, Reader::kWorkshop, false, 0},
+        {"a person asks for it", std::nullopt, Reader::kPerson, false, 1},
+        {"the workshop after the person", std::nullopt, Reader::kWorkshop, false, 0},
+        {"damaged otherwise", bytes.left(28), Reader::kWorkshop, false, 1},
+        {"whole again", bytes, Reader::kWorkshop, true, 0},
+        {"damaged as the first time", bytes.left(bytes.size() / 2), Reader::kWorkshop, false, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.write)
+            WriteText(body, *step.write);
+        messages.messages.clear();
+        CFctWizardBody read;
+        read.Take(wizard.LoadMacroData(step.reader));
+        EXPECT_EQ(!read.Graphics().empty(), step.read);
+        read.Dispose();
+        const auto naming = std::count_if(messages.messages.begin(), messages.messages.end(),
+                                          [&](const QString& shown) { return shown.contains(body); });
+        EXPECT_EQ(naming, step.told);
+    }
 }
 
 TEST_F(FctWizardBodyTest, TheMacroListIsBuiltFromTheMacroTab)

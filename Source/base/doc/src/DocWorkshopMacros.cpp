@@ -20,7 +20,7 @@ namespace {
 bool DiffersFromProgram(CFctWizardMacro& wizard, const QString& name, CFctGraphe& graph)
 {
     CFctWizardBody copy;
-    copy.Take(wizard.LoadMacroData());
+    copy.Take(wizard.LoadMacroData(CFctWizardMacro::BodyReader::kWorkshop));
     bool differs = false;
     for (CBaseObjet* graphic : copy.Graphics()) {
         auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));

@@ -139,9 +139,15 @@ public:
 
     // Reads the folder's picture and texts; TRUE when TYPE names a family.
     bool LoadFromFolder(const QString& folder);
+    // Who wants the body read: a person, for the macro they chose, or the
+    // workshop, reading its library (at start-up, for each new program, when
+    // the macro tab shows).
+    enum class BodyReader { kPerson, kWorkshop };
     // The body's top object, or null: a body that cannot be read or is
-    // damaged is shown with its file's name and the reason.
-    CBaseObjet* LoadMacroData();
+    // damaged is shown with its file's name and the reason. The workshop's
+    // own reads show it once, until the file changes: the library is read
+    // again and again, and the person is told of one damaged file once.
+    CBaseObjet* LoadMacroData(BodyReader reader = BodyReader::kPerson);
     // The first block graphic of the body with its block, or null.
     CBaseObjet* CreateBlock();
 
@@ -161,6 +167,9 @@ public:
 
 private:
     bool Get(const QString& section, const QString& key, QString& out) const;
+    // Shows the body file's failure, unless the workshop reads a file it
+    // already showed as it is now.
+    void ReportUnreadableBody(const QString& text, BodyReader reader);
 
     k52::platform::PictureHandle m_picture;
     QString m_tooltip;
@@ -168,6 +177,9 @@ private:
     QString m_textFile;
     int m_family = kWizardFamilyFbd;
     int m_workshopMark = 0;
+    // The body file last shown as unreadable, its path, size and time;
+    // empty once a read succeeds.
+    QString m_reportedBody;
 };
 
 class CFctWizardTimer : public CFctBaseWizard {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 #include "AppCommandsFixture.h"
@@ -589,6 +590,65 @@ TEST_F(PaletteWorkshop, AMacroThatCannotBeWrittenAgainStaysInTheLibrary)
 
     RemoveWizardFolder(folder);
     RemoveWizardFolder(other);
+    SetFctLibraryHost(previousLibrary);
+    SetUserDataFolderOverride(QString());
+}
+
+// A library macro stored before the current format whose body is damaged
+// is told once, when the workshop reads its library: the macro tab, which
+// takes each older macro it shows to write it again, finds the body as
+// damaged as it was and says nothing more of it.
+TEST_F(PaletteWorkshop, AnOlderMacroWithADamagedBodyIsToldOnceAndNotAgainByTheMacroTab)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    ASSERT_TRUE(Start());
+    IconWritingHost library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
+    const std::unique_ptr<QMimeData> drag = DragProgramMacro(QStringLiteral("PUMP"));
+    ASSERT_NE(drag, nullptr);
+    CIhmToolBarItem* macroTab = MacroTab();
+    ASSERT_NE(macroTab, nullptr);
+    ChooseTab(*macroTab);
+    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
+    ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
+    CFctWizardMacro* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+    ASSERT_NE(pump, nullptr);
+    ChooseTab(*Tabs(true).front());
+
+    // Its body of format 70, cut in the middle of its records.
+    const QString body = pump->GetBodyFile();
+    QFile file(body);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes = bytes.left(bytes.size() / 2);
+    bytes[16] = char(70);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(GetModelPaletteSource().StoredFormat(pump), 70);
+
+    SetMacroReconfigurationDialog([](IFctDocument*, CFctMacroDef&, bool) { return true; });
+    const std::size_t before = host.shown().size();
+    const auto naming = [&] {
+        return std::count_if(host.shown().begin() + std::ptrdiff_t(before), host.shown().end(),
+                             [&](const auto& box) { return box.text.contains(body); });
+    };
+    // The library read as a program starts tells of it.
+    QStringList names;
+    project->CheckWorkshopMacros(names);
+    EXPECT_EQ(naming(), 1);
+    // The macro tab shown, left and shown again.
+    ChooseTab(*macroTab);
+    ChooseTab(*Tabs(true).front());
+    ChooseTab(*macroTab);
+    EXPECT_EQ(naming(), 1) << "the macro tab told of the damaged body again";
+    EXPECT_EQ(QFile(body).size(), bytes.size()) << "the body is left as it was";
+    SetMacroReconfigurationDialog(nullptr);
+
+    RemoveWizardFolder(pump->GetFolder());
     SetFctLibraryHost(previousLibrary);
     SetUserDataFolderOverride(QString());
 }

@@ -646,7 +646,7 @@ void CIhmBarFBD::ReconfigureMacro(std::uint32_t command, bool silent)
     const std::int32_t tabId = m_tab->id;
     DisableControlNbMaxInstancesReached noLimits;
     InhibSlotCounting noSlots;
-    std::unique_ptr<IIhmMacroBody> body = m_source.LoadMacroBody(wizard, *GetDragSource());
+    std::unique_ptr<IIhmMacroBody> body = m_source.LoadMacroBody(wizard, *GetDragSource(), silent);
     if (!body || !body->Configure(silent))
         return;
     const QString identifier = body->Identifier();

@@ -427,10 +427,12 @@ public:
         return static_cast<std::uint8_t>(head[kFormatOffset]);
     }
 
-    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) override
+    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer, bool silent) override
     {
         auto* macroWizard = dynamic_cast<CFctWizardMacro*>(wizard);
-        CBaseObjet* top = macroWizard ? macroWizard->LoadMacroData() : nullptr;
+        CBaseObjet* top = macroWizard ? macroWizard->LoadMacroData(silent ? CFctWizardMacro::BodyReader::kWorkshop
+                                                                          : CFctWizardMacro::BodyReader::kPerson)
+                                      : nullptr;
         if (!top)
             return nullptr;
         sPaletteDrop content;

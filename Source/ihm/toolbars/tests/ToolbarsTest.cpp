@@ -661,7 +661,7 @@ struct FakePalette : IIhmPaletteSource {
         return found == formats.end() ? 71 : found->second;
     }
     std::map<std::int32_t, int> formats;
-    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet*, CIhmDragSource&) override
+    std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet*, CIhmDragSource&, bool) override
     {
         return std::make_unique<Body>(*this);
     }

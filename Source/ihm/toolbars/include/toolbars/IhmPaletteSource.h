@@ -124,11 +124,13 @@ public:
     virtual sLibraryMacro LibraryMacro(const QString& identifier) = 0;
     // Whether library macros can be reconfigured (a configuration dialog
     // is there), and the body of one, written back through `writer`; null
-    // when it cannot be read.
+    // when it cannot be read. A silent reconfiguration, which the person did
+    // not ask for, does not show again a damaged body already shown.
     virtual bool CanReconfigure() = 0;
     // The format its body was stored in; -1 when unknown.
     virtual int StoredFormat(CBaseObjet* wizard) = 0;
-    virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer) = 0;
+    virtual std::unique_ptr<IIhmMacroBody> LoadMacroBody(CBaseObjet* wizard, CIhmDragSource& writer,
+                                                         bool silent) = 0;
     // A copy of a library macro to put back; null when it cannot be made.
     virtual std::unique_ptr<IIhmKeptMacro> KeepMacro(CBaseObjet* wizard) = 0;
 };
