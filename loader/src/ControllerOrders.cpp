@@ -299,8 +299,14 @@ std::int32_t RunControllerOrder(OrderContext& order)
     }
     case 76: return ReadZone(order, link, Z::ZoneMessage, map::kMessages, 3, kExtended);
     case 77: return ReadZone(order, link, Z::DataCmdCrRet, kDatalogInfo, 3, kExtended);
-    case 78: return order.Out(Z::ZoneLabels).allocated ? ReadZone(order, link, Z::ZoneLabels, map::kLabels, 3, kExtended)
-                                                      : kBadArgument;
+    case 78: {
+        OutZone& out = order.Out(Z::ZoneLabels);
+        if (!out.allocated)
+            return kBadArgument;
+        // As the data-log area's: its size first, then each block read.
+        order.Progress(static_cast<std::int32_t>(out.bytes.size()), 0, 1, 1);
+        return ReadZone(order, link, Z::ZoneLabels, map::kLabels, 3, kExtended);
+    }
     case 79: return order.Out(Z::ZoneParamCF).allocated
                         ? ReadZone(order, link, Z::ZoneParamCF, map::kParamCF, 3, kExtended)
                         : kBadArgument;

@@ -72,6 +72,27 @@ TEST_F(ChargeurTest, ANumberedReadReportsEveryBlockButItsLast)
     }
 }
 
+// The label zone, read after the data-log area, shows its progress as the
+// area's does: its size first, then each block but the last, which the end
+// of the read reports.
+TEST_F(ChargeurTest, TheLabelZoneReportsItsSizeThenEachBlockButItsLast)
+{
+    constexpr std::uint32_t kLabelBytes = 34338;
+    constexpr std::uint32_t kWholeBlocks = kLabelBytes / 2048;
+    Comm().calls.clear();
+    ProgressCalls().clear();
+    RequestChargeur request = Request(1, 78);
+    Ethernet(request, 42424);
+    SetLength(request.mutable_zonelabels(), kLabelBytes);
+    RespChargeur response;
+    EXPECT_EQ(Call(request, &response, 1u << 20), 0);
+    std::vector<Progress> progress{{kLabelBytes, 0, 1, 1}};
+    progress.insert(progress.end(), kWholeBlocks, Progress{0, 2048, 1, 0});
+    EXPECT_EQ(ProgressCalls(), progress);
+    EXPECT_EQ(Reads(Comm().calls).size(), kWholeBlocks + 1);
+    EXPECT_EQ(response.zonelabels().size(), kLabelBytes);
+}
+
 TEST_F(ChargeurTest, FailingBlockRetriesTheWholeSpan)
 {
     RequestChargeur request = Request(5, 72);

@@ -77,7 +77,7 @@ int CDllK52DC46::Ordre78(std::uint32_t destination, ILabelTable* labels, std::in
 {
     ConverterOutputs out;
     out.labelTable = labels;
-    return Exchange({.code = 78, .successOf11 = -1}, destination, {}, result,
+    return Exchange({.code = 78, .progress = kLoaderProgress, .successOf11 = -1}, destination, {}, result,
                     [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
                         return m_converter->DecodeResponse(nullptr, &Area(), 78, bytes, length, destination, out);
                     });

@@ -84,6 +84,11 @@ int CDllLoaderJoins::Ordre75(std::uint32_t destination, void* output, std::uint3
     return m_bridge.Ordre75(destination, static_cast<std::uint8_t*>(output), capacity, parameter, result);
 }
 
+int CDllLoaderJoins::Ordre78(std::uint32_t destination, void* labels, std::int32_t* result)
+{
+    return m_bridge.Ordre78(destination, AsLabels(labels), result);
+}
+
 int CDllLoaderJoins::StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller)
 {
     return m_bridge.StartMonitoring(destination, result, controller);

@@ -33,6 +33,7 @@ public:
                        std::int32_t* result, const DES_K7* controller) override;
     int Ordre75(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
                 std::int32_t* result) override;
+    int Ordre78(std::uint32_t destination, void* labels, std::int32_t* result) override;
     int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) override;
     DllSessionRef CurrentSession() override;
     int KeepAlive(const DllSessionRef& session, std::uint32_t destination, std::int32_t* result) override;

@@ -88,6 +88,17 @@ int CDllLoaderWorkers::StartOrdre75Async(std::uint32_t destination, void* output
         result, done, true);
 }
 
+int CDllLoaderWorkers::StartOrdre78Async(std::uint32_t destination, void* labels, std::int32_t* result, Event* done)
+{
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.Ordre78(destination, labels, &code);
+            return code;
+        },
+        result, done, true);
+}
+
 int CDllLoaderWorkers::StartMonitoringAsync(std::uint32_t destination, const DES_K7* controller,
                                             std::int32_t* result, Event* done)
 {

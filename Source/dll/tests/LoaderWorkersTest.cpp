@@ -73,6 +73,10 @@ public:
         return Run("Ordre75 " + std::to_string(d) + " " + std::to_string(capacity) + " " + std::to_string(parameter),
                    r);
     }
+    int Ordre78(std::uint32_t d, void* labels, std::int32_t* r) override
+    {
+        return Run("Ordre78 " + std::to_string(d) + " " + Tag(labels), r);
+    }
     int StartMonitoring(std::uint32_t d, std::int32_t* r, const DES_K7*) override
     {
         return Run("StartMonitoring " + std::to_string(d), r);
@@ -203,6 +207,7 @@ TEST_F(LoaderWorkersTest, EachProgramAndMonitoringStarterRunsItsOperation)
         {"ReadAndCompare 3 3",
          [&] { return workers.StartReadAndCompareAsync(3, &image, &controller, nullptr, nullptr, &result, &done); }},
         {"Ordre75 1 4096 99", [&] { return workers.StartOrdre75Async(1, nullptr, 4096, 99, &result, &done); }},
+        {"Ordre78 1 3", [&] { return workers.StartOrdre78Async(1, &image, &result, &done); }},
         {"StartMonitoring 3", [&] { return workers.StartMonitoringAsync(3, &controller, &result, &done); }},
     };
     for (const Case& c : cases) {

@@ -71,17 +71,23 @@ DatalogReadOutcome ReadDatalogs(IDatalogController& controller, IDatalogReadUi& 
     std::int32_t readResult = 0;
     if (!controller.StartOrdre75Async(area.data(), size, size, &readResult, &done))
         return outcome;
-    ui.WaitUntil(done);
+    bool read = ui.WaitUntil(done);
     done.Wait();
-    if (readResult != 0)
+    if (!read || readResult != 0)
+        return outcome;
+
+    // The label zone is long to read too: it shows its progress as well.
+    std::vector<std::uint8_t> labels(CFctLabelTable::kSize, 0);
+    done.Reset();
+    std::int32_t labelsResult = 0;
+    if (!controller.StartOrdre78Async(labels.data(), &labelsResult, &done))
+        return outcome;
+    read = ui.WaitUntil(done);
+    done.Wait();
+    if (!read || labelsResult != 0)
         return outcome;
 
     ui.SetBusy(true);
-    std::vector<std::uint8_t> labels(CFctLabelTable::kSize, 0);
-    if (!controller.Ordre78(labels.data(), &result)) {
-        ui.SetBusy(false);
-        return outcome;
-    }
     const QDate date = now.date();
     const QTime time = now.time();
     const QString stamp =

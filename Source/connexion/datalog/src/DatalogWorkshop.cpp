@@ -24,6 +24,10 @@ private:
 };
 }  // namespace
 
+CWorkshopDatalogController::CWorkshopDatalogController(CDllK52DC46& bridge) : m_bridge(bridge) {}
+
+CWorkshopDatalogController::~CWorkshopDatalogController() = default;
+
 int CWorkshopDatalogController::ReadEtat(std::int32_t* state)
 {
     std::uint8_t bytes[kStateBytes] = {};
@@ -48,10 +52,11 @@ int CWorkshopDatalogController::StartOrdre75Async(std::uint8_t* buffer, std::uin
     return m_bridge.Workers().StartOrdre75Async(kController, buffer, capacity, parameter, result, done);
 }
 
-int CWorkshopDatalogController::Ordre78(std::uint8_t* labelTable, std::int32_t* result)
+int CWorkshopDatalogController::StartOrdre78Async(std::uint8_t* labelTable, std::int32_t* result,
+                                                  k52::platform::Event* done)
 {
-    LabelBuffer labels(labelTable);
-    return m_bridge.Ordre78(kController, &labels, result);
+    m_labels = std::make_unique<LabelBuffer>(labelTable);
+    return m_bridge.Workers().StartOrdre78Async(kController, m_labels.get(), result, done);
 }
 
 int CWorkshopDatalogController::Ordre83(std::int32_t* result)

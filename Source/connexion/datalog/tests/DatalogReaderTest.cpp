@@ -45,11 +45,12 @@ public:
         done->Set();
         return 1;
     }
-    int Ordre78(std::uint8_t* table, std::int32_t* result) override
+    int StartOrdre78Async(std::uint8_t* table, std::int32_t* result, k52::platform::Event* done) override
     {
         calls.push_back("78");
         std::copy(labels.bytes.begin(), labels.bytes.end(), table);
-        *result = 0;
+        *result = labelsResult;
+        done->Set();
         return 1;
     }
     int Ordre83(std::int32_t* result) override
@@ -65,18 +66,23 @@ public:
     std::array<std::uint32_t, 3> offsets{0, 1000, 2000};
     Bytes area;
     LabelTableFixture labels;
+    std::int32_t labelsResult = 0;
     std::vector<std::string> calls;
 };
 
+// Waits for each read, the person cancelling the one `cancelled` numbers
+// (from 1).
 class FakeReadUi : public IDatalogReadUi {
 public:
-    void WaitUntil(k52::platform::Event& done) override
+    bool WaitUntil(k52::platform::Event& done) override
     {
         ++waits;
         done.Wait();
+        return waits != cancelled;
     }
     void SetBusy(bool) override {}
     int waits = 0;
+    int cancelled = 0;
 };
 
 QByteArray ReadAll(const QString& path)
@@ -132,6 +138,48 @@ TEST_F(DatalogReaderTest, AStoppedControllerIsReadIntoOneFilePerEnabledGroup)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("#40036\nplant_1_8_26_12_03_07_08_09.csv"));
+}
+
+// The label zone is read as the area is: on a worker, with the progress
+// window until its read ends. A Cancel in either window, or a read that
+// fails, ends the reading: no file, no summary, the controller's reading
+// not closed, and the dialog stays for another try.
+TEST_F(DatalogReaderTest, EachReadShowsItsProgressAndACancelEndsTheReading)
+{
+    struct Case {
+        const char* what;
+        int cancelled;
+        std::int32_t labelsResult;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the area's read cancelled", 1, 0, {"state", "77", "75 4096 4096"}},
+        {"the label zone's read cancelled", 2, 0, {"state", "77", "75 4096 4096", "78"}},
+        {"the label zone's read failed", 0, 10, {"state", "77", "75 4096 4096", "78"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller.calls.clear();
+        controller.labelsResult = c.labelsResult;
+        readUi.waits = 0;
+        readUi.cancelled = c.cancelled;
+        ui.boxes.clear();
+        const DatalogReadOutcome outcome = Read();
+        EXPECT_FALSE(outcome.close);
+        EXPECT_EQ(controller.calls, c.calls);
+        EXPECT_EQ(readUi.waits, c.cancelled == 1 ? 1 : 2);
+        EXPECT_TRUE(outcome.written.isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+    // Read to its end: a window for each of the two reads.
+    controller.calls.clear();
+    controller.labelsResult = 0;
+    readUi.waits = 0;
+    readUi.cancelled = 0;
+    EXPECT_TRUE(Read().close);
+    EXPECT_EQ(readUi.waits, 2);
+    EXPECT_EQ(controller.calls.back(), "83");
 }
 
 // A folder typed that does not exist yet is made, as the person expects,

@@ -1,10 +1,12 @@
 // The long loader operations on worker threads: program writes and reads,
-// read-and-compare, the start of monitoring, order 75, firmware, boot-loader
+// read-and-compare, the start of monitoring, orders 75 and 78 (the data-log
+// area and the label zone), firmware, boot-loader
 // and image loads, and the keep-alive exchange. A starter copies its
 // arguments into its own worker, so two starts of one kind never share them;
 // the worker runs the loader bridge's synchronous operation, stores its
 // result, signals the caller's event and, for the program, comparison,
-// order-75 and monitoring operations, sets the progress to complete.
+// order-75, order-78 and monitoring operations, sets the progress to
+// complete.
 //
 // Threads are never killed: the owner waits for every worker it started
 // before any module is unloaded.
@@ -43,6 +45,8 @@ public:
     // At most `capacity` bytes of the answer reach `output`.
     virtual int Ordre75(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
                         std::int32_t* result) = 0;
+    // The label zone into `labels`, an ILabelTable.
+    virtual int Ordre78(std::uint32_t destination, void* labels, std::int32_t* result) = 0;
     virtual int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) = 0;
 
     // The session bound now (the one that asks for a keep-alive).
@@ -87,7 +91,7 @@ public:
     CDllLoaderWorkers(const CDllLoaderWorkers&) = delete;
     CDllLoaderWorkers& operator=(const CDllLoaderWorkers&) = delete;
 
-    // Called with (1, 1, 0, 1) when a program, comparison, order-75 or
+    // Called with (1, 1, 0, 1) when a program, comparison, order-75, order-78 or
     // monitoring worker ends (the wait dialog then shows it complete);
     // LoaderProgressCallback unless set otherwise.
     void SetProgressCallback(ProgressFunction progress) { m_progress.store(progress); }
@@ -101,6 +105,8 @@ public:
     // `output` holds `capacity` bytes; a longer answer is refused (15).
     int StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
                           std::int32_t* result, Event* done);
+    // `labels`, an ILabelTable, must outlive the thread.
+    int StartOrdre78Async(std::uint32_t destination, void* labels, std::int32_t* result, Event* done);
     // Serves the session bound now; `result` must outlive the thread.
     int StartKeepAliveAsync(std::uint32_t destination, std::int32_t* result);
     int StartReadAndCompareAsync(std::uint32_t destination, void* programImage, const DES_K7* controller,

@@ -11,6 +11,7 @@
 #include "app/BaseRessources.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
+#include "doc/DocHosts.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalRun.h"
 #include "shell/PathUtil.h"
@@ -26,19 +27,23 @@ constexpr int kFileNameIds[3] = {CIhmDlgReadDatalog::kFileName1, CIhmDlgReadData
 constexpr int kRangeIds[3] = {CIhmDlgReadDatalog::kRange1, CIhmDlgReadDatalog::kRange2,
                               CIhmDlgReadDatalog::kRange3};
 
-// The transfer dialog while the area is read, the wait cursor while the
-// files are written.
+// The transfer dialog while the area and the label zone are read, the
+// wait cursor while the files are written. The program's wait gives the
+// dialog its Cancel, which ends the controller's exchanges.
 class DatalogReadUi : public IDatalogReadUi {
 public:
     explicit DatalogReadUi(QWidget* parent) : m_parent(parent) {}
     ~DatalogReadUi() override { SetBusy(false); }
-    void WaitUntil(k52::platform::Event& done) override
+    bool WaitUntil(k52::platform::Event& done) override
     {
         if (done.Wait(std::chrono::milliseconds(0)))
-            return;
+            return true;
+        if (IDocWaits* waits = GetDocServices().waits)
+            return waits->WaitWithProgress(done, LoadShellString(kTextReading));
         CIhmDlgAttenteProgress dialog(m_parent, LoadShellString(kTextReading));
         dialog.m_hDone = &done;
         dialog.DoModal();
+        return true;
     }
     void SetBusy(bool busy) override
     {

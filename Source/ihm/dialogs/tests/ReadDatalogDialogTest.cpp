@@ -45,10 +45,11 @@ public:
         done->Set();
         return 1;
     }
-    int Ordre78(std::uint8_t* table, std::int32_t* result) override
+    int StartOrdre78Async(std::uint8_t* table, std::int32_t* result, k52::platform::Event* done) override
     {
         std::fill(table, table + CFctLabelTable::kSize, 0);
         *result = 0;
+        done->Set();
         return 1;
     }
     int Ordre83(std::int32_t* result) override

@@ -1,7 +1,8 @@
 // Reading the controller's data logs into CSV files: the controller is
 // stopped when the user agrees, its data-log area and label zone are read
-// through the loader bridge, and one file per enabled group is written into
-// the chosen folder.
+// through the loader bridge, each with its progress and a Cancel that ends
+// the reading, and one file per enabled group is written into the chosen
+// folder.
 #pragma once
 
 #include <array>
@@ -27,17 +28,20 @@ public:
     // on a worker; 0 when it could not start (the event is then never set).
     virtual int StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter,
                                   std::int32_t* result, k52::platform::Event* done) = 0;
-    // The 53282-byte label zone.
-    virtual int Ordre78(std::uint8_t* labelTable, std::int32_t* result) = 0;
+    // Reads the 53282-byte label zone into `labelTable` on a worker; 0 when
+    // it could not start (the event is then never set).
+    virtual int StartOrdre78Async(std::uint8_t* labelTable, std::int32_t* result, k52::platform::Event* done) = 0;
     virtual int Ordre83(std::int32_t* result) = 0;
 };
 
-// What the reading shows: the wait dialog until the area is read, and the
-// wait cursor while it writes.
+// What the reading shows: the progress of each read of the controller, the
+// area's and the label zone's, until it ends, and the wait cursor while it
+// writes.
 class IDatalogReadUi {
 public:
     virtual ~IDatalogReadUi() = default;
-    virtual void WaitUntil(k52::platform::Event& done) = 0;
+    // False when the person cancelled the read; it has ended all the same.
+    virtual bool WaitUntil(k52::platform::Event& done) = 0;
     virtual void SetBusy(bool busy) = 0;
 };
 
