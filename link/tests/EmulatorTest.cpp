@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -185,6 +188,25 @@ TEST_F(EmulatorFaults, RulesByRequest)
     EXPECT_EQ(ReadStatus(status), 1);
 }
 
+// A rule that waits for a request at another address counts only the
+// requests after it: the same read is served before that request, refused
+// once after it, then served again.
+TEST_F(EmulatorFaults, ARuleAfterARequestCountsOnlyTheRequestsThatFollowIt)
+{
+    ctx.TcpPort = emulator.Port();
+    ASSERT_EQ(OpenLink(), 0);
+    emulator.AddFault({k52emu::RequestKind::Read, k52emu::kStatusWord, 0, 1, k52emu::Fault::PublicBusy, 0},
+                      k52emu::kBootVersion);
+    Bytes status;
+    EXPECT_EQ(ReadStatus(status), 0) << "before the request it waits for";
+    Bytes boot(3);
+    EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 3, k52emu::kBootVersion, boot.data()),
+              0)
+        << "the request it waits for is not one it counts";
+    EXPECT_EQ(ReadStatus(status), 1) << "the first after it";
+    EXPECT_EQ(ReadStatus(status), 0) << "once only";
+}
+
 TEST_F(EmulatorFaults, RefusedConnections)
 {
     emulator.SetRefuseConnections(true);
@@ -225,6 +247,58 @@ TEST(K52emu, ServesAndLogsARead)
     EXPECT_NE(line.find("\"kind\":\"read\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"address\":61440"), std::string::npos) << line;
     EXPECT_NE(line.find("\"count\":3"), std::string::npos) << line;
+}
+
+// k52emu holds the answer to the first read at an address that comes after a
+// request at another: a read there before it is served, the one after it
+// gets no answer until k52emu receives SIGUSR1, and then gets its answer.
+TEST(K52emu, HoldsTheReadAfterARequestUntilItIsSignalled)
+{
+    const linktest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string logFile = (folder.Path() / "k52emu-log.jsonl").string();
+    const std::string repliesFile = (folder.Path() / "k52emu-replies.jsonl").string();
+    const std::uint16_t port = linktest::FreeLoopbackPort();
+    linktest::ChildProcess emu({K52_EMU_PROGRAM, "--port", std::to_string(port), "--seconds", "60", "--log", logFile,
+                                "--replies", repliesFile, "--discovery-port", "0", "--hold-read",
+                                std::to_string(k52emu::kStatusWord), "--hold-after",
+                                std::to_string(k52emu::kBootVersion)});
+    ASSERT_TRUE(emu.WaitFor("listening on 127.0.0.1:" + std::to_string(port), std::chrono::seconds(10)))
+        << emu.Output();
+    const auto lines = [](const std::string& file) {
+        std::ifstream log(file);
+        int count = 0;
+        for (std::string line; std::getline(log, line);)
+            ++count;
+        return count;
+    };
+
+    CommLink link;
+    CommLinkContext ctx = linktest::LoopbackContext(port);
+    ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, 0, nullptr), 0);
+    const auto readStatus = [&link] {
+        Bytes status(4);
+        return link.Command(kProduct, kCommReadBase, nullptr, nullptr, 30000, 3, 4, k52emu::kStatusWord,
+                            status.data());
+    };
+    EXPECT_EQ(readStatus(), 0) << "before the request it waits for";
+    Bytes boot(3);
+    EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 3, k52emu::kBootVersion, boot.data()),
+              0);
+    std::int32_t held = -1;
+    std::thread reader([&] { held = readStatus(); });
+    // The request came; its answer waits for the signal.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lines(logFile) < 3 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(lines(logFile), 3);
+    EXPECT_EQ(lines(repliesFile), 2) << "the held answer went before the signal";
+    EXPECT_TRUE(emu.Signal(SIGUSR1));
+    reader.join();
+    EXPECT_EQ(held, 0) << "the held read got its answer once k52emu was signalled";
+    EXPECT_EQ(lines(repliesFile), 3);
+    link.Command(kProduct, kCommClose, nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    emu.StopAndCollect();
 }
 
 } // namespace

@@ -126,6 +126,11 @@ bool ChildProcess::WaitFor(const std::string& text, std::chrono::milliseconds ti
     return true;
 }
 
+bool ChildProcess::Signal(int signal) const
+{
+    return pid_ > 0 && kill(pid_, signal) == 0;
+}
+
 std::string ChildProcess::StopAndCollect()
 {
     if (pid_ > 0) {

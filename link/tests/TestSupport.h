@@ -69,6 +69,8 @@ public:
     bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
     // Stops the child and returns everything it wrote.
     std::string StopAndCollect();
+    // Sends the child a signal; false when it is not running.
+    bool Signal(int signal) const;
     const std::string& Output() const { return output_; }
 
 private:

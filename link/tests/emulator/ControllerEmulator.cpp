@@ -616,17 +616,24 @@ void ControllerEmulator::ServeFrames(Connection& connection)
 
 std::optional<FaultRule> ControllerEmulator::TakeFault(RequestKind kind, std::uint32_t address)
 {
-    for (auto& [rule, seen] : faults_) {
-        if ((rule.kind && *rule.kind != kind) || (rule.address && *rule.address != address) || rule.times == 0)
+    std::optional<FaultRule> taken;
+    for (ActiveFault& active : faults_) {
+        FaultRule& rule = active.rule;
+        if (taken || (active.after && !active.armed) || (rule.kind && *rule.kind != kind) ||
+            (rule.address && *rule.address != address) || rule.times == 0)
             continue;
-        ++seen;
-        if (rule.nth != 0 && seen != rule.nth)
+        ++active.seen;
+        if (rule.nth != 0 && active.seen != rule.nth)
             continue;
         if (rule.times > 0)
             --rule.times;
-        return rule;
+        taken = rule;
     }
-    return std::nullopt;
+    // Armed after the match: the request the rule waits for is not one it counts.
+    for (ActiveFault& active : faults_)
+        if (active.after && *active.after == address)
+            active.armed = true;
+    return taken;
 }
 
 bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
@@ -746,10 +753,10 @@ bool ControllerEmulator::HandleRequest(Connection& connection, Bytes frame)
     return keepOpen && sent;
 }
 
-void ControllerEmulator::AddFault(const FaultRule& rule)
+void ControllerEmulator::AddFault(const FaultRule& rule, std::optional<std::uint32_t> after)
 {
     std::lock_guard lock(mutex_);
-    faults_.emplace_back(rule, 0);
+    faults_.push_back({rule, after});
 }
 
 void ControllerEmulator::ClearFaults()

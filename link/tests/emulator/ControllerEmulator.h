@@ -119,7 +119,9 @@ public:
     // Cycles the written program has run since it last started (0: none, or no simulator).
     std::uint64_t CyclesRun();
 
-    void AddFault(const FaultRule& rule);
+    // `after`: the rule counts only the requests that come after one at that
+    // address (not that one); from the first request when absent.
+    void AddFault(const FaultRule& rule, std::optional<std::uint32_t> after = std::nullopt);
     void ClearFaults();
     void SetRefuseConnections(bool refuse) { refuseConnections_ = refuse; }
     // Held replies go out: those held now and those of later HoldReply faults.
@@ -179,7 +181,13 @@ private:
     mutable std::mutex mutex_;
     ControllerState state_;
     std::vector<LogEntry> log_;
-    std::vector<std::pair<FaultRule, int>> faults_; // rule, matching requests seen
+    struct ActiveFault {
+        FaultRule rule;
+        std::optional<std::uint32_t> after;
+        int seen = 0;        // matching requests seen
+        bool armed = false;  // a request at `after` has come
+    };
+    std::vector<ActiveFault> faults_;
     TlsSessionInfo tlsInfo_;
     std::function<void(const LogEntry&)> sink_;
     std::function<void(const LogEntry&)> replySink_;

@@ -26,8 +26,10 @@
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t releaseAsked = 0;
 
 void OnSignal(int) { interrupted = 1; }
+void OnRelease(int) { releaseAsked = 1; }
 
 int Usage()
 {
@@ -35,6 +37,7 @@ int Usage()
                  "              [--port N] [--discovery-port N] [--interface NAME]\n"
                  "              [--seconds N] [--log FILE] [--replies FILE]\n"
                  "              [--datalog FILE] [--delay-ms N [--delay-times N]]\n"
+                 "              [--hold-read ADDRESS [--hold-after ADDRESS]]\n"
                  "              [--tls --cert FILE --key FILE --ca FILE | --pty]\n"
                  "Serves one controller of the catalogue (by default its first Ethernet\n"
                  "controller; --list shows them with their numbers) on 127.0.0.1 (default\n"
@@ -48,7 +51,11 @@ int Usage()
                  "request as it comes, its answer settled but maybe not sent yet).\n"
                  "--delay-ms: every answer comes N ms (60000 at most) after its request, as\n"
                  "from a slow link (not sent when the workshop hangs up meanwhile);\n"
-                 "--delay-times: only the first N answers come late.\n";
+                 "--delay-times: only the first N answers come late.\n"
+                 "--hold-read: the answer to the first read at ADDRESS (a number, as the\n"
+                 "log writes it) goes only once k52emu receives SIGUSR1 (not sent when the\n"
+                 "workshop hangs up meanwhile); --hold-after: the first such read that\n"
+                 "comes after a request at that address.\n";
     return 2;
 }
 
@@ -88,6 +95,7 @@ int main(int argc, char** argv)
     bool pty = false, list = false;
     long delayMs = 0;
     long delayTimes = -1;
+    std::optional<std::uint32_t> holdRead, holdAfter;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -116,6 +124,10 @@ int main(int argc, char** argv)
         } else if (hasValue && arg == "--delay-ms") {
             if (!ParseNumber(argv[++i], 0, 60000, delayMs))
                 return Usage();
+        } else if (hasValue && (arg == "--hold-read" || arg == "--hold-after")) {
+            if (!ParseNumber(argv[++i], 0, 0xFFFFFF, number))
+                return Usage();
+            (arg == "--hold-read" ? holdRead : holdAfter) = static_cast<std::uint32_t>(number);
         } else if (hasValue && arg == "--controller") {
             choice = argv[++i];
         } else if (hasValue && arg == "--label") {
@@ -140,7 +152,7 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
-    if (pty && (options.tls || !discovery.interfaceName.empty()))
+    if ((pty && (options.tls || !discovery.interfaceName.empty())) || (holdAfter && !holdRead))
         return Usage();
 
     std::string error;
@@ -203,6 +215,15 @@ int main(int argc, char** argv)
         if (!datalogFile.empty())
             k52emu::StoreDatalog(state, datalog);
     });
+    // Before the delay: the held read's rule is the one that applies to it.
+    if (holdRead) {
+        k52emu::FaultRule held;
+        held.kind = k52emu::RequestKind::Read;
+        held.address = holdRead;
+        held.times = 1;
+        held.fault = k52emu::Fault::HoldReply;
+        emulator.AddFault(held, holdAfter);
+    }
     if (delayMs > 0) {
         k52emu::FaultRule slow;
         slow.fault = k52emu::Fault::Delay;
@@ -246,6 +267,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGUSR1, OnRelease);
     std::printf("k52emu controller %s %s, identification %s\n", controller->reference.c_str(),
                 controller->name.c_str(), controller->identity.identification.c_str());
     if (pty) {
@@ -263,8 +285,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const auto end = std::chrono::steady_clock::now() + options.lifetime;
-    while (!interrupted && std::chrono::steady_clock::now() < end)
+    while (!interrupted && std::chrono::steady_clock::now() < end) {
+        if (releaseAsked)
+            emulator.ReleaseHeldReplies();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (!interrupted)
         std::printf("k52emu stopped: its %lld s are over\n", lifetime);
     if (answering)

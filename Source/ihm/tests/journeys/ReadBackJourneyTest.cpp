@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ControllerState.h"
 #include "ControllerSteps.h"
 #include "Journey.h"
 #include "ProgramSteps.h"
@@ -249,15 +250,21 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
 }
 
 // A controller fresh from the factory holds no program: reading it from the
-// menu says so, and no program opens. It answers slowly: the read's progress
-// window shows while it waits, and goes when the box that says there is no
-// program shows, instead of standing under it with a Cancel that no longer
-// answers.
+// menu says so, and no program opens. It is slow to answer the program's
+// read: the read's progress window shows while it waits, and goes when the
+// box that says there is no program shows, instead of standing under it with
+// a Cancel that no longer answers. The controller holds that answer until the
+// progress window has shown. The workshop reads the controller's clock beside
+// the program and shows the progress only when the program's read outlasts
+// the clock's; when the program's read reaches the controller first, the
+// clock's waits for it to end, and no progress can show.
 TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
-        EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("300")});
+        EmulatorProgram emulator(true, QStringLiteral("1"),
+                                 {QStringLiteral("--hold-read"), QString::number(k52emu::kConfigTable),
+                                  QStringLiteral("--hold-after"), QString::number(k52emu::kClock)});
         ASSERT_TRUE(emulator.Listening());
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
 
@@ -266,9 +273,10 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         QStringList said;
         int progressUnderTheBox = -1;
         workshop.WhenAnyModalShows([&](QWidget& window) {
-            // The progress window ends by itself.
+            // The progress window ends by itself, once the controller answers.
             if (qobject_cast<CIhmDlgAttenteProgress*>(&window)) {
                 progressSeen = true;
+                emulator.ReleaseHeldReply();
                 return;
             }
             if (qobject_cast<QMessageBox*>(&window))
@@ -282,7 +290,12 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         // The loader's own report: the text, then its error number.
         ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
         EXPECT_TRUE(said.front().startsWith(kNoProgram)) << said.front().toStdString();
-        EXPECT_TRUE(progressSeen) << "the read's progress showed while the controller was slow";
+        const QList<std::uint32_t> requested = emulator.RequestedAddresses().mid(beforeRead);
+        const qsizetype clock = requested.indexOf(k52emu::kClock);
+        if (clock >= 0 && requested.indexOf(k52emu::kConfigTable, clock) > clock)
+            EXPECT_TRUE(progressSeen) << "the read's progress showed while the controller held its answer";
+        else
+            EXPECT_FALSE(progressSeen) << "the program's read ended before the clock's";
         EXPECT_EQ(progressUnderTheBox, 0) << "no progress window stands under the box";
         EXPECT_EQ(rb::ShownProgressWindows(), 0);
         EXPECT_EQ(ShownDocument(workshop), nullptr) << "a program opened";

@@ -1,6 +1,9 @@
 #include "ControllerSteps.h"
 
 #include <sys/socket.h>
+#include <sys/types.h>
+
+#include <csignal>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -133,6 +136,33 @@ QList<QByteArray> EmulatorProgram::PayloadsWrittenAt(std::uint32_t address) cons
             payloads.append(QByteArray::fromHex(line.mid(from, end - from)));
     }
     return payloads;
+}
+
+QList<std::uint32_t> EmulatorProgram::RequestedAddresses() const
+{
+    QList<std::uint32_t> addresses;
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return addresses;
+    const QByteArray field = "\"address\":";
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const qsizetype start = line.indexOf(field);
+        if (start < 0)
+            continue;
+        const qsizetype from = start + field.size();
+        const qsizetype end = line.indexOf(',', from);
+        bool number = false;
+        const std::uint32_t address = line.mid(from, end - from).toUInt(&number);
+        if (number)
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+void EmulatorProgram::ReleaseHeldReply()
+{
+    if (process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process.processId()), SIGUSR1);
 }
 
 // The workshop's own credentials for the link, set in the user's link

@@ -46,6 +46,10 @@ public:
     int WritesAt(std::uint32_t address) const;
     // What each write it served at that address carried, in the order served.
     QList<QByteArray> PayloadsWrittenAt(std::uint32_t address) const;
+    // The address of each request it has served, in the order they came.
+    QList<std::uint32_t> RequestedAddresses() const;
+    // The answer it holds (--hold-read) goes, and any it would hold later.
+    void ReleaseHeldReply();
 
     std::uint16_t tcpPort = 0;
     std::uint16_t discoveryPort = 0;
