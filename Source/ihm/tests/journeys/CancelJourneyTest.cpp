@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ControllerState.h"
 #include "ControllerSteps.h"
 #include "Journey.h"
 
@@ -127,21 +128,19 @@ void NoteWindows(Workshop& workshop, QStringList& boxes, QStringList& windows)
 
 }  // namespace
 
-// The controller's first answer comes half a minute late. The person starts
-// the diagnostic and, while it waits, presses Cancel: the wait window goes
-// while the controller still holds its answer, nothing else shows, and the
-// diagnostic asked again reaches the controller, says that it holds no
-// program, and shows.
+// The controller holds its answer to the diagnostic's first read of its
+// status, and never sends it. The person starts the diagnostic and, while it
+// waits, presses Cancel: the wait window goes while the controller still
+// holds its answer, nothing else shows, and the diagnostic asked again
+// reaches the controller, says that it holds no program, and shows.
 TEST(CancelJourney, CancelOnASlowDiagnosticEndsTheWaitBeforeTheAnswerAndTheNextCommandWorks)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
-        EmulatorProgram emulator(true, {},
-                                 {QStringLiteral("--delay-ms"), QStringLiteral("30000"),
-                                  QStringLiteral("--delay-times"), QStringLiteral("1")});
+        EmulatorProgram emulator(true, {}, {QStringLiteral("--hold-read"), QString::number(k52emu::kStatusWord)});
         ASSERT_TRUE(emulator.Listening());
         ASSERT_EQ(AddAndChoose(workshop, emulator), "");
-        ASSERT_EQ(emulator.Requests(), 0) << "the late answer is the diagnostic's";
+        ASSERT_EQ(emulator.Requests(), 0) << "the held answer is the diagnostic's";
 
         QStringList boxes;
         QStringList windows;
