@@ -263,18 +263,27 @@ bool MatchesSearchText(QString candidate, const QString& text, bool matchCase, b
 
 void CFctGestFonction::FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord)
 {
+    const auto matches = [&](CFctBase& block) {
+        return MatchesSearchText(block.FormatNumber(), text, matchCase, wholeWord) ||
+               MatchesSearchText(block.GetCommentText(), text, matchCase, wholeWord);
+    };
     for (CFctBase* block : BlocksOf(*this)) {
-        for (const QString& candidate : {block->FormatNumber(), block->GetCommentText()}) {
-            if (!MatchesSearchText(candidate, text, matchCase, wholeWord))
-                continue;
+        if (matches(*block)) {
             for (CBaseObjet* graphic : SubscribersOfKind(block, kKindGfxFonction))
                 out.Add(graphic);
-            break;
         }
-        if (block->GetFamily() == kFamilyMacro) {
-            auto* definition = dynamic_cast<CFctGestFonction*>(block->GetDefinitionBlockList());
-            if (definition && definition != this)
-                definition->FindText(text, out, matchCase, wholeWord);
+        if (block->GetFamily() != kFamilyMacro)
+            continue;
+        // A macro's own blocks carry its numbers. The definition's blocks,
+        // which its view draws, carry those of the macro the view showed
+        // last: two macros of one definition would give one of them and hide
+        // the other's. Each inner block found is the result itself.
+        auto* inner = dynamic_cast<CFctGestFonction*>(block->GetInnerBlockList());
+        if (!inner || inner == this)
+            continue;
+        for (CFctBase* innerBlock : BlocksOf(*inner)) {
+            if (matches(*innerBlock))
+                out.Add(innerBlock);
         }
     }
 }

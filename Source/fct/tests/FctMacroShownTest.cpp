@@ -84,6 +84,40 @@ TEST_F(FctMacroShownTest, NoticesReachTheConnexionPointsAndParamsTakeTheMacrosNu
         EXPECT_EQ(block->GetNumber() >> 8, 3) << block->GetNumber();
 }
 
+// Two macros of one definition, its view showing the second one, whose
+// numbers the definition's blocks then carry: the search finds the blocks
+// of each macro by that macro's own numbers and comments, each block
+// itself (a block inside a macro has no graphic of its own).
+TEST_F(FctMacroShownTest, TheSearchFindsTheBlocksOfEveryMacroOfADefinition)
+{
+    CFctMacro* twin = AddMacro(definition, 4);
+    DefinitionBlock(1)->SetUserComment(QStringLiteral("vanne"));
+    for (CFctMacro* each : {macro, twin})
+        each->CopyInnerAppearance();
+    view.shown = twin;
+    twin->SyncInnerParams();
+    ASSERT_EQ(DefinitionBlock(1)->FormatNumber(), QStringLiteral("M04B01"));
+    const auto innerBlock = [](CFctMacro* of, std::uint16_t low) { return of->GetInnerList().FindFonction(low, 0xFF); };
+    CFctBase* first = innerBlock(macro, 1);
+    CFctBase* second = innerBlock(twin, 1);
+    ASSERT_TRUE(first && second);
+
+    const struct {
+        const char* text;
+        std::vector<CBaseObjet*> found;
+    } cases[] = {
+        {"M03B01", {first}},
+        {"M04B01", {second}},
+        {"VANNE", {first, second}},
+        {"M05B01", {}},
+    };
+    for (const auto& c : cases) {
+        CBaseGestObjet out(false);
+        graph->FindText(QString::fromLatin1(c.text), out, false, true);
+        EXPECT_EQ(std::vector<CBaseObjet*>(out.Elements().begin(), out.Elements().end()), c.found) << c.text;
+    }
+}
+
 TEST_F(FctMacroShownTest, DefinitionsCompareTheirViewsDrawnLinksToo)
 {
     CFctMacroDef* twin = MakeDefinition(4);

@@ -117,7 +117,9 @@ public:
     CFctBase* FindByInstance(const BlockInstance* record);
     // Appends the graphics of every block whose number label or comment
     // holds the text (already upper-cased by the caller unless matching
-    // case), macro definitions included.
+    // case). A block inside a macro has no graphic of its own (its
+    // definition's view draws the macro it shows): each one of every macro
+    // that matches is appended itself, for the caller to show in its macro.
     void FindText(const QString& text, CBaseGestObjet& out, bool matchCase, bool wholeWord);
     CFctBase* FindInExtList(std::uint16_t type, std::uint8_t index);
     // Removes and deletes the extension plug-in blocks that the document's

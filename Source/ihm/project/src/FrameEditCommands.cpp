@@ -11,12 +11,14 @@
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
 #include "fct/FctGestFonction.h"
+#include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctSearchText.h"
 #include "fct/FctServices.h"
 #include "doc/DocFctGraph.h"
 #include "gfx/GfxDrawPrimitives.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxMacroConnexion.h"
 #include "gfx/GfxObjFound.h"
 #include "gfx/GfxGestVue.h"
@@ -27,6 +29,7 @@
 #include "project/IhmFrameProjetDoc.h"
 #include "project/PreferencesCommand.h"
 #include "project/ProgramEditViews.h"
+#include "project/ProjectCommandHost.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
@@ -140,19 +143,50 @@ CIhmBaseView* ActiveDiagramView(const CIhmMainFrame& frame)
     return dynamic_cast<CIhmBaseView*>(const_cast<k52::ui::CommandTarget*>(frame.GetActiveChild().viewCommands));
 }
 
-// Every view of the document that holds the object scrolls to it and
-// marks it; a macro view shows the macro first, and the view's frame comes
-// forward unless it is the active one.
-void ShowFoundObject(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, CBaseObjet* object)
+// The macro of the program whose own blocks hold the object, or null. The
+// object is only compared: a result may have gone with its macro.
+CFctMacro* MacroHolding(CIhmFrameProjetDoc& document, const CBaseObjet* object)
 {
-    auto* graphic = dynamic_cast<CGfxObjet*>(object);
+    auto* graph = dynamic_cast<CFctGraphe*>(document.GetGraphe());
+    if (!graph || !object)
+        return nullptr;
+    for (CFctMacro* macro : graph->Macros())
+        if (macro->GetInnerList().Find(object))
+            return macro;
+    return nullptr;
+}
+
+// A block inside a macro shows as its definition's block in the
+// definition's view, once that view shows the macro: the macro is shown
+// first, so that the definition's blocks carry its numbers.
+CGfxObjet* ShowInItsMacro(CIhmFrameProjetDoc& document, CFctMacro& macro, CBaseObjet& object)
+{
+    auto* block = dynamic_cast<CFctBase*>(&object);
+    if (!block)
+        return nullptr;
+    const std::uint16_t lowByte = block->GetNumber() & 0x00FF;
+    ShowMacroInDocument(document, macro);
+    CFctMacroDef* definition = macro.GetMacroDef();
+    auto* view = definition ? dynamic_cast<CIhmMacroView*>(definition->GetMacroView()) : nullptr;
+    return view ? view->GraphicInViewOfKind(definition->FindFonction(lowByte, 0x00FF)) : nullptr;
+}
+
+// Every view of the document that holds the result's graphic scrolls to it
+// and marks it; a macro view shows the macro first, and the view's frame
+// comes forward unless it is the active one. The graphic shown, or null.
+CGfxObjet* ShowFoundObject(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, CBaseObjet* object)
+{
+    CFctMacro* holder = MacroHolding(document, object);
+    CGfxObjet* graphic = holder ? ShowInItsMacro(document, *holder, *object) : dynamic_cast<CGfxObjet*>(object);
     if (CGfxObjet* marker = FoundMarker(frame))
         marker->SetVisible(true);
+    if (!graphic)
+        return nullptr;
     for (CIhmBaseView* view : DiagramViewsOf(document)) {
         if (!view->Objects().Find(graphic))
             continue;
         CIhmMacroView* macroView = AsMacroView(view);
-        if (macroView && macroView->GetMacroDef()) {
+        if (macroView && macroView->GetMacroDef() && !holder) {
             CFctMacro* macro = macroView->GetShownMacro();
             const std::vector<CFctMacro*> users = macroView->GetMacroDef()->CollectMacroInstances();
             if (!macro && !users.empty())
@@ -173,12 +207,12 @@ void ShowFoundObject(CIhmMainFrame& frame, CIhmFrameProjetDoc& document, CBaseOb
             active->InvalidateObject(active->GetFoundObject());
         view->ActivateViewFrame();
     }
+    return graphic;
 }
 
 // The find dialog steps aside when it covers the block it found.
-void KeepFoundObjectInSight(CIhmFrameProjetDoc& document, CBaseObjet* object, CIhmDlgFind& dialog)
+void KeepFoundObjectInSight(CIhmFrameProjetDoc& document, CGfxObjet* graphic, CIhmDlgFind& dialog)
 {
-    auto* graphic = dynamic_cast<CGfxObjet*>(object);
     for (CIhmBaseView* view : DiagramViewsOf(document)) {
         if (!graphic || !view->isVisible() || !view->Objects().Find(graphic))
             continue;
@@ -206,8 +240,7 @@ void OnFindNext(CIhmMainFrame& frame, CIhmDlgFind& dialog)
     if (newSearch)
         ReplaceFoundMarker(frame);
     if (answer == CBlockSearch::Answer::Found) {
-        ShowFoundObject(frame, *document, shown);
-        KeepFoundObjectInSight(*document, shown, dialog);
+        KeepFoundObjectInSight(*document, ShowFoundObject(frame, *document, shown), dialog);
         return;
     }
     HideFoundMarker(frame, *document);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,10 @@
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "gfx/GfxFonction.h"
+#include "views/IhmMacroView.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
@@ -1125,4 +1129,115 @@ TEST(MacroViewJourney, EachFreePointOfTheMacrosSheetShowsItsInvitationBesideIt)
                 << "the view ends before the outputs' labels do";
         },
         QStringLiteral("en_GB")));
+}
+
+namespace macro_journey {
+
+// The number labels of the blocks that the macro's view draws.
+QStringList ViewLabels(CFctMacroDef& definition)
+{
+    QStringList labels;
+    for (CFctBase* block : BlocksOf(definition))
+        labels << block->FormatNumber();
+    return labels;
+}
+
+// The labels the blocks of the macro numbered `number` carry.
+QStringList MacroLabels(CFctMacroDef& definition, std::uint16_t number)
+{
+    QStringList labels;
+    for (CFctMacro* macro : definition.CollectMacroInstances())
+        if (macro->GetNumber() == number)
+            for (CFctBase* block : BlocksOf(macro->GetInnerList()))
+                labels << block->FormatNumber();
+    return labels;
+}
+
+// Edition > Rechercher...: the find window once it shows.
+QWidget* OpenFind(Workshop& workshop)
+{
+    workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Rechercher...")});
+    QWidget* find = nullptr;
+    Workshop::WaitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("Rechercher"))
+                find = window;
+        return find != nullptr;
+    });
+    return find;
+}
+
+}  // namespace macro_journey
+
+// Two macros of one definition (the second one pasted), the second shown
+// last: the search finds a block of the first by its number. The macro's
+// view comes forward showing the first macro, its blocks labelled with that
+// macro's numbers, and the screen shows the red frame on the block found.
+TEST(MacroViewJourney, FindReachesABlockOfAMacroWhileAnotherOfItsDefinitionWasShownLast)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeMacroOfBothAndGoBack(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget& sheet = *made.sheet;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return Sheet(workshop) == &sheet; }));
+        std::vector<CFctMacroDef*> definitions = mvj::ShownMacroDefinitions(workshop);
+        ASSERT_EQ(definitions.size(), 1u);
+        CFctMacroDef& definition = *definitions.front();
+
+        // The program holds the macro's block alone: copied and pasted by
+        // the keys, it makes a second macro of the same definition.
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.Key(Qt::Key_C, Qt::ControlModifier);
+        workshop.Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return definition.CollectMacroInstances().size() == 2; }))
+            << "Ctrl+V made no second macro of the definition";
+        const QString wanted = QStringLiteral("M01B01");
+        ASSERT_TRUE(mvj::MacroLabels(definition, 0x0100).contains(wanted))
+            << mvj::MacroLabels(definition, 0x0100).join(u' ').toStdString();
+
+        // The pasted macro, still selected, shown by the Tools menu.
+        workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Afficher la MACRO")});
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            return Sheet(workshop) != &sheet && mvj::ViewLabels(definition).join(u' ').contains(QStringLiteral("M02"));
+        })) << "the second macro did not show: " << mvj::ViewLabels(definition).join(u' ').toStdString();
+        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+        ASSERT_NE(programView, nullptr);
+        workshop.Click(programView);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return Sheet(workshop) == &sheet; }));
+
+        QWidget* find = mvj::OpenFind(workshop);
+        ASSERT_NE(find, nullptr);
+        workshop.Type(wanted);
+        ASSERT_TRUE(ClickButton(workshop, *find, QStringLiteral("Suivant")));
+        CIhmMacroView* macroView = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            const QList<CIhmMacroView*> shown = workshop.Shown<CIhmMacroView>();
+            macroView = shown.isEmpty() ? nullptr : shown.front();
+            QWidget* front = Sheet(workshop);
+            return macroView && front && (front == macroView || macroView->isAncestorOf(front));
+        })) << "the macro's view did not come forward";
+        EXPECT_TRUE(mvj::ViewLabels(definition).contains(wanted))
+            << "the view shows " << mvj::ViewLabels(definition).join(u' ').toStdString();
+
+        // The red frame, as the screen shows it, on the block found.
+        CFctBase* block = nullptr;
+        for (CFctBase* each : BlocksOf(definition))
+            block = each->FormatNumber() == wanted ? each : block;
+        CGfxFonction* graphic = block ? macroView->GraphicInViewOfKind(block) : nullptr;
+        ASSERT_NE(graphic, nullptr);
+        const BaseRect r = macroView->DocToClientRect(graphic->Rect(), 1);
+        const QRect onBlock = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
+        const auto redOnBlock = [&] {
+            const QImage shown = OnScreen(*macroView->Viewport(), onBlock);
+            int red = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    red += shown.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+            return red;
+        };
+        EXPECT_TRUE(Workshop::WaitFor([&] { return redOnBlock() > 0; })) << "no red frame on " << wanted.toStdString();
+        workshop.Key(Qt::Key_Escape);
+    }));
 }
