@@ -1,7 +1,9 @@
 // The program's macros against the workshop's macro library: a library
-// macro whose name a program macro of other content carries is listed, and
-// disabled when it is one the workshop made (its folder carries the
-// workshop's mark), so that it cannot be placed beside the program's own.
+// macro whose identifier a program macro of other content carries is
+// listed, and disabled when it is one the workshop made (its folder carries
+// the workshop's mark), so that it cannot be placed beside the program's
+// own. The library knows its macros by identifier, as the program's macros
+// know theirs; a title may be empty or shared, so it never pairs two macros.
 #include "doc/IhmProjetDoc.h"
 
 #include "dev/DevBarrePersonnalisee.h"
@@ -13,11 +15,22 @@
 #include "fct/FctMacroList.h"
 #include "fct/FctWizard.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
+bool ProgramHasIdentifier(CFctGraphe& graph, const QString& identifier)
+{
+    const std::vector<CFctMacroDef*> definitions = graph.MacroDefs();
+    return std::ranges::any_of(definitions,
+                               [&](const CFctMacroDef* definition) { return definition->GetIdentifier() == identifier; });
+}
+
 // Whether a temporary copy of the library macro differs from every macro
-// definition of the program.
-bool DiffersFromProgram(CFctWizardMacro& wizard, const QString& name, CFctGraphe& graph)
+// definition of the program (a definition of another identifier is never
+// equal to it).
+bool DiffersFromProgram(CFctWizardMacro& wizard, const QString& identifier, CFctGraphe& graph)
 {
     CFctWizardBody copy;
     copy.Take(wizard.LoadMacroData(CFctWizardMacro::BodyReader::kWorkshop));
@@ -25,11 +38,17 @@ bool DiffersFromProgram(CFctWizardMacro& wizard, const QString& name, CFctGraphe
     for (CBaseObjet* graphic : copy.Graphics()) {
         auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
         CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
-        if (definition && definition->GetMacroName() == name && graph.CompareWithGraphDefs(definition) == 2)
+        if (definition && definition->GetIdentifier() == identifier && graph.CompareWithGraphDefs(definition) == 2)
             differs = true;
     }
     copy.Dispose();
     return differs;
+}
+
+// How the warning names a library macro: its title, else its identifier.
+QString ListedName(const CFctMacroDescription& entry)
+{
+    return entry.name.isEmpty() ? entry.identifier : entry.name;
 }
 
 }  // namespace
@@ -53,9 +72,10 @@ bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
             continue;
         model->SetOffered(true);
         entry->enabled = 1;
-        if (!graph || !graph->FindMacroDefByName(entry->name) || !DiffersFromProgram(*model, entry->name, *graph))
+        if (!graph || !ProgramHasIdentifier(*graph, entry->identifier) ||
+            !DiffersFromProgram(*model, entry->identifier, *graph))
             continue;
-        names << entry->name;
+        names << ListedName(*entry);
         if (model->IsWorkshopMacro()) {
             model->SetOffered(false);
             entry->enabled = 0;

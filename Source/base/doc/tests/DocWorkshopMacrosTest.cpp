@@ -44,16 +44,16 @@ protected:
         ASSERT_TRUE(definition->ExportToWizardFolder(macro, drag, error)) << error.toStdString();
     }
 
-    // A project whose program holds a macro named `name`; `extraPin` makes
-    // its content differ from the library's.
-    void Project(const QString& name, bool extraPin)
+    // A project whose program holds a macro of that identifier and title;
+    // `extraPin` makes its content differ from the library's.
+    void Project(const QString& identifier, const QString& name, bool extraPin)
     {
         project = std::make_unique<CIhmProjetDoc>();
         ASSERT_TRUE(project->OnNewDocument());
         auto* program = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(*project).GetGraphe());
         ASSERT_NE(program, nullptr);
         CFctGraphe* own = std::exchange(graph, program);
-        CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), QStringLiteral("ABC"));
+        CFctMacroDef* definition = MakeDefinition(static_cast<std::uint16_t>(++macros), identifier);
         definition->SetMacroName(name);
         if (extraPin)
             definition->AddPin(Pin(kPinGroupOutput, 0, 0));
@@ -66,39 +66,52 @@ protected:
     int macros = 0;
 };
 
+// A library macro and a program macro pair by identifier, as the library
+// knows its macros: a title may be empty, and two macros of empty titles
+// are never compared. A listed macro is named by its title, else by its
+// identifier.
 TEST_F(DocWorkshopMacrosTest, ProgramMacrosOfOtherContentDisableTheLibrarys)
 {
     Export(QStringLiteral("ABC"), QStringLiteral("Adder"));
-    Export(QStringLiteral("DEF"), QStringLiteral("Other"));
-    CFctWizardMacro* adder = CFctGestWizard::Instance().FindByName(QStringLiteral("ABC"));
-    CFctWizardMacro* other = CFctGestWizard::Instance().FindByName(QStringLiteral("DEF"));
-    ASSERT_NE(adder, nullptr);
-    ASSERT_NE(other, nullptr);
+    Export(QStringLiteral("DEF"), QString());
+    Export(QStringLiteral("GHI"), QString());
+    const QStringList identifiers = {QStringLiteral("ABC"), QStringLiteral("DEF"), QStringLiteral("GHI")};
+    for (const QString& identifier : identifiers)
+        ASSERT_NE(CFctGestWizard::Instance().FindByName(identifier), nullptr) << identifier.toStdString();
 
     struct Case {
         const char* name;
-        QString programMacro;
+        QString identifier;
+        QString title;
         bool differs;
         QStringList listed;
+        QStringList disabled;
     };
     const Case cases[] = {
-        {"same name, same content", QStringLiteral("Adder"), false, {}},
-        {"same name, other content", QStringLiteral("Adder"), true, {QStringLiteral("Adder")}},
-        {"no macro of the library's names", QStringLiteral("Mine"), true, {}},
+        {"same identifier, same content", QStringLiteral("ABC"), QStringLiteral("Adder"), false, {}, {}},
+        {"same identifier, other content", QStringLiteral("ABC"), QStringLiteral("Adder"), true,
+         {QStringLiteral("Adder")}, {QStringLiteral("ABC")}},
+        {"same identifier, other content, no title", QStringLiteral("DEF"), QString(), true,
+         {QStringLiteral("DEF")}, {QStringLiteral("DEF")}},
+        {"same title, other identifier", QStringLiteral("XYZ"), QStringLiteral("Adder"), true, {}, {}},
+        {"other identifiers, all titles empty", QStringLiteral("DEF"), QString(), false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Project(c.programMacro, c.differs);
+        Project(c.identifier, c.title, c.differs);
         QStringList names = {QStringLiteral("stale")};
         EXPECT_EQ(project->CheckWorkshopMacros(names), c.listed.isEmpty());
         EXPECT_EQ(names, c.listed);
         // Only a listed macro made by the workshop is taken out of the palette.
-        EXPECT_EQ(adder->IsOffered(), c.listed.isEmpty());
-        EXPECT_TRUE(other->IsOffered());
-        const CFctMacroDescription* entry =
-            CFctMacroList::Instance().FindByKey(CFctMacroList::Instance().FindKeyByName(QStringLiteral("ABC")));
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->enabled, c.listed.isEmpty() ? 1 : 0);
+        for (const QString& identifier : identifiers) {
+            const bool disabled = c.disabled.contains(identifier);
+            EXPECT_EQ(CFctGestWizard::Instance().FindByName(identifier)->IsOffered(), !disabled)
+                << identifier.toStdString();
+            const CFctMacroDescription* entry =
+                CFctMacroList::Instance().FindByKey(CFctMacroList::Instance().FindKeyByName(identifier));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->enabled, disabled ? 0 : 1) << identifier.toStdString();
+        }
     }
 }
 
@@ -116,7 +129,7 @@ TEST_F(DocWorkshopMacrosTest, TheUserTabsOfTheLastRunShowTheirMacrosAgain)
     third->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(pump->GetWizardId(), 2, QStringLiteral("PUMP")));
     fifth->AddBouton(std::make_unique<CDevBarreFonctionsOngletBouton>(1999, 2, QStringLiteral("GONE")));
 
-    Project(QStringLiteral("Mine"), false);
+    Project(QStringLiteral("MINE"), QStringLiteral("Mine"), false);
     QStringList names;
     EXPECT_TRUE(project->CheckWorkshopMacros(names));
     EXPECT_TRUE(pump->HasOwner(third));
