@@ -251,8 +251,7 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
                                     std::uint32_t* responseLength, int progressKind)
 {
     // 1. The call's trace unit: keep-alive exchanges only when they are recorded.
-    const IDllTraceSession* trace = GetDllTraceSession();
-    const bool traced = trace && (order != kKeepAliveOrder || trace->IsKeepAliveLogged());
+    const bool traced = DllTraceRecordsOrder(order);
     const int code = static_cast<int>(order);
     CDllTraceScope unit(nullptr, dlltrace::kLoaderCallUnit, traced, true);
     if (unit) {

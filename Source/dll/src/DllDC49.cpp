@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kUnknownEntryText = 37081;  // "Erreur fonction de traitement des données inconnue"
 constexpr std::int32_t kNoConverter = 16;
 constexpr std::int32_t kForbidden = 12;
-constexpr std::uint32_t kKeepAliveOrder = 71;
 constexpr std::uint32_t kPasswordCheckOrder = 4;
 constexpr std::uint32_t kFileOrder = 62;
 constexpr std::uint32_t kConfigurationWriteOrder = 70;
@@ -172,8 +171,7 @@ std::int32_t CDllK52DC49::EncodeRequest(IDllTraceUnit* given, LoaderExchangeArea
         refused = kNoConverter;
     else if (area && NeedsPermission(order, destination) && area->transferPermission == 0)
         refused = kForbidden;
-    const IDllTraceSession* session = GetDllTraceSession();
-    const bool traced = order != kKeepAliveOrder || (session && session->IsKeepAliveLogged());
+    const bool traced = DllTraceRecordsOrder(order);
     // A refused order is traced with its inputs in the step its caller gives,
     // which takes the refusal: a step with the refusal alone would name no
     // command. Asked alone, the encoding traces only what it sends.

@@ -41,7 +41,9 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
                           IDllTraceUnit* step)
 {
     *result = kUndecodable;
-    CDllTraceScope unit(step, dlltrace::kLoaderOrderUnit);
+    // A keep-alive that is not recorded opens no step: its report alone would
+    // stand in a step that names no command.
+    CDllTraceScope unit(step, dlltrace::kLoaderOrderUnit, DllTraceRecordsOrder(order.code));
     std::vector<std::uint8_t> request(order.requestBytes);
     std::vector<std::uint8_t> response(order.responseBytes);
     std::uint32_t requestLength = order.requestBytes;

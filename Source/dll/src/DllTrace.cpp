@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<IDllTraceSession*> g_session{nullptr};
+constexpr std::uint32_t kKeepAliveOrder = 71;
 }
 
 void SetDllTraceSession(IDllTraceSession* session)
@@ -14,6 +15,14 @@ void SetDllTraceSession(IDllTraceSession* session)
 IDllTraceSession* GetDllTraceSession()
 {
     return g_session.load();
+}
+
+bool DllTraceRecordsOrder(std::uint32_t order)
+{
+    if (order != kKeepAliveOrder)
+        return true;
+    const IDllTraceSession* session = g_session.load();
+    return session && session->IsKeepAliveLogged();
 }
 
 CDllTraceScope::CDllTraceScope(IDllTraceUnit* given, int channel, bool open, bool compareOff)

@@ -461,6 +461,28 @@ TEST_F(OrdersTest, ARefusedOrderIsTracedAsItsOrderWithTheRefusal)
     EXPECT_EQ(Log().calls, 0) << "nothing was sent";
 }
 
+// A keep-alive is recorded only when the session records keep-alives: with
+// the loader's orders recorded and keep-alives not, it opens no step at all,
+// where its report alone would stand in a step that names no command.
+TEST_F(OrdersTest, AKeepAliveOpensAStepOnlyWhenKeepAlivesAreRecorded)
+{
+    RecordingTrace& trace = Trace();
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "keep-alives recorded" : "keep-alives not recorded");
+        trace.lines.clear();
+        trace.keepAlive = recorded;
+        Script(0, Answer(71));
+        EXPECT_EQ(bridge->KeepAlive(5, &result), 1) << result;
+        if (recorded) {
+            EXPECT_TRUE(trace.Has("open\n4:71:DEST_CHARGEUR=5\n")) << trace.Text();
+            EXPECT_TRUE(trace.Has("close\n8:0:CMPT_RDU\nclose")) << "the report in the order's step\n" << trace.Text();
+        } else {
+            EXPECT_THAT(trace.lines, IsEmpty());
+        }
+        ExpectEveryUnitNamesItsOrder(trace);
+    }
+}
+
 // Records the wait dialog with the loader calls made when it opened and closed.
 class RecordingWaitHost : public IDllWaitHost {
 public:

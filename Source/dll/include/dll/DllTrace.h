@@ -108,6 +108,11 @@ public:
 void SetDllTraceSession(IDllTraceSession* session);
 IDllTraceSession* GetDllTraceSession();
 
+// Whether an exchange of the loader order `order` is recorded at all: a
+// keep-alive (71) only when the session in use records them, so that neither
+// the order nor its call leaves a step of a keep-alive that is not recorded.
+bool DllTraceRecordsOrder(std::uint32_t order);
+
 // A trace unit for the length of one call: the caller's unit when one is
 // given, otherwise one opened on `channel` and closed at the end. While it
 // lives the unit's buffer comparison is off when `compareOff` is set.

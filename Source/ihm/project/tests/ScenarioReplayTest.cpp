@@ -784,3 +784,33 @@ TEST_F(ScenarioReplay, ARefusedProgramTransferIsRecordedAsItsCommandWithTheRefus
         EXPECT_EQ(OutcomeOfFirstStep(folder.filePath(QStringLiteral("again.Log"))), outcome) << "refused again";
     }
 }
+
+// Keep-alives sent between the loader's orders while the orders are recorded
+// and keep-alives are not leave nothing in the trace: the recording holds
+// the orders' steps alone, each naming its command, and replays with no step
+// refused.
+TEST_F(ScenarioReplay, KeepAlivesNotRecordedLeaveNoStepAndTheOrdersReplay)
+{
+    ASSERT_TRUE(NewProgramOnItsController());
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    std::int32_t result = -1;
+    std::uint8_t state[32] = {};
+    // The connection is open before the recording starts.
+    ASSERT_EQ(loader->ReadEtat(kLoaderController, state, sizeof state, &result), 1) << result;
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            EXPECT_EQ(loader->KeepAlive(kLoaderController, &result), 1) << result;
+            EXPECT_EQ(loader->ReadEtat(kLoaderController, state, sizeof state, &result), 1) << result;
+            EXPECT_EQ(loader->KeepAlive(kLoaderController, &result), 1) << result;
+        },
+        {}, kInstruLoaderOrder);
+    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+    EXPECT_EQ(replayed.recorded, std::vector<std::string>{"ETAT<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN>"});
+    EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
+    EXPECT_EQ(ElementsNamed(trace, "CMPT_RDU"), 1) << "no keep-alive's report";
+    EXPECT_TRUE(LooseElements(trace).empty());
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+}
