@@ -814,3 +814,42 @@ TEST_F(ScenarioReplay, KeepAlivesNotRecordedLeaveNoStepAndTheOrdersReplay)
     EXPECT_EQ(replayed.run, 1u);
     EXPECT_EQ(replayed.again, replayed.recorded);
 }
+
+// The program read from the controller while the loader's orders are
+// recorded: its step holds the destination, the controller, and the
+// daughter-board image and the labels it was given to fill, which tell the
+// read to ask for their zones; the replay takes them and reads the same.
+TEST_F(ScenarioReplay, AProgramReadIsRecordedWithTheBuffersItFillsAndReplays)
+{
+    ASSERT_TRUE(NewProgramOnItsController());
+    auto* project = dynamic_cast<CIhmFrameProjetDoc*>(Frame().GetActiveDocument());
+    ASSERT_NE(project, nullptr);
+    CDllK52DC46* loader = Frame().GetCurrentDllChargeur();
+    ASSERT_NE(loader, nullptr);
+    BasePushSilentMode(1);
+    const long written = SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+    BasePopSilentMode();
+    ASSERT_EQ(written, 0) << "the controller holds the program to read";
+    std::vector<std::uint8_t> image(kProgramImageBytes, 0);
+    std::int32_t result = -1;
+    loader->Area().transferPermission = 1;
+    const Replayed replayed = RecordThenReplay(
+        [&] {
+            EXPECT_EQ(loader->ReadProgramme(kLoaderController, image.data(), project->GetBoardImage(),
+                                            project->GetLabelImage(), &result, &controller.Record()),
+                      1)
+                << result;
+        },
+        [&] { loader->Area().transferPermission = 1; }, kInstruLoaderOrder);
+    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
+    ASSERT_EQ(replayed.recorded.size(), 1u);
+    const std::string& step = replayed.recorded.front();
+    EXPECT_EQ(step.rfind("LIRE_PROGRAMME<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><DES_K7>", 0), 0u)
+        << step.substr(0, 200);
+    EXPECT_NE(step.find("</DES_K7></DATA_IN><DATA_IN><PROG_CARTE_FILLE>"), std::string::npos);
+    EXPECT_NE(step.find("</PROG_CARTE_FILLE></DATA_IN><DATA_IN><ZONE_LABEL>"), std::string::npos);
+    EXPECT_TRUE(LooseElements(trace).empty());
+    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(replayed.run, 1u);
+    EXPECT_EQ(replayed.again, replayed.recorded);
+}

@@ -168,23 +168,13 @@ void CInstruCmdExistePasswd::Call(CDllK52DC46& loader, std::int32_t* result) {
 }
 
 void CInstruCmdLireProgramme::Call(CDllK52DC46& loader, std::int32_t* result) {
-    // Read into scratch buffers of the command's own, then copied into the
-    // active document on the UI thread: the document belongs to that thread.
-    auto image = std::make_unique<CodeImage>();
-    std::memset(image.get(), 0, sizeof(CodeImage));
-    struct : ICarteFilleConfig {
-        CarteFilleData* FlatImage() override { return &data; }
-        void SetFromImage(const CarteFilleData& from) override { data = from; }
-        CarteFilleData data{};
-    } carteFille;
-    struct : ILabelTable {
-        std::vector<std::uint8_t> table = std::vector<std::uint8_t>(kLabelTableBytes, 0);
-        std::uint8_t* Image() override { return table.data(); }
-        void CopyFrom(const std::uint8_t* from) override { std::memcpy(table.data(), from, table.size()); }
-    } labels;
-    if (loader.ReadProgramme(m_destination, Bytes(*image), &carteFille, &labels, result, &m_description->Record()) &&
+    // Read into the command's own buffers, the daughter-board image and the
+    // labels starting as they were recorded, then copied into the active
+    // document on the UI thread: the document belongs to that thread.
+    if (loader.ReadProgramme(m_destination, Bytes(*m_image), m_carteFille.get(), m_labels.get(), result,
+                             &m_description->Record()) &&
         m_replayFrame)
-        m_replayFrame->StoreReadProgram(carteFille.data, labels.table.data());
+        m_replayFrame->StoreReadProgram(m_carteFille->image, m_labels->table.data());
 }
 
 void CInstruCmdListerMetier::Call(CDllK52DC46& loader, std::int32_t* result) {

@@ -111,7 +111,6 @@ protected:
 K52_INSTRU_LOADER_COMMAND(CInstruCmdEtat, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdCompatibilite, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdExistePasswd, CInstruCmdLoaderCall)
-K52_INSTRU_LOADER_COMMAND(CInstruCmdLireProgramme, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdListerMetier, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdVersionMetier, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutMonitoring, CInstruCmdLoaderCall)
@@ -149,7 +148,9 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdTesterLangue, CInstruCmdLoaderData<10>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutConnexion, CInstruCmdLoaderData<10>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdFinConnexion, CInstruCmdLoaderData<10>)
 
-// With the program images.
+// With the program images. The program read takes the daughter-board image
+// and the labels it was recorded with, the buffers it reads them into.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdLireProgramme, CInstruCmdLoaderProgram)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireEtComparer, CInstruCmdLoaderProgram)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdComparer, CInstruCmdLoaderProgram)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdEffacerProgramme, CInstruCmdLoaderProgram)
