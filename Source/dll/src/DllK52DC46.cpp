@@ -505,10 +505,16 @@ int CDllK52DC46::Ordre73(std::uint32_t destination, std::int32_t* result, const 
     *result = kLoaderOk;
     while (area.pageIndex < area.pageCount) {
         const Order page{.code = 73, .successOf11 = 11, .successes = {0, 90, 11}};
-        if (!Exchange(page, destination, in, result,
-                      [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                          return m_converter->DecodeResponse(nullptr, &area, 73, bytes, length, destination, out);
-                      }))
+        // The tables a page decodes are an output of the page's own step: a
+        // step of the converter's own would stand inside it and hold them
+        // apart from their order.
+        CDllTraceScope step(nullptr, dlltrace::kLoaderOrderUnit);
+        if (!Exchange(
+                page, destination, in, result,
+                [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    return m_converter->DecodeResponse(step.get(), &area, 73, bytes, length, destination, out);
+                },
+                {}, step.get()))
             return 0;
         ++area.pageIndex;
     }

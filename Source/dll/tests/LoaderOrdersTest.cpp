@@ -229,6 +229,32 @@ TEST_F(OrdersTest, PagedRead)
     EXPECT_EQ(OrdersSent(73), 2);
 }
 
+// Each page of the paged read is one step: the tables the page decodes are
+// written into the page's own step, once, and no step of the converter's own
+// stands inside it; a page that fails records no tables.
+TEST_F(OrdersTest, APagedReadTracesEachPagesTablesInThePagesOwnStep)
+{
+    device.Memoire.TailleZoneParam = 4000;  // two pages of 2048 bytes
+    const std::string page = Answer(73, [](RespChargeur& a) { a.set_zoneparam(std::string(2048, '\x01')); });
+    RecordingTrace& trace = Trace();
+    const struct {
+        const char* name;
+        std::int32_t second;  // the second page's call result
+        int decoded;
+    } cases[] = {{"two pages read", 0, 2}, {"the second page fails", 23, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.lines.clear();
+        bridge->Area().pageCount = 2;
+        Steps({{0, page}, {c.second, page}});
+        bridge->Ordre73(5, &result, &device);
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "4:73:DEST_CHARGEUR=5"), 2) << trace.Text();
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "7:73:DATA_CIBLE[92160]"), c.decoded)
+            << trace.Text();
+        ExpectEveryUnitNamesItsOrder(trace);
+    }
+}
+
 TEST_F(OrdersTest, DestinationTest)
 {
     const std::string status = Answer(46, [](RespChargeur& a) { a.set_datacmdcrret(std::string(4, '\0')); });
