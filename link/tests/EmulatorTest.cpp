@@ -296,6 +296,10 @@ TEST(K52emu, HoldsTheReadAfterARequestUntilItIsSignalled)
     EXPECT_TRUE(emu.Signal(SIGUSR1));
     reader.join();
     EXPECT_EQ(held, 0) << "the held read got its answer once k52emu was signalled";
+    // k52emu writes an answer's line once it has sent it, so after the reader
+    // may have it.
+    while (lines(repliesFile) < 3 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(lines(repliesFile), 3);
     link.Command(kProduct, kCommClose, nullptr, nullptr, 0, 0, 0, 0, nullptr);
     emu.StopAndCollect();
