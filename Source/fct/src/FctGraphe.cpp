@@ -97,11 +97,11 @@ CFctMacroDef* CFctGraphe::FindMacroDef(std::uint16_t key) const
     return nullptr;
 }
 
-bool CFctGraphe::FindMacroDefByName(const QString& name) const
+bool CFctGraphe::HasMacroDefIdentifier(const QString& identifier) const
 {
     const std::vector<CFctMacroDef*> definitions = MacroDefs();
     return std::any_of(definitions.begin(), definitions.end(),
-                       [&name](CFctMacroDef* definition) { return definition->GetMacroName() == name; });
+                       [&identifier](CFctMacroDef* definition) { return definition->GetIdentifier() == identifier; });
 }
 
 int CFctGraphe::AddMacroDef(CFctMacroDef* definition)

@@ -15,17 +15,7 @@
 #include "fct/FctMacroList.h"
 #include "fct/FctWizard.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-bool ProgramHasIdentifier(CFctGraphe& graph, const QString& identifier)
-{
-    const std::vector<CFctMacroDef*> definitions = graph.MacroDefs();
-    return std::ranges::any_of(definitions,
-                               [&](const CFctMacroDef* definition) { return definition->GetIdentifier() == identifier; });
-}
 
 // Whether a temporary copy of the library macro differs from every macro
 // definition of the program (a definition of another identifier is never
@@ -72,7 +62,7 @@ bool CIhmProjetDoc::CheckWorkshopMacros(QStringList& names)
             continue;
         model->SetOffered(true);
         entry->enabled = 1;
-        if (!graph || !ProgramHasIdentifier(*graph, entry->identifier) ||
+        if (!graph || !graph->HasMacroDefIdentifier(entry->identifier) ||
             !DiffersFromProgram(*model, entry->identifier, *graph))
             continue;
         names << ListedName(*entry);

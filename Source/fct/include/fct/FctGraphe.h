@@ -98,7 +98,7 @@ public:
 
     // --- Macro definitions.
     CFctMacroDef* FindMacroDef(std::uint16_t key) const;
-    bool FindMacroDefByName(const QString& name) const;
+    bool HasMacroDefIdentifier(const QString& identifier) const;
     int AddMacroDef(CFctMacroDef* definition);
     CFctMacroDef* FindEqualDef(CFctMacroDef* definition);
     int CompareWithGraphDefs(CFctMacroDef* definition);
