@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::uint32_t kUnknownEntryText = 37038;  // "Erreur fonction chargeur/déchargeur inconnue"
-constexpr std::uint32_t kKeepAliveOrder = 71;
 // Password orders: the answer of 3 and the request of 4 carry secrets.
 constexpr std::uint32_t kPasswordPresenceOrder = 3;
 constexpr std::uint32_t kPasswordCheckOrder = 4;

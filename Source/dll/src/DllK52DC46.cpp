@@ -36,6 +36,20 @@ bool ParseLoaderAnswer(const std::uint8_t* bytes, std::uint32_t length, RespChar
            response.ParsePartialFromArray(bytes, static_cast<int>(length)) && response.IsInitialized();
 }
 
+std::int32_t CDllK52DC46::EncodeOrder(IDllTraceUnit* step, std::uint32_t order, std::uint32_t destination,
+                                      const ConverterInputs& inputs, std::uint8_t* request,
+                                      std::uint32_t* requestLength)
+{
+    if (m_converter)
+        return m_converter->EncodeRequest(step, &Area(), GetParamComm(), request, requestLength, order, destination,
+                                          inputs);
+    // Without a converter to trace its inputs the step still names its order.
+    if (step)
+        step->WriteDestChargeur(dlltrace::kLoaderOrderUnit, static_cast<int>(order),
+                                static_cast<std::uint8_t>(destination));
+    return kLoaderNoConverter;
+}
+
 int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs,
                           std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess,
                           IDllTraceUnit* step)
@@ -51,14 +65,8 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
 
     {
         const auto area = LockArea();
-        *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
-                                                           &requestLength, order.code, destination, inputs)
-                              : kLoaderNoConverter;
+        *result = EncodeOrder(unit.get(), order.code, destination, inputs, request.data(), &requestLength);
     }
-    // Without a converter to trace its inputs the step still names its order.
-    if (!m_converter && unit)
-        unit->WriteDestChargeur(dlltrace::kLoaderOrderUnit, static_cast<int>(order.code),
-                                static_cast<std::uint8_t>(destination));
     bool refusedUnopened = false;
     if (*result == kLoaderOk) {
         *result = CallChargeur(order.code, destination, request.data(), requestLength, response.data(),

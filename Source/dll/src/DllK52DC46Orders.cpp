@@ -103,7 +103,8 @@ int CDllK52DC46::EndConnection(std::uint8_t condition, std::int32_t* result)
 
 int CDllK52DC46::KeepAlive(std::uint32_t destination, std::int32_t* result)
 {
-    return Exchange({.code = 71, .requestBytes = 1000000, .successOf11 = -1, .silent = true}, destination, {}, result);
+    return Exchange({.code = kKeepAliveOrder, .requestBytes = 1000000, .successOf11 = -1, .silent = true}, destination,
+                    {}, result);
 }
 
 int CDllK52DC46::SaveToFile(std::uint32_t destination, const QString& path, std::int32_t* result,
@@ -226,12 +227,7 @@ int CDllK52DC46::CompareProgramme(std::uint32_t destination, std::uint8_t* image
     std::uint32_t requestLength = static_cast<std::uint32_t>(request.size());
     {
         const auto area = LockArea();
-        *result = m_converter ? m_converter->EncodeRequest(unit.get(), &Area(), GetParamComm(), request.data(),
-                                                           &requestLength, 7, destination, in)
-                              : kLoaderNoConverter;
-        // Without a converter to trace its inputs the step still names its order.
-        if (!m_converter && unit)
-            unit->WriteDestChargeur(dlltrace::kLoaderOrderUnit, 7, static_cast<std::uint8_t>(destination));
+        *result = EncodeOrder(unit.get(), 7, destination, in, request.data(), &requestLength);
         // No loader call: the converter compares the inputs with the last read.
         if (*result == kLoaderOk) {
             ConverterOutputs out;

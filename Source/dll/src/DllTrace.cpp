@@ -4,7 +4,6 @@
 
 namespace {
 std::atomic<IDllTraceSession*> g_session{nullptr};
-constexpr std::uint32_t kKeepAliveOrder = 71;
 }
 
 void SetDllTraceSession(IDllTraceSession* session)

@@ -99,7 +99,7 @@ public:
     // The link parameters of the bound session, or null.
     CommLinkContext* GetParamComm();
     // 1 for destinations other than 1 and 5; 0 without a bound session;
-    // otherwise the session's Open (refreshing it unless the order is 71).
+    // otherwise the session's Open (refreshing it unless the order is a keep-alive).
     int EnsureSession(std::uint32_t destination, std::uint32_t order);
     // Closes the bound session after a controller call answered 10.
     void AfterCall(std::uint32_t destination, std::int32_t result);

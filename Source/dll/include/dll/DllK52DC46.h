@@ -195,6 +195,10 @@ public:
                  const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {}, IDllTraceUnit* step = nullptr);
 
 private:
+    // The request of `order` through the converter, which traces its inputs
+    // into `step`; without a converter, 16 and a step that names its order.
+    std::int32_t EncodeOrder(IDllTraceUnit* step, std::uint32_t order, std::uint32_t destination,
+                             const ConverterInputs& inputs, std::uint8_t* request, std::uint32_t* requestLength);
     // A program read (6) or read-and-compare (5): the image, daughter-board
     // and labels go out and come back through the converter.
     int ProgramExchange(const Order& order, std::uint32_t destination, const std::uint8_t* imageIn,

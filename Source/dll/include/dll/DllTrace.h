@@ -108,8 +108,11 @@ public:
 void SetDllTraceSession(IDllTraceSession* session);
 IDllTraceSession* GetDllTraceSession();
 
+// The loader's keep-alive order.
+inline constexpr std::uint32_t kKeepAliveOrder = 71;
+
 // Whether an exchange of the loader order `order` is recorded at all: a
-// keep-alive (71) only when the session in use records them, so that neither
+// keep-alive only when the session in use records them, so that neither
 // the order nor its call leaves a step of a keep-alive that is not recorded.
 bool DllTraceRecordsOrder(std::uint32_t order);
 
