@@ -50,14 +50,32 @@ std::int32_t CDllK52DC46::EncodeOrder(IDllTraceUnit* step, std::uint32_t order, 
     return kLoaderNoConverter;
 }
 
+std::int32_t CDllK52DC46::DecodeAnswer(IDllTraceUnit* step, std::uint32_t order, const std::uint8_t* answer,
+                                       std::uint32_t length, std::uint32_t destination, const ConverterOutputs& out)
+{
+    return m_converter ? m_converter->DecodeResponse(step, &Area(), order, answer, length, destination, out)
+                       : kLoaderNoConverter;
+}
+
+CDllK52DC46::AnswerReader CDllK52DC46::DecodingReader(std::uint32_t order, std::uint32_t destination,
+                                                      const ConverterOutputs& out, bool mustParse)
+{
+    return [this, order, destination, out, mustParse](const std::uint8_t* bytes, std::uint32_t length,
+                                                      IDllTraceUnit* step) -> std::int32_t {
+        RespChargeur answer;
+        if (mustParse && !ParseLoaderAnswer(bytes, length, answer))
+            return kUndecodable;
+        return DecodeAnswer(step, order, bytes, length, destination, out);
+    };
+}
+
 int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs,
-                          std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess,
-                          IDllTraceUnit* step)
+                          std::int32_t* result, const AnswerReader& reader, const SuccessTrace& onSuccess)
 {
     *result = kUndecodable;
     // A keep-alive that is not recorded opens no step: its report alone would
     // stand in a step that names no command.
-    CDllTraceScope unit(step, dlltrace::kLoaderOrderUnit, DllTraceRecordsOrder(order.code));
+    CDllTraceScope unit(nullptr, dlltrace::kLoaderOrderUnit, DllTraceRecordsOrder(order.code));
     std::vector<std::uint8_t> request(order.requestBytes);
     std::vector<std::uint8_t> response(order.responseBytes);
     std::uint32_t requestLength = order.requestBytes;
@@ -77,7 +95,7 @@ int CDllK52DC46::Exchange(const Order& order, std::uint32_t destination, const C
         unit->WriteReport(*result & 0xFF);
     if (reader && std::find(order.readOn.begin(), order.readOn.end(), *result) != order.readOn.end()) {
         const auto area = LockArea();
-        *result = reader(response.data(), responseLength);
+        *result = reader(response.data(), responseLength, unit.get());
         if (*result == kUndecodable && unit)
             unit->WriteString(dlltrace::kMessage, order.code, QString::fromLatin1(kTraceDeserialise), "ERREUR");
     }
@@ -171,14 +189,14 @@ int CDllK52DC46::ReadEtat(std::uint32_t destination, std::uint8_t* state, std::u
                           std::int32_t* result)
 {
     return Exchange({.code = 1, .successOf11 = kStopped, .successes = {kRunning, kStopped}}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer))
                             return kUndecodable;
                         if (state)
                             std::memcpy(state, answer.datacmdcrret().data(),
                                         std::min<std::size_t>(answer.datacmdcrret().size(), capacity));
-                        return m_converter->DecodeResponse(nullptr, &Area(), 1, bytes, length, destination, {});
+                        return DecodeAnswer(step, 1, bytes, length, destination, {});
                     },
                     [&](IDllTraceUnit& unit) {
                         unit.WriteString(dlltrace::kOutputs, 1,
@@ -196,7 +214,7 @@ int CDllK52DC46::ReadStatusOrder(std::uint32_t destination, std::uint32_t* statu
                                  std::int32_t successOf11)
 {
     return Exchange({.code = 46, .successOf11 = successOf11}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit*) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer) || answer.datacmdcrret().size() < 4)
                             return kUndecodable;
@@ -208,7 +226,7 @@ int CDllK52DC46::ReadStatusOrder(std::uint32_t destination, std::uint32_t* statu
 
 CDllK52DC46::AnswerReader CDllK52DC46::IdentityReader(std::uint32_t destination, std::uint8_t* identity)
 {
-    return [destination, identity](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+    return [destination, identity](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit*) -> std::int32_t {
         if (!IsControllerDestination(destination))
             return kLoaderOk;
         RespChargeur answer;
@@ -296,7 +314,8 @@ namespace {
 template <typename Use>
 CDllK52DC46::AnswerReader PasswordReader(std::uint32_t destination, const std::int32_t* result, Use use)
 {
-    return [destination, result, use](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+    return [destination, result, use](const std::uint8_t* bytes, std::uint32_t length,
+                                      IDllTraceUnit*) -> std::int32_t {
         const std::int32_t answered = *result;
         if (!IsControllerDestination(destination))
             return answered;
@@ -370,18 +389,6 @@ ConverterInputs ProgramInputs(const DES_K7* device, const std::uint8_t* image, I
     in.labelTable = labels;
     return in;
 }
-
-// Reads a program: the answer must parse; then the converter fills the outputs.
-CDllK52DC46::AnswerReader ProgramReader(CDllK52DC46& bridge, std::uint32_t order, std::uint32_t destination,
-                                        const ConverterOutputs& out)
-{
-    return [&bridge, order, destination, out](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-        RespChargeur answer;
-        if (!ParseLoaderAnswer(bytes, length, answer))
-            return kUndecodable;
-        return bridge.GetDllFormat()->DecodeResponse(nullptr, &bridge.Area(), order, bytes, length, destination, out);
-    };
-}
 }  // namespace
 
 bool CDllK52DC46::DescribeSimulatedHardware(const SimulatedHardware& hardware)
@@ -432,7 +439,7 @@ int CDllK52DC46::ProgramExchange(const Order& order, std::uint32_t destination, 
     out.programImage = imageOut;
     out.carteFille = carteFille;
     out.labelTable = labels;
-    return Exchange(order, destination, in, result, ProgramReader(*this, order.code, destination, out));
+    return Exchange(order, destination, in, result, DecodingReader(order.code, destination, out, true));
 }
 
 int CDllK52DC46::ReadProgramme(std::uint32_t destination, std::uint8_t* image, ICarteFilleConfig* carteFille,
@@ -467,23 +474,16 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
     const std::vector<std::int32_t> always = {0, 10, 11, 12, 14, 15, 16, 17, 19, 20, 23, 86, 88, 89, 92, 93, 94, 95};
     Order listing{.code = 10, .requestBytes = 80000, .responseBytes = 80000, .successes = {0}};
     listing.readOn = always;
-    auto decode = [&](std::uint32_t code) {
-        return [this, code, destination, &out](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-            RespChargeur answer;
-            if (!ParseLoaderAnswer(bytes, length, answer))
-                return kUndecodable;
-            return m_converter->DecodeResponse(nullptr, &Area(), code, bytes, length, destination, out);
-        };
-    };
     // The list goes into the trace as an output of the exchange that
     // completed it, so every traced step names its order and a replay runs
-    // it: the converter traces it with each version read, and an empty list,
-    // which needs no version read, is traced with the listing itself.
+    // it: the converter traces it into each version read's step, and an
+    // empty list, which needs no version read, is traced with the listing
+    // itself.
     auto traceEmptyList = [list](IDllTraceUnit& unit) {
         if (list[0] == 0)
             unit.WriteFoncMet(dlltrace::kOutputs, 10, list, kMetierListBytes, true);
     };
-    if (!Exchange(listing, destination, in, result, decode(10), traceEmptyList))
+    if (!Exchange(listing, destination, in, result, DecodingReader(10, destination, out, true), traceEmptyList))
         return 0;
     const std::uint32_t count = list[0];
     for (std::uint32_t entry = 0; entry < count; ++entry) {
@@ -493,7 +493,8 @@ int CDllK52DC46::ListMetier(std::uint32_t destination, std::uint8_t* list, std::
         version.device = device;
         version.dataLength = static_cast<std::uint32_t>(number) * Area().metierFactor;
         out.addressOffset = static_cast<std::int32_t>(entry);
-        if (!Exchange({.code = 11, .requestBytes = 80000}, destination, version, result, decode(11)))
+        if (!Exchange({.code = 11, .requestBytes = 80000}, destination, version, result,
+                      DecodingReader(11, destination, out, true)))
             return 0;
     }
     return 1;
@@ -513,16 +514,7 @@ int CDllK52DC46::Ordre73(std::uint32_t destination, std::int32_t* result, const 
     *result = kLoaderOk;
     while (area.pageIndex < area.pageCount) {
         const Order page{.code = 73, .successOf11 = 11, .successes = {0, 90, 11}};
-        // The tables a page decodes are an output of the page's own step: a
-        // step of the converter's own would stand inside it and hold them
-        // apart from their order.
-        CDllTraceScope step(nullptr, dlltrace::kLoaderOrderUnit);
-        if (!Exchange(
-                page, destination, in, result,
-                [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                    return m_converter->DecodeResponse(step.get(), &area, 73, bytes, length, destination, out);
-                },
-                {}, step.get()))
+        if (!Exchange(page, destination, in, result, DecodingReader(73, destination, out, false)))
             return 0;
         ++area.pageIndex;
     }
@@ -536,15 +528,13 @@ int CDllK52DC46::ReadTabConf(std::uint32_t destination, std::uint8_t* table, std
     ConverterOutputs out;
     out.programImage = image.get();
     out.targetData = GetTargetData();
+    const AnswerReader decode = DecodingReader(69, destination, out, true);
     const int done = Exchange(
         {.code = 69}, destination, {}, result,
-        [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+        [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) -> std::int32_t {
             if (destination == kLoaderSimulator)
                 return kLoaderOk;  // nothing to decode from the simulator
-            RespChargeur answer;
-            if (!ParseLoaderAnswer(bytes, length, answer))
-                return kUndecodable;
-            return m_converter->DecodeResponse(nullptr, &Area(), 69, bytes, length, destination, out);
+            return decode(bytes, length, step);
         },
         [&](IDllTraceUnit& unit) {
             unit.WriteConfiguration(dlltrace::kOutputs, 69, image.get());
@@ -572,7 +562,7 @@ int CDllK52DC46::ReadByteOrder(std::uint32_t order, std::uint32_t destination, s
 {
     *value = 0;
     return Exchange({.code = order}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit*) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer) || answer.datacmdcrret().empty())
                             return kUndecodable;
@@ -585,7 +575,7 @@ int CDllK52DC46::ReadBytesOrder(const Order& order, std::uint32_t destination, s
                                 std::uint32_t capacity, std::int32_t* result, bool onlyOnZero)
 {
     return Exchange(order, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit*) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer))
                             return onlyOnZero ? kUndecodable : kLoaderOk;
@@ -614,30 +604,25 @@ int CDllK52DC46::ReadTargetData(std::uint32_t order, std::uint32_t destination, 
     // The answer is decoded whatever the call gave; the call's error stands.
     read.readOn = {0, 10, 11, 12, 14, 15, 16, 17, 19, 20, 23, 86, 88, 89, 90, 92, 93, 94, 95};
     // The tables are an output of the read's own step, written once: by the
-    // converter into that step as it decodes them, or as they stand when the
-    // answer is not decoded. A step of the converter's own would hold them a
-    // second time.
-    CDllTraceScope step(nullptr, dlltrace::kLoaderOrderUnit);
+    // converter as it decodes them, or as they stand when the answer is not
+    // decoded.
     bool decoded = false;
-    const int done = Exchange(
+    return Exchange(
         read, destination, in, result,
-        [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+        [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) -> std::int32_t {
             const std::int32_t called = *result;
             RespChargeur answer;
             if (!ParseLoaderAnswer(bytes, length, answer))
                 return called == kLoaderOk && undecodableIs96 && destination != kLoaderSimulator ? kUndecodable
                                                                                                   : called;
             decoded = true;
-            const std::int32_t decoding =
-                m_converter->DecodeResponse(step.get(), &Area(), order, bytes, length, destination, out);
+            const std::int32_t decoding = DecodeAnswer(step, order, bytes, length, destination, out);
             return called != kLoaderOk ? called : decoding;
         },
         [&](IDllTraceUnit& unit) {
             if (!decoded)
                 unit.WriteDataCible(dlltrace::kOutputs, static_cast<int>(order), GetTargetData());
-        },
-        step.get());
-    return done;
+        });
 }
 
 int CDllK52DC46::ClockOrder(std::uint32_t order, std::uint32_t destination, const std::uint8_t* clock,

@@ -60,7 +60,7 @@ int CDllK52DC46::Ordre77(std::uint32_t destination, std::uint32_t* a, std::uint3
                          std::uint32_t* d, std::int32_t* result)
 {
     return Exchange({.code = 77, .successOf11 = -1}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit*) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer) || answer.datacmdcrret().size() < 16)
                             return kUndecodable;
@@ -78,9 +78,7 @@ int CDllK52DC46::Ordre78(std::uint32_t destination, ILabelTable* labels, std::in
     ConverterOutputs out;
     out.labelTable = labels;
     return Exchange({.code = 78, .progress = kLoaderProgress, .successOf11 = -1}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        return m_converter->DecodeResponse(nullptr, &Area(), 78, bytes, length, destination, out);
-                    });
+                    DecodingReader(78, destination, out, false));
 }
 
 int CDllK52DC46::BeginConnection(std::uint8_t condition, std::int32_t* result)
@@ -161,10 +159,10 @@ int CDllK52DC46::ReadCarteFille(std::uint32_t destination, ICarteFilleConfig* sc
     ConverterOutputs out;
     out.carteFille = scratch;
     const int done = Exchange({.code = 76, .successOf11 = -1}, destination, {}, result,
-                              [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                              [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) {
                                   // The decoding's own result does not fail the order.
-                                  m_converter->DecodeResponse(nullptr, &Area(), 76, bytes, length, destination, out);
-                                  return kLoaderOk;
+                                  DecodeAnswer(step, 76, bytes, length, destination, out);
+                                  return std::int32_t{kLoaderOk};
                               });
     if (done && scratch && messages)
         std::memcpy(messages, scratch->FlatImage()->messages, sizeof CarteFilleData::messages);
@@ -176,9 +174,7 @@ int CDllK52DC46::Ordre79(std::uint32_t destination, ICarteFilleConfig* carteFill
     ConverterOutputs out;
     out.carteFille = carteFille;
     return Exchange({.code = 79, .successOf11 = -1}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        return m_converter->DecodeResponse(nullptr, &Area(), 79, bytes, length, destination, out);
-                    });
+                    DecodingReader(79, destination, out, false));
 }
 
 int CDllK52DC46::Ordre75(std::uint32_t destination, std::uint8_t* output, std::uint32_t capacity,
@@ -206,13 +202,7 @@ int CDllK52DC46::ReadConfProg(std::uint32_t destination, std::uint8_t* image, st
 {
     ConverterOutputs out;
     out.programImage = image;
-    return Exchange({.code = 33}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        RespChargeur answer;
-                        if (!ParseLoaderAnswer(bytes, length, answer))
-                            return kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 33, bytes, length, destination, out);
-                    });
+    return Exchange({.code = 33}, destination, {}, result, DecodingReader(33, destination, out, true));
 }
 
 int CDllK52DC46::CompareProgramme(std::uint32_t destination, std::uint8_t* image, ICarteFilleConfig* carteFille,
@@ -234,7 +224,7 @@ int CDllK52DC46::CompareProgramme(std::uint32_t destination, std::uint8_t* image
             out.programImage = image;
             out.carteFille = carteFille;
             out.labelTable = labels;
-            *result = m_converter->DecodeResponse(unit.get(), &Area(), 7, nullptr, 0, destination, out);
+            *result = DecodeAnswer(unit.get(), 7, nullptr, 0, destination, out);
         }
     }
     if (*result == kLoaderNotForDestination)
@@ -290,13 +280,7 @@ int CDllK52DC46::CalculChecksum(std::uint32_t destination, std::uint8_t* image, 
     in.device = device;
     ConverterOutputs out;
     out.programImage = image;
-    return Exchange({.code = 53}, destination, in, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        RespChargeur answer;
-                        if (!ParseLoaderAnswer(bytes, length, answer))
-                            return kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 53, bytes, length, destination, out);
-                    });
+    return Exchange({.code = 53}, destination, in, result, DecodingReader(53, destination, out, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -310,9 +294,9 @@ int CDllK52DC46::StartMonitoring(std::uint32_t destination, std::int32_t* result
     ConverterInputs in;
     in.device = device;
     return Exchange({.code = 14, .progress = kLoaderProgress}, destination, in, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        m_converter->DecodeResponse(nullptr, &Area(), 14, bytes, length, destination, {});
-                        return kLoaderOk;
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) {
+                        DecodeAnswer(step, 14, bytes, length, destination, {});
+                        return std::int32_t{kLoaderOk};
                     });
 }
 
@@ -345,9 +329,7 @@ int CDllK52DC46::ReadDonneesMonitoring(std::uint32_t destination, std::int32_t* 
 int CDllK52DC46::Ordre72(std::uint32_t destination, std::int32_t* result)
 {
     return Exchange({.code = 72, .successes = {0, 99, 100}}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        return m_converter->DecodeResponse(nullptr, &Area(), 72, bytes, length, destination, {});
-                    });
+                    DecodingReader(72, destination, {}, false));
 }
 
 int CDllK52DC46::WriteParams(std::uint32_t destination, const std::uint8_t* targetData, const std::uint8_t* parameters,
@@ -359,13 +341,7 @@ int CDllK52DC46::WriteParams(std::uint32_t destination, const std::uint8_t* targ
     in.device = device;
     ConverterOutputs out;
     out.targetData = GetTargetData();
-    return Exchange({.code = 17}, destination, in, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        RespChargeur answer;
-                        if (!ParseLoaderAnswer(bytes, length, answer))
-                            return kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 17, bytes, length, destination, out);
-                    });
+    return Exchange({.code = 17}, destination, in, result, DecodingReader(17, destination, out, true));
 }
 
 int CDllK52DC46::Forcage(std::uint32_t destination, const std::uint8_t* record, std::int32_t* result,
@@ -393,13 +369,7 @@ int CDllK52DC46::ReadEcran(std::uint32_t destination, std::uint8_t* screen, std:
 {
     ConverterOutputs out;
     out.screen = screen;
-    return Exchange({.code = 23}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        RespChargeur answer;
-                        if (!ParseLoaderAnswer(bytes, length, answer))
-                            return kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 23, bytes, length, destination, out);
-                    });
+    return Exchange({.code = 23}, destination, {}, result, DecodingReader(23, destination, out, true));
 }
 
 int CDllK52DC46::RunSimu(std::uint32_t destination, const std::uint8_t* monitoringImage, std::int32_t* result)
@@ -431,11 +401,11 @@ int CDllK52DC46::ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::
     out.targetData = GetTargetData();
     out.clock = clock;
     return Exchange({.code = 29}, destination, {}, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
+                    [&](const std::uint8_t* bytes, std::uint32_t length, IDllTraceUnit* step) -> std::int32_t {
                         RespChargeur answer;
                         if (!ParseLoaderAnswer(bytes, length, answer))
                             return destination == kLoaderSimulator ? kLoaderOk : kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 29, bytes, length, destination, out);
+                        return DecodeAnswer(step, 29, bytes, length, destination, out);
                     });
 }
 
@@ -465,13 +435,7 @@ int CDllK52DC46::ModifierLangue(std::uint32_t destination, std::uint8_t language
     ConverterInputs in;
     in.data = data.data();
     in.dataLength = data.size();
-    return Exchange({.code = 42}, destination, in, result,
-                    [&](const std::uint8_t* bytes, std::uint32_t length) -> std::int32_t {
-                        RespChargeur answer;
-                        if (!ParseLoaderAnswer(bytes, length, answer))
-                            return kUndecodable;
-                        return m_converter->DecodeResponse(nullptr, &Area(), 42, bytes, length, destination, {});
-                    });
+    return Exchange({.code = 42}, destination, in, result, DecodingReader(42, destination, {}, true));
 }
 
 int CDllK52DC46::TesterLangue(std::uint32_t destination, std::uint8_t language, std::int32_t* result)

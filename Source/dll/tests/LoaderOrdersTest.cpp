@@ -771,6 +771,90 @@ TEST_F(OrdersTest, MessagesAndSettingsReadAloneReachTheConfiguration)
     EXPECT_EQ(board.stored.paramCF[458], 9);
 }
 
+// The order steps (kind 4) of a trace opened inside another unit; the raw
+// loader call's own unit (kind 11) stands inside its order's by design.
+int OrderStepsInsideAnother(const RecordingTrace& trace)
+{
+    int depth = 0;
+    int inside = 0;
+    for (std::size_t i = 0; i < trace.lines.size(); ++i) {
+        if (trace.lines[i] == "open") {
+            ++depth;
+            const bool order = i + 1 < trace.lines.size() && trace.lines[i + 1].rfind("4:", 0) == 0;
+            inside += order && depth > 1 ? 1 : 0;
+        } else if (trace.lines[i] == "close") {
+            --depth;
+        }
+    }
+    return inside;
+}
+
+// Each order whose answer the converter decodes writes what it decoded into
+// the order's own step, after the order's report: no step of the
+// converter's own stands inside the order's, naming the order a second time
+// and holding the outputs apart from it.
+TEST_F(OrdersTest, WhatAnOrdersAnswerDecodesIsTracedInTheOrdersOwnStep)
+{
+    class Labels : public ILabelTable {
+    public:
+        std::uint8_t* Image() override { return image.data(); }
+        void CopyFrom(const std::uint8_t* from) override { std::memcpy(image.data(), from, image.size()); }
+        std::vector<std::uint8_t> image = std::vector<std::uint8_t>(53282, 0);
+    };
+    CopyingBoard board;
+    Labels labels;
+    std::vector<std::uint8_t> program(kProgramImageBytes, 0);
+    std::vector<std::uint8_t> targetData(kTargetDataBytes, 0);
+    std::vector<std::uint8_t> parameters(16384, 0);
+    std::vector<std::uint8_t> list(2178, 0);
+    std::vector<std::uint8_t> messages(sizeof CarteFilleData::messages, 0);
+    std::uint8_t state[32] = {};
+    std::uint8_t screen[256] = {};
+    std::uint8_t clock[16] = {};
+    std::uint8_t table[kConfigurationTableBytes] = {};
+    const struct {
+        std::uint32_t order;
+        const char* output;  // one of the outputs the decoding traces, if any
+        std::function<int()> run;
+    } cases[] = {
+        {1, nullptr, [&] { return bridge->ReadEtat(5, state, sizeof state, &result); }},
+        {5, "PROG_CARTE_FILLE",
+         [&] { return bridge->ReadAndCompare(5, program.data(), &board, &labels, &result, &device); }},
+        {6, "IS42", [&] { return bridge->ReadProgramme(5, program.data(), &board, &labels, &result, &device); }},
+        {10, nullptr, [&] { return bridge->ListMetier(5, list.data(), &result, &device); }},
+        {14, nullptr, [&] { return bridge->StartMonitoring(5, &result, &device); }},
+        {17, "DATA_CIBLE",
+         [&] { return bridge->WriteParams(5, targetData.data(), parameters.data(), &device, &result); }},
+        {23, "AFFICHER", [&] { return bridge->ReadEcran(5, screen, &result); }},
+        {29, "HEURE_DATE", [&] { return bridge->ReadHeure(5, clock, &result); }},
+        {33, "IS42", [&] { return bridge->ReadConfProg(5, program.data(), &result); }},
+        {42, nullptr, [&] { return bridge->ModifierLangue(5, 1, &result); }},
+        {53, "IS42", [&] { return bridge->CalculChecksum(5, program.data(), &result, &device); }},
+        {69, "DATA_CIBLE", [&] { return bridge->ReadTabConf(5, table, &result); }},
+        {72, nullptr, [&] { return bridge->Ordre72(5, &result); }},
+        {76, "PROG_CARTE_FILLE", [&] { return bridge->ReadCarteFille(5, &board, messages.data(), &result); }},
+        {78, "ZONE_LABEL", [&] { return bridge->Ordre78(5, &labels, &result); }},
+        {79, "PROG_CARTE_FILLE", [&] { return bridge->Ordre79(5, &board, &result); }},
+    };
+    RecordingTrace& trace = Trace();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        trace.lines.clear();
+        bridge->Area().transferPermission = 1;  // the program reads need it
+        Script(0, Answer(c.order));
+        c.run();
+        const std::string code = std::to_string(c.order);
+        ASSERT_EQ(OrdersSent(c.order), 1);
+        EXPECT_EQ(OrderStepsInsideAnother(trace), 0) << trace.Text();
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "4:" + code + ":DEST_CHARGEUR=5"), 1)
+            << trace.Text();
+        if (c.output) {
+            EXPECT_TRUE(trace.Has("7:" + code + ":" + c.output)) << trace.Text();
+        }
+        ExpectEveryUnitNamesItsOrder(trace);
+    }
+}
+
 // The window reads the run state or the clock while a worker reads the
 // program: both orders convert through the bridge's one exchange area, one
 // conversion at a time, and each gets its own answer whole.

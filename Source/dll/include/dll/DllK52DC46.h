@@ -182,23 +182,32 @@ public:
         bool outputsOnFailure = false;    // the outputs are traced whatever the result
     };
     // Reads the answer after a call that gave 0; its result replaces the call's.
-    using AnswerReader = std::function<std::int32_t(const std::uint8_t* answer, std::uint32_t length)>;
+    // `step` is the order's own trace step (null when the order is not
+    // recorded): what the reader decodes is an output of that step.
+    using AnswerReader =
+        std::function<std::int32_t(const std::uint8_t* answer, std::uint32_t length, IDllTraceUnit* step)>;
 
     // Writes the outputs of an order into its trace unit, after its report:
     // those of a successful order, or of any with `outputsOnFailure`.
     using SuccessTrace = std::function<void(IDllTraceUnit& unit)>;
 
-    // The common exchange of every order. Its trace step is `step` when the
-    // caller opened it, to write into it while it reads the answer, else one
-    // opened here.
+    // The common exchange of every order, traced in one step of its own.
     int Exchange(const Order& order, std::uint32_t destination, const ConverterInputs& inputs, std::int32_t* result,
-                 const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {}, IDllTraceUnit* step = nullptr);
+                 const AnswerReader& reader = {}, const SuccessTrace& onSuccess = {});
 
 private:
     // The request of `order` through the converter, which traces its inputs
     // into `step`; without a converter, 16 and a step that names its order.
     std::int32_t EncodeOrder(IDllTraceUnit* step, std::uint32_t order, std::uint32_t destination,
                              const ConverterInputs& inputs, std::uint8_t* request, std::uint32_t* requestLength);
+    // Decodes an answer of `order` through the converter into `out`; the
+    // converter writes what it decoded into the order's own `step`.
+    std::int32_t DecodeAnswer(IDllTraceUnit* step, std::uint32_t order, const std::uint8_t* answer,
+                              std::uint32_t length, std::uint32_t destination, const ConverterOutputs& out);
+    // The reader of the orders whose answer the converter decodes whole; with
+    // `mustParse`, an answer that does not parse gives 96 and is not decoded.
+    AnswerReader DecodingReader(std::uint32_t order, std::uint32_t destination, const ConverterOutputs& out,
+                                bool mustParse);
     // A program read (6) or read-and-compare (5): the image, daughter-board
     // and labels go out and come back through the converter.
     int ProgramExchange(const Order& order, std::uint32_t destination, const std::uint8_t* imageIn,
