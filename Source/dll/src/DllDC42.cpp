@@ -168,14 +168,14 @@ int CDllDC42::RunCompile(const CompileParams& params)
     const int command = static_cast<int>(params.command);
     if (unit) {
         // Each input in a section of its own, as a replay reads them; an
-        // absent controller or extension is left out, not written empty,
-        // which a replay could not read.
+        // absent controller is left out. The three extension slots are
+        // written in order, an empty one as an empty element: the slot an
+        // extension fills is its place, which its family does not always name.
         unit->WriteIS41(dlltrace::kCompilerUnit, command, params.program);
         if (params.controller)
             unit->WriteDesK7(dlltrace::kInputs, command, params.controller);
         for (const DES_X_K5* extension : params.extensions)
-            if (extension)
-                unit->WriteDesXK5(dlltrace::kInputs, command, extension);
+            unit->WriteDesXK5(dlltrace::kInputs, command, extension);
         unit->WriteUInt(dlltrace::kInputs, command, kLoopLimit, "NB_BOUCLE_COMP");
     }
 

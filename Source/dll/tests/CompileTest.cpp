@@ -149,12 +149,12 @@ TEST_F(CompileTest, TraceHoldsInputsThenResultsWithTheErrorOnlyOnError)
     dlltest::SetKnob("K7dc42_Compilateur.result", 60);
     EXPECT_EQ(Compile(kDc42Compile, nullptr), 60);
     EXPECT_EQ(trace.channel, 1);
-    // Each input in a section of its own; the absent second extension is
-    // left out.
+    // Each input in a section of its own; the three extension slots in
+    // order, the absent second one too.
     EXPECT_THAT(trace.lines,
-                ElementsAre("open", "1:4:IS41", "6:4:DES_K7", "6:4:DES_X_K5", "6:4:DES_X_K5",
+                ElementsAre("open", "1:4:IS41", "6:4:DES_K7", "6:4:DES_X_K5", "6:4:DES_X_K5 none", "6:4:DES_X_K5",
                             "6:4:NB_BOUCLE_COMP=25000", "8:0:IS42", "7:0:IS88", "close",  //
-                            "open", "1:2:IS41", "6:2:DES_K7", "6:2:DES_X_K5", "6:2:DES_X_K5",
+                            "open", "1:2:IS41", "6:2:DES_K7", "6:2:DES_X_K5", "6:2:DES_X_K5 none", "6:2:DES_X_K5",
                             "6:2:NB_BOUCLE_COMP=25000", "8:60:IS42",
                             "9:60:ERREUR=Erreur(s) fatale(s) SFC détectée(s)", "7:60:IS88", "close"));
 }

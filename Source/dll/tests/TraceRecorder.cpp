@@ -30,9 +30,9 @@ public:
     void WriteDesXK5(int kind, int code, const DES_X_K5* x) override
     {
         Add(kind, code, x ? "DES_X_K5" : "DES_X_K5 none");
-        if (x)
-            m_descriptions.push_back("DES_X_K5 " + std::to_string(x->TypeX) + " " +
-                                     std::string(x->NomX, strnlen(x->NomX, 256)));
+        m_descriptions.push_back(x ? "DES_X_K5 " + std::to_string(x->TypeX) + " " +
+                                         std::string(x->NomX, strnlen(x->NomX, 256))
+                                   : "DES_X_K5 none");
     }
     void WriteUInt(int kind, int code, std::uint32_t value, const char* name) override
     {

@@ -15,7 +15,7 @@ public:
     // Every compiled image traced (IS42), the whole work area.
     std::vector<std::vector<std::uint8_t>> images;
     // Every controller and extension description traced, as "DES_K7 name"
-    // and "DES_X_K5 type name".
+    // and "DES_X_K5 type name" ("DES_X_K5 none" for an empty slot).
     std::vector<std::string> descriptions;
     int channel = 0;  // of the last unit opened
     bool keepAlive = false;

@@ -7,6 +7,7 @@
 #include "TraceRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
@@ -25,6 +26,29 @@
 #include "instru/exec/InstruExec.h"
 
 namespace {
+
+DES_X_K5 Extension(const char* name, std::uint32_t family)
+{
+    DES_X_K5 extension{};
+    std::strcpy(extension.NomX, name);
+    extension.TypeX = family;
+    extension.NumX = 7;
+    return extension;
+}
+
+// The input of each DATA_IN section of a trace file's first step, by name.
+std::vector<std::string> InputsOfFirstStep(const QString& trace)
+{
+    pugi::xml_document recorded;
+    if (!LoadInstruXmlFile(recorded, trace).ok())
+        return {"unreadable"};
+    std::vector<std::string> inputs;
+    const pugi::xml_node step = recorded.child("OSTRANE").child("LOGS").child("Log");
+    for (const pugi::xml_node& section : step.children("DATA_IN"))
+        for (const pugi::xml_node& input : section.children())
+            inputs.push_back(input.name());
+    return inputs;
+}
 
 class RealCompilerTest : public DllTest {
 protected:
@@ -50,10 +74,10 @@ protected:
     // image's header holds the segment sizes; such a record is not one of
     // the catalogue, so a replayed step, which takes the catalogue's, would
     // not measure them.
-    // `extension`: an extension description in the first slot, the other two
-    // absent.
+    // `extensions`: the extension descriptions of the compiler's three slots,
+    // null for an empty one.
     std::vector<std::uint8_t> RecordCompile(std::uint32_t command, const QString& trace, int& result,
-                                            bool measured = false, const DES_X_K5* extension = nullptr)
+                                            bool measured = false, std::array<const DES_X_K5*, 3> extensions = {})
     {
         constexpr std::uint16_t kInput = 35, kNot = 23, kOutput = 38;
         auto models = reinterpret_cast<K5DC41_MODELE_LOGIQUE_FN>(
@@ -98,7 +122,7 @@ protected:
         params.command = command;
         params.program = &builder.table();
         params.controller = &controller;
-        params.extensions = {extension, nullptr, nullptr};
+        params.extensions = extensions;
         params.output = image.data();
         params.performance = &performance;
         params.modelLibrary = GetGestDll()->GetDllModele()->GetModuleHandle();
@@ -144,35 +168,91 @@ TEST_F(RealCompilerTest, AReplayedCompileGivesTheImageOfTheDirectCompile)
     }
 }
 
-// A recorded compile holds each input in a section of its own, the absent
-// extensions left out: its replay compiles with the recorded controller and
-// extension, and reports no refused step.
-TEST_F(RealCompilerTest, AReplayedCompileGetsTheRecordedControllerAndExtension)
+// A recorded compile holds each input in a section of its own, the three
+// extension slots in order, an empty one as an empty element: its replay
+// compiles with the recorded controller and each extension in the slot it
+// was recorded in, whatever slot its family names, and reports no refused
+// step.
+TEST_F(RealCompilerTest, AReplayedCompileGetsTheRecordedControllerAndEachExtensionInItsSlot)
 {
-    DES_X_K5 extension{};
-    std::strcpy(extension.NomX, "XCS1TEST");
-    extension.TypeX = 1;
-    extension.NumX = 7;
-    ScenarioFolder folder;
-    const QString trace = folder.Path(QStringLiteral("compile.Log"));
-    int result = -1;
-    RecordCompile(kDc42CompileRemoving, trace, result, false, &extension);
-    ASSERT_NE(result, -1) << "the compile ran";
-    pugi::xml_document recorded;
-    ASSERT_TRUE(LoadInstruXmlFile(recorded, trace).ok());
-    const pugi::xml_node step = recorded.child("OSTRANE").child("LOGS").child("Log");
-    std::vector<std::string> inputs;
-    for (const pugi::xml_node& section : step.children("DATA_IN"))
-        for (const pugi::xml_node& input : section.children())
-            inputs.push_back(input.name());
-    EXPECT_EQ(inputs, (std::vector<std::string>{"IS41", "DES_K7", "DES_X_K5", "NB_BOUCLE_COMP"}));
+    const DES_X_K5 first = Extension("XCS1TEST", 1);
+    const DES_X_K5 second = Extension("XCS2TEST", 2);
+    const DES_X_K5 other = Extension("OTHER", 0);
+    const struct {
+        const char* name;
+        std::array<const DES_X_K5*, 3> extensions;
+        std::vector<std::string> replayed;  // the descriptions the replayed compile was given
+    } cases[] = {
+        {"the first slot alone", {&first, nullptr, nullptr},
+         {"DES_K7 K52", "DES_X_K5 1 XCS1TEST", "DES_X_K5 none", "DES_X_K5 none"}},
+        {"the second slot alone", {nullptr, &second, nullptr},
+         {"DES_K7 K52", "DES_X_K5 none", "DES_X_K5 2 XCS2TEST", "DES_X_K5 none"}},
+        {"an extension of no family in the third slot", {&first, &second, &other},
+         {"DES_K7 K52", "DES_X_K5 1 XCS1TEST", "DES_X_K5 2 XCS2TEST", "DES_X_K5 0 OTHER"}},
+        {"families that name other slots", {&second, nullptr, &first},
+         {"DES_K7 K52", "DES_X_K5 2 XCS2TEST", "DES_X_K5 none", "DES_X_K5 1 XCS1TEST"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioFolder folder;
+        const QString trace = folder.Path(QStringLiteral("compile.Log"));
+        int result = -1;
+        RecordCompile(kDc42CompileRemoving, trace, result, false, c.extensions);
+        ASSERT_NE(result, -1) << "the compile ran";
+        EXPECT_EQ(InputsOfFirstStep(trace),
+                  (std::vector<std::string>{"IS41", "DES_K7", "DES_X_K5", "DES_X_K5", "DES_X_K5", "NB_BOUCLE_COMP"}));
 
-    RecordingTrace replayTrace;
-    const RunOutcome outcome = Replay(trace, replayTrace);
-    EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(outcome.count, 1u);
-    EXPECT_EQ(replayTrace.descriptions, (std::vector<std::string>{"DES_K7 K52", "DES_X_K5 1 XCS1TEST"}))
-        << replayTrace.Text();
+        RecordingTrace replayTrace;
+        const RunOutcome outcome = Replay(trace, replayTrace);
+        EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
+        EXPECT_EQ(outcome.count, 1u);
+        EXPECT_EQ(replayTrace.descriptions, c.replayed) << replayTrace.Text();
+    }
+}
+
+// A recording made while the empty slots were left out holds the present
+// extensions alone: its replay puts each into the slot its family names, as
+// it did then, and drops the step when a family names none.
+TEST_F(RealCompilerTest, ARecordingWithoutItsEmptySlotsPlacesEachExtensionByItsFamily)
+{
+    const DES_X_K5 second = Extension("XCS2TEST", 2);
+    const DES_X_K5 other = Extension("OTHER", 0);
+    const struct {
+        const char* name;
+        std::array<const DES_X_K5*, 3> extensions;
+        int result;
+        std::vector<std::string> replayed;
+    } cases[] = {
+        {"the second slot alone", {nullptr, &second, nullptr}, CInstruExec::Clean,
+         {"DES_K7 K52", "DES_X_K5 none", "DES_X_K5 2 XCS2TEST", "DES_X_K5 none"}},
+        {"an extension of no family", {nullptr, nullptr, &other}, CInstruExec::StepFailed, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioFolder folder;
+        const QString trace = folder.Path(QStringLiteral("compile.Log"));
+        int result = -1;
+        RecordCompile(kDc42CompileRemoving, trace, result, false, c.extensions);
+        ASSERT_NE(result, -1) << "the compile ran";
+        pugi::xml_document recorded;
+        ASSERT_TRUE(LoadInstruXmlFile(recorded, trace).ok());
+        pugi::xml_node step = recorded.child("OSTRANE").child("LOGS").child("Log");
+        std::vector<pugi::xml_node> emptySlots;
+        for (const pugi::xml_node& section : step.children("DATA_IN"))
+            if (section.child("DES_X_K5") && !section.child("DES_X_K5").first_child())
+                emptySlots.push_back(section);
+        ASSERT_EQ(emptySlots.size(), 2u);
+        for (const pugi::xml_node& section : emptySlots)
+            ASSERT_TRUE(step.remove_child(section));
+        ASSERT_TRUE(recorded.save_file(trace.toStdString().c_str(), "", pugi::format_raw, pugi::encoding_latin1));
+        ASSERT_EQ(InputsOfFirstStep(trace), (std::vector<std::string>{"IS41", "DES_K7", "DES_X_K5", "NB_BOUCLE_COMP"}));
+
+        RecordingTrace replayTrace;
+        const RunOutcome outcome = Replay(trace, replayTrace);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.count, c.result == CInstruExec::Clean ? 1u : 0u);
+        EXPECT_EQ(replayTrace.descriptions, c.replayed) << replayTrace.Text();
+    }
 }
 
 // A decompile step rebuilds the blocks of a compiled image and frees them

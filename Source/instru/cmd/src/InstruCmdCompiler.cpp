@@ -14,6 +14,7 @@
 #include "instru/elements/LoaderDataElements.h"
 #include "instru/elements/PinElements.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,14 +60,18 @@ int CInstruCmdCompilation::Parse(const pugi::xml_node& element, CInstruStorage& 
             return kParseRead;
         }
         if (IsElementNamed(child, "DES_X_K5")) {
+            if (m_extensions.size() == std::tuple_size_v<ExtensionSlots>)
+                return kParseUnreadable;
+            // An empty element stands for an empty slot.
+            if (!child.first_child()) {
+                m_extensions.push_back(nullptr);
+                return kParseRead;
+            }
             auto extension = std::make_unique<DES_X_K5>();
             std::memset(extension.get(), 0, sizeof(DES_X_K5));
             if (!ReadDesXK5Element(child, *extension))
                 return kParseUnreadable;
-            const std::uint32_t type = extension->TypeX;
-            if (type < 1 || type > 3 || m_extensions[type - 1])
-                return kParseUnreadable;
-            m_extensions[type - 1] = std::move(extension);
+            m_extensions.push_back(std::move(extension));
             return kParseRead;
         }
         if (IsElementNamed(child, "NB_BOUCLE_COMP")) {
@@ -80,10 +85,29 @@ int CInstruCmdCompilation::Parse(const pugi::xml_node& element, CInstruStorage& 
     });
 }
 
+std::optional<CInstruCmdCompilation::ExtensionSlots> CInstruCmdCompilation::Slots() const {
+    ExtensionSlots filled{};
+    if (m_extensions.size() == filled.size()) {
+        for (std::size_t i = 0; i < filled.size(); ++i)
+            filled[i] = m_extensions[i].get();
+        return filled;
+    }
+    for (const std::unique_ptr<DES_X_K5>& extension : m_extensions) {
+        if (!extension)
+            continue;
+        const std::uint32_t type = extension->TypeX;
+        if (type < 1 || type > filled.size() || filled[type - 1])
+            return std::nullopt;
+        filled[type - 1] = extension.get();
+    }
+    return filled;
+}
+
 bool CInstruCmdCompilation::Execute(IInstruFrame*) {
     CDllGestDll* holder = GetGestDll();
     CDllDC42* compiler = holder ? holder->GetDllCompilateur() : nullptr;
-    if (!compiler || !m_program)
+    const std::optional<ExtensionSlots> filled = Slots();
+    if (!compiler || !m_program || !filled)
         return false;
     std::vector<std::uint8_t> output(kDc42WorkAreaSize, 0);
     CompileResultRecord performance{};
@@ -93,8 +117,7 @@ bool CInstruCmdCompilation::Execute(IInstruFrame*) {
     params.command = GetCode();
     params.program = &program;
     params.controller = m_controller ? &m_controller->Record() : nullptr;
-    for (std::size_t i = 0; i < m_extensions.size(); ++i)
-        params.extensions[i] = m_extensions[i].get();
+    std::copy(filled->begin(), filled->end(), params.extensions.begin());
     params.output = output.data();
     params.performance = &performance;
     params.modelLibrary = holder->GetDllModele() ? holder->GetDllModele()->GetModuleHandle() : nullptr;

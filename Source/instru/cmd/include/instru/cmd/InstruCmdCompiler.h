@@ -21,14 +21,23 @@ public:
     int Parse(const pugi::xml_node& element, CInstruStorage& store) override;
     bool Execute(IInstruFrame* frame) override;
 
-    // Without IS41 there is nothing to compile.
-    bool IsComplete() const override { return m_program != nullptr; }
+    // Without IS41 there is nothing to compile, and extensions that fill no
+    // slot compile nothing either.
+    bool IsComplete() const override { return m_program != nullptr && Slots().has_value(); }
 
 private:
+    using ExtensionSlots = std::array<const DES_X_K5*, 3>;
+    // The compiler's three extension slots: the recorded extensions in the
+    // order of their slots when all three were recorded; otherwise (a
+    // recording that left the empty slots out) each in the slot its family
+    // names. Nothing when they do not fit.
+    std::optional<ExtensionSlots> Slots() const;
+
     std::unique_ptr<ProgramTable> m_program;
     std::unique_ptr<CDevVexa> m_controller;
-    std::array<std::unique_ptr<DES_X_K5>, 3> m_extensions;  // by TypeX 1, 2, 3
-    std::optional<std::uint32_t> m_loops;                    // read, never passed
+    // The extensions as recorded, in order; null for an empty slot.
+    std::vector<std::unique_ptr<DES_X_K5>> m_extensions;
+    std::optional<std::uint32_t> m_loops;  // read, never passed
 };
 
 // Write, read and read-data of parameters: the target data and a function table.
