@@ -119,6 +119,7 @@ const FactoryRow kFactoryRows[] = {
     {46, 69, "CInstruCmdLireTabConf"},
     {46, 70, "CInstruCmdEcrireTabConf"},
     {46, 71, "CInstruCmdKeepAlive"},
+    {46, 73, "CInstruCmdOrdre73"},
     {461, 98, "CInstruCmdDC46Execute"},
 };
 

@@ -15,7 +15,9 @@
 #include "instru/cmd/InstruCmdLoader.h"
 #include "instru/elements/CarteFilleElements.h"
 #include "instru/elements/CompilerElements.h"
+#include "instru/elements/InstruDllTrace.h"
 #include "instru/elements/PluginElements.h"
+#include "instru/exec/InstruExec.h"
 #include "DC46_Msg.pb.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,7 @@ TEST_F(LoaderCommandsTest, EachCommandIssuesItsOrderWithTheErrorDisplayOff) {
         {71, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 71},
         {6, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 6},
         {11, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 0},
+        {73, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 0},
     };
     for (const LoaderCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -111,6 +114,45 @@ TEST_F(LoaderCommandsTest, EachCommandIssuesItsOrderWithTheErrorDisplayOff) {
         }
         EXPECT_EQ(bridge->GetErrorDisplay(), 1) << "restored";
     }
+}
+
+// The monitoring's paged read recorded with the loader's orders, one step per
+// page: its replay takes each page's step and reads no page, since a page is
+// asked for by the read itself once order 72 answered, and no step fails.
+TEST_F(LoaderCommandsTest, ARecordedPagedReadReplaysWithoutReadingAPage) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("pages.Log"));
+    RespChargeur page;
+    page.set_cr(0);
+    page.set_ordre(73);
+    page.set_zoneparam(std::string(2048, '\x01'));
+    Script(0, page.SerializeAsString());
+    {
+        CInstruSession session;
+        session.SetOptions(kInstruLoaderOrder);
+        ASSERT_EQ(session.StartRecording(trace), 0) << session.LastError().toStdString();
+        CInstruDllTrace recorder(session);
+        SetDllTraceSession(&recorder);
+        device.Memoire.TailleZoneParam = 4000;  // two pages of 2048 bytes
+        bridge->Area().pageCount = 2;
+        std::int32_t result = -1;
+        EXPECT_EQ(bridge->Ordre73(5, &result, &device), 1) << result;
+        SetDllTraceSession(nullptr);
+        session.StopRecording();
+    }
+    ASSERT_EQ(CallsOf(73), 2);
+    pugi::xml_document recorded;
+    ASSERT_TRUE(recorded.load_file(trace.toStdString().c_str()));
+    EXPECT_EQ(recorded.select_nodes("/OSTRANE/LOGS/Log[COMMANDE/Num='73']").size(), 2u);
+
+    frame.loader = bridge.get();
+    Script(0, page.SerializeAsString());
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const RunOutcome outcome = RunScenario(executor, trace);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(outcome.count, 2u);
+    EXPECT_EQ(Log().calls.load(), 0) << "no page read";
 }
 
 TEST_F(LoaderCommandsTest, WithoutALoaderBridgeTheStepFails) {

@@ -111,6 +111,7 @@ const FactoryKey kKeys[] = {
     {46, 69, &Create<CInstruCmdLireTabConf>},
     {46, 70, &Create<CInstruCmdEcrireTabConf>},
     {46, 71, &Create<CInstruCmdKeepAlive>},
+    {46, 73, &Create<CInstruCmdOrdre73>},
     {461, 98, &Create<CInstruCmdDC46Execute>},
 };
 

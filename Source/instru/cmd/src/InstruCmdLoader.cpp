@@ -274,6 +274,11 @@ void CInstruCmdLireTabConf::Call(CDllK52DC46& loader, std::int32_t* result) {
 
 void CInstruCmdKeepAlive::Call(CDllK52DC46& loader, std::int32_t* result) { loader.KeepAlive(m_destination, result); }
 
+// The paged read asks for its pages itself, once order 72 answered that the
+// controller has some, and the page to read is the exchange area's: a page
+// replayed alone has no page of its own to read.
+void CInstruCmdOrdre73::Call(CDllK52DC46&, std::int32_t*) {}
+
 void CInstruCmdVerifPasswd::Call(CDllK52DC46& loader, std::int32_t* result) {
     // A masked answer is not sent: the controller would count it as a wrong
     // password, and enough replays would lock it.

@@ -134,6 +134,8 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdGammeProduitK52, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireVIRBootloader, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireTabConf, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdKeepAlive, CInstruCmdLoaderCall)
+// A page of the monitoring's paged read, which runs nothing.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre73, CInstruCmdLoaderCall)
 
 // With a fixed `Data`.
 using CInstruCmdLoaderSecretData = CInstruCmdLoaderData<32, true>;
