@@ -269,6 +269,7 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
     // `beforeReplay`, replayed with the session back on the emulated
     // controller while a second recording runs.
     struct Replayed {
+        QString trace;                      // the recording replayed
         std::vector<std::string> recorded;  // the inputs of each recorded step
         std::vector<std::string> again;     // those of each replayed step
         int result = -1;
@@ -291,6 +292,7 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
         };
         const QString trace = folder.filePath(QStringLiteral("steps.Log"));
         record(trace, actions);
+        replayed.trace = trace;
         replayed.recorded = InputsIn(trace);
         if (beforeReplay)
             beforeReplay();
@@ -308,6 +310,29 @@ struct ScenarioReplay : CatalogueConnectedWorkshop {
     CDevVexa controller;
     CInstruExec executor;
 };
+
+// A clean replay of a recording: each recorded step, inner ones too, names
+// one command and holds nothing outside its sections; the replay refused no
+// step, ran `steps` of them and recorded again the inputs `again`, by
+// default those it replayed.
+::testing::AssertionResult CleanReplay(const ScenarioReplay::Replayed& replayed, std::uint32_t steps,
+                                       const std::vector<std::string>* again = nullptr)
+{
+    std::ostringstream faults;
+    if (const int without = StepsWithoutOneCommand(replayed.trace); without != 0)
+        faults << without << " recorded step(s) without exactly one command; ";
+    for (const std::string& loose : LooseElements(replayed.trace))
+        faults << "recorded outside any section: " << loose << "; ";
+    if (replayed.result != CInstruExec::Clean)
+        faults << "a step was refused (result " << replayed.result << "); ";
+    if (replayed.run != steps)
+        faults << replayed.run << " step(s) run, not " << steps << "; ";
+    if (replayed.again != (again ? *again : replayed.recorded))
+        faults << "the replay recorded other inputs than expected; ";
+    if (faults.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.str();
+}
 
 }  // namespace
 using namespace scenario_replay_test;
@@ -467,9 +492,7 @@ TEST_F(ScenarioReplay, ACommandWithoutInputIsRecordedAsItsHeaderAloneAndReplays)
         session->Close();
     });
     EXPECT_EQ(replayed.recorded, (std::vector<std::string>{"RUN_DIAGNOSTIC", "CLOSE_SESSION_COMM"}));
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 2u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_TRUE(CleanReplay(replayed, 2));
 }
 
 // A controller chosen on the network by its label, address and reference:
@@ -488,9 +511,7 @@ TEST_F(ScenarioReplay, AControllerChosenOnTheNetworkReplaysWithItsLabelAddressAn
               (std::vector<std::string>{"SET_COM<DATA_IN><PortComm/></DATA_IN><DATA_IN><CommEthLabel>Pump</CommEthLabel></DATA_IN>"
                                         "<DATA_IN><CommEthIP>10.0.0.3</CommEthIP></DATA_IN>"
                                         "<DATA_IN><RefCtlg>SR3B261BD</RefCtlg></DATA_IN>"}));
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_TRUE(CleanReplay(replayed, 1));
     EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
     EXPECT_EQ(session->Params().GetIP(), kPump);
     EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Pump"));
@@ -537,9 +558,7 @@ TEST_F(ScenarioReplay, AParameterChangeIsRecordedWithItsBlockAndReplays)
     EXPECT_NE(step.find("</Id_IHM></DATA_IN><DATA_IN><NumGene>33</NumGene></DATA_IN><DATA_IN><FCTMET_DES_PARAM>"),
               std::string::npos)
         << step;
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_TRUE(CleanReplay(replayed, 1));
     EXPECT_EQ(valueNow(), before + 2) << "the replayed change reached the block";
 }
 
@@ -585,10 +604,7 @@ TEST_F(ScenarioReplay, AMonitoringWriteIsRecordedWithEachInputAndReplays)
         << step.substr(0, 200);
     for (const char* input : {"</DES_K7></DATA_IN><DATA_IN><DATA_CIBLE>", "</DATA_CIBLE></DATA_IN><DATA_IN><G_APPLI>"})
         EXPECT_NE(step.find(input), std::string::npos) << input;
-    EXPECT_TRUE(LooseElements(folder.filePath(QStringLiteral("steps.Log"))).empty());
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_TRUE(CleanReplay(replayed, 1));
     // The replay ends with the recorded write of the parameters (a session
     // opened again may come before it).
     ASSERT_FALSE(recordedRequests.empty()) << "the write reached the controller";
@@ -634,9 +650,7 @@ TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
               (std::vector<std::string>{
                   "EXISTE_PASSWD<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN>",
                   "VERIF_PASSWD<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><Data>********</Data></DATA_IN>"}));
-    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
-    EXPECT_TRUE(LooseElements(trace).empty());
-    QFile file(trace);
+    QFile file(replayed.trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_EQ(text.count("<Data>********</Data>"), 3) << "the answer, and the raw call's request and response";
@@ -646,10 +660,10 @@ TEST_F(ScenarioReplay, APasswordCheckIsRecordedMaskedAndReplays)
         separated += QByteArray(1, c).toHex().toUpper() + ' ';
     for (const QByteArray& form : {QByteArray(password), hex, separated})
         EXPECT_FALSE(text.contains(form)) << form.constData();
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 2u);
     ASSERT_EQ(replayed.recorded.size(), 2u);
-    EXPECT_EQ(replayed.again, std::vector<std::string>{replayed.recorded.front()}) << "the masked answer is not sent";
+    // The masked answer is not sent: its step is not recorded again.
+    const std::vector<std::string> again{replayed.recorded.front()};
+    EXPECT_TRUE(CleanReplay(replayed, 2, &again));
     EXPECT_EQ(wrongAnswers(), 0);
 }
 
@@ -680,19 +694,14 @@ TEST_F(ScenarioReplay, AReadOfTheControllersDataIsOneStepWithItsOutputAndReplays
         const Replayed replayed = RecordThenReplay(
             [&] { EXPECT_EQ((loader->*c.read)(kLoaderController, &result, &controller.Record()), 1) << result; }, {},
             kInstruLoaderOrder);
-        const QString trace = folder.filePath(QStringLiteral("steps.Log"));
         ASSERT_EQ(replayed.recorded.size(), 1u) << "the tables read stand in the read's own step";
         const std::string& step = replayed.recorded.front();
         EXPECT_EQ(step.rfind(std::string(c.command) + "<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><DES_K7>", 0),
                   0u)
             << step.substr(0, 200);
-        EXPECT_EQ(StepsWithOutput(trace, "DATA_CIBLE"), 1);
-        EXPECT_EQ(ElementsNamed(trace, "DATA_CIBLE"), 1) << "the tables are written once";
-        EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
-        EXPECT_TRUE(LooseElements(trace).empty());
-        EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-        EXPECT_EQ(replayed.run, 1u);
-        EXPECT_EQ(replayed.again, replayed.recorded);
+        EXPECT_EQ(StepsWithOutput(replayed.trace, "DATA_CIBLE"), 1);
+        EXPECT_EQ(ElementsNamed(replayed.trace, "DATA_CIBLE"), 1) << "the tables are written once";
+        EXPECT_TRUE(CleanReplay(replayed, 1));
     }
 }
 
@@ -715,19 +724,14 @@ TEST_F(ScenarioReplay, AProgramComparisonIsOneCommandWithItsOutputsAndReplays)
                                      project->GetLabelImage(), &result);
         },
         {}, kInstruLoaderOrder);
-    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
     ASSERT_EQ(replayed.recorded.size(), 1u);
     const std::string& step = replayed.recorded.front();
     EXPECT_EQ(step.rfind("COMPARER<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><PROG_CARTE_FILLE>", 0), 0u)
         << step.substr(0, 200);
     EXPECT_NE(step.find("</PROG_CARTE_FILLE></DATA_IN><DATA_IN><ZONE_LABEL>"), std::string::npos);
     EXPECT_EQ(step.find("<DEST_CHARGEUR>", 1), step.rfind("<DEST_CHARGEUR>")) << "the destination is given once";
-    EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
-    EXPECT_TRUE(LooseElements(trace).empty());
-    EXPECT_EQ(StepsWithOutput(trace, "PROG_CARTE_FILLE"), 1) << "the comparison's outputs in its own step";
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_EQ(StepsWithOutput(replayed.trace, "PROG_CARTE_FILLE"), 1) << "the comparison's outputs in its own step";
+    EXPECT_TRUE(CleanReplay(replayed, 1));
 }
 
 // A program transfer to the controller that the password's permission does
@@ -767,20 +771,15 @@ TEST_F(ScenarioReplay, ARefusedProgramTransferIsRecordedAsItsCommandWithTheRefus
                 EXPECT_EQ(result, kLoaderForbidden);
             },
             [&] { loader->Area().transferPermission = 0; }, kInstruLoaderOrder);
-        const QString trace = folder.filePath(QStringLiteral("steps.Log"));
         ASSERT_EQ(replayed.recorded.size(), 1u);
         const std::string& step = replayed.recorded.front();
         EXPECT_EQ(step.rfind(std::string(c.command) + "<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN>", 0),
                   0u)
             << step.substr(0, 200);
-        EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
-        EXPECT_TRUE(LooseElements(trace).empty());
-        const std::string outcome = OutcomeOfFirstStep(trace);
+        const std::string outcome = OutcomeOfFirstStep(replayed.trace);
         EXPECT_EQ(outcome.rfind("12|", 0), 0u) << outcome;
         EXPECT_GT(outcome.size(), 3u) << "the refusal's error is recorded";
-        EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-        EXPECT_EQ(replayed.run, 1u);
-        EXPECT_EQ(replayed.again, replayed.recorded);
+        EXPECT_TRUE(CleanReplay(replayed, 1));
         EXPECT_EQ(OutcomeOfFirstStep(folder.filePath(QStringLiteral("again.Log"))), outcome) << "refused again";
     }
 }
@@ -805,14 +804,9 @@ TEST_F(ScenarioReplay, KeepAlivesNotRecordedLeaveNoStepAndTheOrdersReplay)
             EXPECT_EQ(loader->KeepAlive(kLoaderController, &result), 1) << result;
         },
         {}, kInstruLoaderOrder);
-    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
     EXPECT_EQ(replayed.recorded, std::vector<std::string>{"ETAT<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN>"});
-    EXPECT_EQ(StepsWithoutOneCommand(trace), 0);
-    EXPECT_EQ(ElementsNamed(trace, "CMPT_RDU"), 1) << "no keep-alive's report";
-    EXPECT_TRUE(LooseElements(trace).empty());
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_EQ(ElementsNamed(replayed.trace, "CMPT_RDU"), 1) << "no keep-alive's report";
+    EXPECT_TRUE(CleanReplay(replayed, 1));
 }
 
 // The program read from the controller while the loader's orders are
@@ -841,15 +835,11 @@ TEST_F(ScenarioReplay, AProgramReadIsRecordedWithTheBuffersItFillsAndReplays)
                 << result;
         },
         [&] { loader->Area().transferPermission = 1; }, kInstruLoaderOrder);
-    const QString trace = folder.filePath(QStringLiteral("steps.Log"));
     ASSERT_EQ(replayed.recorded.size(), 1u);
     const std::string& step = replayed.recorded.front();
     EXPECT_EQ(step.rfind("LIRE_PROGRAMME<DATA_IN><DEST_CHARGEUR>1</DEST_CHARGEUR></DATA_IN><DATA_IN><DES_K7>", 0), 0u)
         << step.substr(0, 200);
     EXPECT_NE(step.find("</DES_K7></DATA_IN><DATA_IN><PROG_CARTE_FILLE>"), std::string::npos);
     EXPECT_NE(step.find("</PROG_CARTE_FILLE></DATA_IN><DATA_IN><ZONE_LABEL>"), std::string::npos);
-    EXPECT_TRUE(LooseElements(trace).empty());
-    EXPECT_EQ(replayed.result, CInstruExec::Clean) << "no step refused";
-    EXPECT_EQ(replayed.run, 1u);
-    EXPECT_EQ(replayed.again, replayed.recorded);
+    EXPECT_TRUE(CleanReplay(replayed, 1));
 }
