@@ -58,4 +58,14 @@ std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event, Pa
     return std::thread(DelayedSignalThread, DelayedSignal{delay, &event, std::move(pause)});
 }
 
+std::thread StartJoinedSignal(std::vector<Event*> events, Event& all)
+{
+    return std::thread([events = std::move(events), &all] {
+        for (Event* event : events)
+            if (event)
+                event->Wait();
+        all.Set();
+    });
+}
+
 }  // namespace k52::platform

@@ -100,6 +100,29 @@ TEST(DelayedSignal, AGivenPauseReplacesTheRealSleep)
     EXPECT_EQ(paused, std::chrono::milliseconds(70000));
 }
 
+// Set in any order, the events give the joined one only once the last is
+// set; none at all gives it at once.
+TEST(JoinedSignal, SetsItsEventOnceEveryEventIsSet)
+{
+    for (const bool firstLast : {false, true}) {
+        SCOPED_TRACE(firstLast ? "the first set last" : "the last set last");
+        Event first(Event::ResetMode::Manual);
+        Event second(Event::ResetMode::Manual);
+        Event all(Event::ResetMode::Manual);
+        std::thread worker = StartJoinedSignal({&first, &second}, all);
+        (firstLast ? second : first).Set();
+        EXPECT_FALSE(all.Wait(20ms)) << "one event is still unset";
+        (firstLast ? first : second).Set();
+        // A generous bound: the point is that the event comes, not when.
+        EXPECT_TRUE(all.Wait(30s));
+        worker.join();
+    }
+    Event all(Event::ResetMode::Manual);
+    std::thread worker = StartJoinedSignal({}, all);
+    EXPECT_TRUE(all.Wait(30s));
+    worker.join();
+}
+
 TEST(Time, TickCountMovesForwardAcrossASleep)
 {
     const std::uint32_t before = TickCount();

@@ -94,6 +94,11 @@ int CDllLoaderJoins::StartMonitoring(std::uint32_t destination, std::int32_t* re
     return m_bridge.StartMonitoring(destination, result, controller);
 }
 
+int CDllLoaderJoins::ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result)
+{
+    return m_bridge.ReadHeure(destination, clock, result);
+}
+
 DllSessionRef CDllLoaderJoins::CurrentSession()
 {
     return m_bridge.GetBoundSessionRef();

@@ -35,6 +35,7 @@ public:
                 std::int32_t* result) override;
     int Ordre78(std::uint32_t destination, void* labels, std::int32_t* result) override;
     int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) override;
+    int ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result) override;
     DllSessionRef CurrentSession() override;
     int KeepAlive(const DllSessionRef& session, std::uint32_t destination, std::int32_t* result) override;
     int LoadFirmwareBase(std::uint32_t destination, const std::uint8_t* image, std::uint8_t option,

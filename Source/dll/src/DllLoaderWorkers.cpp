@@ -113,6 +113,18 @@ int CDllLoaderWorkers::StartMonitoringAsync(std::uint32_t destination, const DES
         result, done, true);
 }
 
+int CDllLoaderWorkers::StartReadHeureAsync(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result,
+                                           Event* done)
+{
+    return Start(
+        [=, this] {
+            std::int32_t code = kNothingRun;
+            m_operations.ReadHeure(destination, clock, &code);
+            return code;
+        },
+        result, done, false);
+}
+
 int CDllLoaderWorkers::StartKeepAliveAsync(std::uint32_t destination, std::int32_t* result)
 {
     // The session that asks now, not whichever is bound when the thread runs.

@@ -81,6 +81,13 @@ public:
     {
         return Run("StartMonitoring " + std::to_string(d), r);
     }
+    int ReadHeure(std::uint32_t d, std::uint8_t* clock, std::int32_t* r) override
+    {
+        // The answer's first byte, as the order fills it.
+        if (clock)
+            clock[0] = 0x29;
+        return Run("ReadHeure " + std::to_string(d) + (clock ? " into the buffer" : " null"), r);
+    }
     DllSessionRef CurrentSession() override { return current; }
     int KeepAlive(const DllSessionRef& session, std::uint32_t d, std::int32_t* r) override
     {
@@ -222,6 +229,21 @@ TEST_F(LoaderWorkersTest, EachProgramAndMonitoringStarterRunsItsOperation)
         EXPECT_EQ(operations.Calls().back(), c.call);
         EXPECT_THAT(g_progress, ElementsAre("1,1,0,1 after the event"));
     }
+}
+
+// The clock's read goes with another operation, whose progress it leaves
+// alone: it reads into the caller's buffer, stores its code and signals.
+TEST_F(LoaderWorkersTest, TheClockIsReadIntoTheCallersBufferWithoutTouchingTheProgress)
+{
+    std::uint8_t clock[14] = {};
+    operations.answer = 10;
+    ASSERT_EQ(workers.StartReadHeureAsync(1, clock, &result, &done), 1);
+    ASSERT_TRUE(done.Wait(kWait));
+    workers.WaitAll();
+    EXPECT_THAT(operations.Calls(), ElementsAre("ReadHeure 1 into the buffer"));
+    EXPECT_EQ(clock[0], 0x29);
+    EXPECT_EQ(result, 10);
+    EXPECT_THAT(g_progress, IsEmpty());
 }
 
 TEST_F(LoaderWorkersTest, WithoutADescriptionNothingStarts)

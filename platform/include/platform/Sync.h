@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace k52::platform {
 
@@ -53,5 +54,11 @@ struct DelayedSignal {
 void DelayedSignalThread(DelayedSignal signal);
 // Starts that worker on its own thread; the caller joins it.
 std::thread StartDelayedSignal(std::chrono::milliseconds delay, Event& event, PauseFunction pause = {});
+
+// The worker that sets `all` once every one of `events` has been set, so
+// that the end of several workers is waited for as one event. Each of them
+// must be a manual-reset event, which stays set; they must outlive the
+// thread, which the caller joins.
+std::thread StartJoinedSignal(std::vector<Event*> events, Event& all);
 
 }  // namespace k52::platform

@@ -57,6 +57,7 @@ public:
     int Ordre75(std::uint32_t, void*, std::uint32_t, std::uint32_t, std::int32_t*) override { return 0; }
     int Ordre78(std::uint32_t, void*, std::int32_t*) override { return 0; }
     int StartMonitoring(std::uint32_t, std::int32_t*, const DES_K7*) override { return 0; }
+    int ReadHeure(std::uint32_t, std::uint8_t*, std::int32_t*) override { return 0; }
     DllSessionRef CurrentSession() override { return {}; }
     int KeepAlive(const DllSessionRef&, std::uint32_t, std::int32_t*) override { return 0; }
     int LoadFirmwareBase(std::uint32_t, const std::uint8_t* image, std::uint8_t, std::int32_t* result) override

@@ -1,6 +1,6 @@
 // The long loader operations on worker threads: program writes and reads,
 // read-and-compare, the start of monitoring, orders 75 and 78 (the data-log
-// area and the label zone), firmware, boot-loader
+// area and the label zone), the clock's read, firmware, boot-loader
 // and image loads, and the keep-alive exchange. A starter copies its
 // arguments into its own worker, so two starts of one kind never share them;
 // the worker runs the loader bridge's synchronous operation, stores its
@@ -48,6 +48,8 @@ public:
     // The label zone into `labels`, an ILabelTable.
     virtual int Ordre78(std::uint32_t destination, void* labels, std::int32_t* result) = 0;
     virtual int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* controller) = 0;
+    // Order 29: the controller's 14-byte clock answer into `clock`.
+    virtual int ReadHeure(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result) = 0;
 
     // The session bound now (the one that asks for a keep-alive).
     virtual DllSessionRef CurrentSession() = 0;
@@ -112,6 +114,9 @@ public:
     int StartReadAndCompareAsync(std::uint32_t destination, void* programImage, const DES_K7* controller,
                                  void* daughterBoard, void* labels, std::int32_t* result, Event* done);
     int StartMonitoringAsync(std::uint32_t destination, const DES_K7* controller, std::int32_t* result, Event* done);
+    // `clock` holds the 14 bytes of the answer and must outlive the thread;
+    // the progress is left to the operation it goes with.
+    int StartReadHeureAsync(std::uint32_t destination, std::uint8_t* clock, std::int32_t* result, Event* done);
     // Kinds: 0 base, 1 daughter board, 6 order 82 (with the option byte); 2
     // and 3 extension kinds 2 and 3; 4 and 5 the same with the old order.
     int StartFirmwareAsync(const std::uint8_t* image, std::uint32_t spare, std::uint8_t option,
