@@ -1,6 +1,7 @@
 #include "project/ReadFromController.h"
 
 #include <chrono>
+#include <thread>
 
 #include "base/BaseUserInteraction.h"
 #include "base/FctLabelTable.h"
@@ -172,27 +173,40 @@ void CReadFromController::ReadFromControllerCommand()
         read.image = boardImage.get();
         read.labels = labelImage.get();
     }
-    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    k52::platform::Event readDone(k52::platform::Event::ResetMode::Manual);
     // Written by the worker until it signals.
     std::int32_t readResult = kLoaderNoEntry;
     if (!loader->Workers().StartReadProgrammeAsync(kLoaderController, read.program.data(), &description->Record(),
                                                    static_cast<ICarteFilleConfig*>(read.image),
-                                                   static_cast<ILabelTable*>(read.labels), &readResult, &done))
+                                                   static_cast<ILabelTable*>(read.labels), &readResult, &readDone))
         return;
+    // The clock is read beside the program, on a worker too: a slow
+    // controller's clock would otherwise hold the window, with no progress
+    // and no Cancel, while the program's read goes on.
+    k52::platform::Event clockDone(k52::platform::Event::ResetMode::Manual);
     std::int32_t clockResult = kLoaderNoEntry;
-    if (loader->ReadHeure(kLoaderController, read.clock.data(), &clockResult) &&
-        !WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
-        if (m_services.waitDialog) {
-            m_services.waitDialog(LoadResString(kTextReading), done);
-        } else {
-            CProjectWaits waits;
-            waits.WaitWithProgress(done, LoadResString(kTextReading));
-        }
+    const bool clockStarted =
+        loader->Workers().StartReadHeureAsync(kLoaderController, read.clock.data(), &clockResult, &clockDone) != 0;
+    k52::platform::Event bothDone(k52::platform::Event::ResetMode::Manual);
+    std::thread joined;
+    if (clockStarted)
+        joined = k52::platform::StartJoinedSignal({&readDone, &clockDone}, bothDone);
+    // The progress stands until both have ended, whatever the clock's read
+    // said: the buffers stay until the worker is done with them.
+    k52::platform::Event& done = clockStarted ? bothDone : readDone;
+    bool cancelled = false;
+    if (!WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
+        const QString text = LoadResString(kTextReading);
+        cancelled = m_services.waitDialog ? !m_services.waitDialog(text, done)
+                                          : !CProjectWaits().WaitWithProgress(done, text);
     }
-    // The buffers stay until the worker is done with them, whatever the
-    // clock's read said.
     done.Wait();
-    if (readResult != kLoaderOk)
+    if (joined.joinable())
+        joined.join();
+    // The clock's answer is reported into the read's result: a read whose
+    // clock was not had builds nothing.
+    const std::int32_t outcome = clockResult != kLoaderOk ? clockResult : readResult;
+    if (cancelled || outcome != kLoaderOk)
         return;
 
     if (!m_files.CloseDocumentsForOpen())

@@ -12,10 +12,12 @@
 #include "dialogs/IhmDiagnostiqueSheet.h"
 #include "dialogs/IhmDlgReglageHorloge.h"
 #include "project/ControllerCommands.h"
+#include "project/ReadFromController.h"
 
 namespace {
 
 constexpr std::uint32_t kItemWrite = 35146;       // "&Ecrire vers le contrôleur"
+constexpr std::uint32_t kItemRead = 35145;        // "&Lire dans le contrôleur"
 constexpr std::uint32_t kErrorFormat = 37039;     // "%s\n(erreur n° DC46_%d)"
 // The emulated controller's delay before each answer: every exchange then
 // outlasts the moment after which the wait dialog shows.
@@ -207,6 +209,93 @@ TEST_F(ControllerResponsiveness, CancellingTheWaitOnASilentSerialControllerSends
     EXPECT_EQ(Requests(), requestsAtCancel) << "nothing reached the line after the Cancel";
     EXPECT_FALSE(WaitDialogShown());
     EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
+}
+
+// The read of a program, against a controller that holds its answer to the
+// clock's read: the read's progress window is on screen with its Cancel
+// while the controller holds that answer, and its Cancel ends the read there,
+// with no program built and no box. The next read, with the controller's
+// answers let go, builds the program.
+TEST_F(ControllerResponsiveness, TheReadsProgressAndItsCancelStandWhileTheControllerHoldsItsClock)
+{
+    // A program of zeroed zones, which the read takes.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Fill(k52emu::AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+    });
+    k52emu::FaultRule holdClock = OnEveryRequest(k52emu::Fault::HoldReply);
+    holdClock.address = k52emu::kClock;
+    emulator->AddFault(holdClock);
+    // The read's steps that are not about the wait: the controller is the
+    // emulated one, the construction is automatic, and the program built
+    // is counted in place of made.
+    ControllerReadServices& services = workshop->ReadFromController()->Services();
+    services.describeController = [this](const std::uint8_t*) {
+        auto description = std::make_unique<CDevVexa>();
+        description->Assign(*described);
+        return description;
+    };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    int built = 0;
+    services.buildProgram = [&built](const ControllerRead&) { return ++built > 0; };
+    const auto clockAsked = [this] {
+        for (const k52emu::LogEntry& entry : emulator->Log())
+            if (entry.address == k52emu::kClock)
+                return true;
+        return false;
+    };
+
+    bool released = false;
+    bool progressWhileHeld = false;
+    bool waitInsteadOfProgress = false;
+    bool cancelPressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (released || !clockAsked())
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (auto* progress = dynamic_cast<CIhmDlgAttenteProgress*>(window)) {
+                auto* cancel = progress->Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
+                if (!cancel || !cancel->isVisible() || !cancel->isEnabled())
+                    continue;
+                progressWhileHeld = true;
+                cancelPressed = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                return;
+            }
+            // Some other wait stands for the read's progress: the test lets
+            // the controller answer so that the read ends.
+            if (dynamic_cast<CIhmDlgAttente*>(window)) {
+                waitInsteadOfProgress = true;
+                released = true;
+                emulator->ReleaseHeldReplies();
+                return;
+            }
+        }
+    });
+    watch.start(5);
+    ClosedDialogs dialogs;
+    const auto shownBefore = host.shown().size();
+    ASSERT_TRUE(ChooseWatched(kItemRead));
+    watch.stop();
+    EXPECT_TRUE(clockAsked()) << "the read asked the controller for its clock";
+    EXPECT_TRUE(progressWhileHeld) << "the read's progress, with its Cancel, showed while the clock's answer was held";
+    EXPECT_FALSE(waitInsteadOfProgress) << "no other wait stood for the read's progress";
+    EXPECT_TRUE(cancelPressed);
+    EXPECT_EQ(built, 0) << "the cancelled read built nothing";
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(dialogs.names, QStringList()) << "the read ended at its Cancel";
+    EXPECT_EQ(Shown().mid(static_cast<int>(shownBefore)), QStringList()) << "no box after the Cancel";
+    EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(WaitDialogShown());
+
+    emulator->ClearFaults();
+    emulator->ReleaseHeldReplies();
+    ASSERT_TRUE(ChooseWatched(kItemRead));
+    EXPECT_EQ(built, 1) << Shown().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.names, QStringList());
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         const bool written = SaveWriteAndClose(path) && (keepFile || QFile::remove(path));
         BasePopSilentMode();
         DescribeAs(emulated);
-        Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+        Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) {
+            done.Wait();
+            return true;
+        };
         return written;
     }
     // The construction dialog answered with the automatic construction.

@@ -173,7 +173,10 @@ struct ReadPluginPrograms : ReadFromController {
             return false;
         DescribeAs(controller);
         auto& services = Read().Services();
-        services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+        services.waitDialog = [](const QString&, k52::platform::Event& done) {
+            done.Wait();
+            return true;
+        };
         services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
         return written;
     }

@@ -449,7 +449,10 @@ TEST_F(ReadFromController, TheReadChecksTheSoftwareThenBuildsTheProgramRead)
         return true;
     };
     services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
-    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    services.waitDialog = [](const QString&, k52::platform::Event& done) {
+        done.Wait();
+        return true;
+    };
     // An empty program: zeroed zones.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
@@ -488,6 +491,49 @@ TEST_F(ReadFromController, TheReadChecksTheSoftwareThenBuildsTheProgramRead)
         EXPECT_TRUE(Run(kCmdReadFromController));
         EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37196)});
     }
+}
+
+// The person cancels the read's wait, which stood while the controller held
+// its clock's answer; the controller answers meanwhile and both reads end
+// well, yet the cancelled read builds nothing. The next read, not
+// cancelled, builds the program.
+TEST_F(ReadFromController, ACancelledWaitBuildsNothingThoughTheControllerAnswered)
+{
+    std::uint8_t major = 0, minor = 0;
+    CDevVexa().GetModeFirmwareVersion(major, minor);
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        state.Store(AddressSpace::Base, k52emu::kIdentity + 86, {major, minor});
+    });
+    auto& services = Read().Services();
+    services.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    int built = 0;
+    services.buildProgram = [&built](const ControllerRead&) { return ++built > 0; };
+    // Held, the clock's answer outlasts the moment the wait shows; the wait
+    // lets it go.
+    k52emu::FaultRule holdClock;
+    holdClock.address = k52emu::kClock;
+    holdClock.fault = k52emu::Fault::HoldReply;
+    emulator->AddFault(holdClock);
+    bool cancel = true;
+    int waits = 0;
+    services.waitDialog = [&](const QString&, k52::platform::Event& done) {
+        ++waits;
+        emulator->ReleaseHeldReplies();
+        done.Wait();
+        return !cancel;
+    };
+    const auto before = host.shown().size();
+    EXPECT_TRUE(Run(kCmdReadFromController));
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(built, 0) << "the cancelled read built nothing";
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList()) << Shown().join(u'|').toStdString();
+
+    cancel = false;
+    EXPECT_TRUE(Run(kCmdReadFromController));
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList()) << Shown().join(u'|').toStdString();
 }
 
 // Written from its file, the program is read back into that same file: the
@@ -698,7 +744,10 @@ TEST_F(ReadFromController, ARebuiltProgramTakesTheCataloguesExtensionsOfTheRead)
     ASSERT_TRUE(written);
     DescribeAs(controller);
     auto& services = Read().Services();
-    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    services.waitDialog = [](const QString&, k52::platform::Event& done) {
+        done.Wait();
+        return true;
+    };
     services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
 
     constexpr std::uint32_t kFirst = 254;  // the first extension's block in the program's header
@@ -828,7 +877,10 @@ TEST_F(ReadFromController, ACodeImageTheDecompilerRefusesLeavesNoDocument)
 
     DescribeAs(controller);
     auto& services = Read().Services();
-    services.waitDialog = [](const QString&, k52::platform::Event& done) { done.Wait(); };
+    services.waitDialog = [](const QString&, k52::platform::Event& done) {
+        done.Wait();
+        return true;
+    };
     services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
     const auto before = host.shown().size();
     Read().ReadFromControllerCommand();

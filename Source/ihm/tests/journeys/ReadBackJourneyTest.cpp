@@ -255,9 +255,9 @@ TEST(ReadBackJourney, AProgramReadBackFromTheControllerHasTheDrawnBlocksParamete
 // box that says there is no program shows, instead of standing under it with
 // a Cancel that no longer answers. The controller holds that answer until the
 // progress window has shown. The workshop reads the controller's clock beside
-// the program and shows the progress only when the program's read outlasts
-// the clock's; when the program's read reaches the controller first, the
-// clock's waits for it to end, and no progress can show.
+// the program; the controller holds the program's read only when it comes
+// after the clock's, and a read that reached the controller first may end
+// before the progress is due.
 TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
 {
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
@@ -292,10 +292,9 @@ TEST(ReadBackJourney, ReadingAControllerThatHoldsNoProgramSaysSoAndOpensNothing)
         EXPECT_TRUE(said.front().startsWith(kNoProgram)) << said.front().toStdString();
         const QList<std::uint32_t> requested = emulator.RequestedAddresses().mid(beforeRead);
         const qsizetype clock = requested.indexOf(k52emu::kClock);
-        if (clock >= 0 && requested.indexOf(k52emu::kConfigTable, clock) > clock)
+        if (clock >= 0 && requested.indexOf(k52emu::kConfigTable, clock) > clock) {
             EXPECT_TRUE(progressSeen) << "the read's progress showed while the controller held its answer";
-        else
-            EXPECT_FALSE(progressSeen) << "the program's read ended before the clock's";
+        }
         EXPECT_EQ(progressUnderTheBox, 0) << "no progress window stands under the box";
         EXPECT_EQ(rb::ShownProgressWindows(), 0);
         EXPECT_EQ(ShownDocument(workshop), nullptr) << "a program opened";

@@ -1,8 +1,9 @@
 // Reading the program of the connected controller back into the workshop
 // (32843, and the command layer's DECHARGER_PROG): identity, password,
-// software and library versions, the program read on a loader worker, then
-// the project file the controller names, compared with what was read, or a
-// program built from the controller's.
+// software and library versions, the program and the controller's clock read
+// on loader workers behind the read's progress, then the project file the
+// controller names, compared with what was read, or a program built from the
+// controller's.
 #pragma once
 
 #include <array>
@@ -50,8 +51,9 @@ struct ControllerReadServices {
     // The controller's description from its identity; by default the
     // catalogue's.
     std::function<std::unique_ptr<CDevVexa>(const std::uint8_t* identity)> describeController;
-    // Shows the progress dialog with the text until the event is set.
-    std::function<void(const QString& text, k52::platform::Event& done)> waitDialog;
+    // Shows the progress dialog with the text until the event is set;
+    // false when the person cancelled the read.
+    std::function<bool(const QString& text, k52::platform::Event& done)> waitDialog;
     // The file against the controller's program: one of the codes above, or
     // nothing when the comparison failed. By default the file is opened,
     // compiled and compared by the loader bridge with what it read.
