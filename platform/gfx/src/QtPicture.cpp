@@ -316,12 +316,12 @@ PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing)
     return PictureHandle(std::make_shared<DrawnPictureData>(std::move(image), std::move(drawing)));
 }
 
-QImage DrawPictureAt(const PictureHandle& picture, int width, int height, std::span<const QRect> keepClear)
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height, const PictureTexts& texts)
 {
     const auto* data = dynamic_cast<const DrawnPictureData*>(picture.Data());
     if (!data || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
         return {};
-    return data->drawing(width, height, keepClear);
+    return data->drawing(width, height, texts);
 }
 
 QImage ReadPictureFile(const QString& path)

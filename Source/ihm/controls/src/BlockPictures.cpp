@@ -460,6 +460,8 @@ Content ContentOf(const PictureRow& row, const PictureKey& key)
 }
 
 constexpr double kContentPen = 1.8;
+// In pixels: content lines stay this wide however small.
+constexpr double kMinContentPen = 1.5;
 
 void DrawContent(QPainter& painter, const PictureRow& row, const Content& content, const Colours& colours,
                  const QRectF& free, double pen = kContentPen)
@@ -530,37 +532,67 @@ bool SquareFramed(Outline outline)
     }
 }
 
+// The frame round a picture drawn under texts, in the picture's units at
+// `unit` pixels each, for a picture of `size` pixels.
+QRectF FrameUnder(const QSize& size, double unit)
+{
+    const double m = kPen / 2 + 0.5;
+    return {m, m, size.width() / unit - 2 * m, size.height() / unit - 2 * m};
+}
+
+double UnitOf(const PictureRow& row, const QSize& size)
+{
+    return std::min(double(size.width()) / row.width, double(size.height()) / row.height);
+}
+
+// Where content of the shape `shape` goes in a picture of `size` pixels
+// whose texts lie at `texts`: as large as the largest room they leave
+// holds it, never larger than `largest` times its size, its ink a unit of
+// air (at least a pixel) from each text. Lines reach half their pen beyond
+// the shape (`lined`); a text's outline does not. In pixels; empty when
+// there is no room.
+QRectF ContentBox(const PictureRow& row, const QSizeF& shape, double largest, bool lined, const QSize& size,
+                  std::span<const QRect> texts)
+{
+    const double unit = UnitOf(row, size);
+    const double air = std::max(1.0, 1.0 / unit) + (lined ? std::max(kPen / 2, kMinContentPen / 2 / unit) : 0.0);
+    std::vector<QRectF> taken;
+    for (const QRect& text : texts) {
+        const QRectF box(text.left() / unit, text.top() / unit, text.width() / unit, text.height() / unit);
+        taken.push_back(box.adjusted(-air, -air, air, air));
+    }
+    const QRectF area = FrameUnder(size, unit).adjusted(kPen, kPen, -kPen, -kPen);
+    const QRectF box = FitShape(LargestFreeRoom(area, taken, shape), shape, largest);
+    return {box.left() * unit, box.top() * unit, box.width() * unit, box.height() * unit};
+}
+
 // The picture of a block whose pin labels are written over it: a frame of
 // the family's colour round the whole block, light ground under the labels,
 // and the symbol, smaller, in the largest room the labels leave. A picture
 // whose outline is its symbol (the steps and branches) shows in that room
-// whole. Nothing is drawn inside a label's box.
+// whole. The room is found where the labels lie at the layout size and
+// scaled to this size, so that the symbol keeps its place in the block; the
+// labels at this size keep their boxes: nothing is drawn inside one, and a
+// symbol that one would cut is left out whole, as a label is.
 QImage DrawUnderTexts(const PictureRow& row, const PictureKey& key, int width, int height,
-                      std::span<const QRect> keepClear)
+                      const k52::platform::PictureTexts& texts)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(kWhite);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QRegion clear(image.rect());
-    for (const QRect& text : keepClear)
+    for (const QRect& text : texts.keepClear)
         clear -= text;
     painter.setClipRegion(clear);
-    // Drawn in the picture's own units, as the picture is.
-    const double unit = std::min(double(width) / row.width, double(height) / row.height);
-    painter.scale(unit, unit);
-    // The symbol keeps a unit of air from the labels, at least a pixel.
-    std::vector<QRectF> taken;
-    for (const QRect& text : keepClear) {
-        const QRectF box(text.left() / unit, text.top() / unit, text.width() / unit, text.height() / unit);
-        const double air = std::max(1.0, 1.0 / unit);
-        taken.push_back(box.adjusted(-air, -air, air, air));
-    }
 
+    // The frame is drawn in the picture's own units, as the picture is.
+    const QSize size(width, height);
+    const double unit = UnitOf(row, size);
+    painter.scale(unit, unit);
     const bool active = key.state == 1;
     const Colours colours = ColoursOf(row, active);
-    const double m = kPen / 2 + 0.5;
-    const QRectF frame(m, m, width / unit - 2 * m, height / unit - 2 * m);
+    const QRectF frame = FrameUnder(size, unit);
     painter.setPen(QPen(colours.line, kPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     if (SquareFramed(row.outline))
@@ -572,7 +604,6 @@ QImage DrawUnderTexts(const PictureRow& row, const PictureKey& key, int width, i
         painter.drawRect(frame.adjusted(2.5, 2.5, -2.5, -2.5));
     }
 
-    const QRectF area = frame.adjusted(kPen, kPen, -kPen, -kPen);
     const QRectF natural = NaturalContentRoom(row);
     const Content content = ContentOf(row, key);
     const bool whole = natural.isEmpty();
@@ -581,10 +612,29 @@ QImage DrawUnderTexts(const PictureRow& row, const PictureKey& key, int width, i
                                                       : natural.size();
     // Never larger than on the picture itself.
     const double ownScale = whole ? 1.0 : std::min(natural.width() / shape.width(), natural.height() / shape.height());
-    const QRectF box = FitShape(LargestFreeRoom(area, taken, shape), shape, ownScale);
-    if (box.width() * unit < 3 || box.height() * unit < 3)
+    const bool laidOut = !texts.layoutSize.isEmpty();
+    const QSize layoutSize = laidOut ? texts.layoutSize : size;
+    const bool lined = !content.SymbolOnly();
+    const QRectF laid =
+        ContentBox(row, shape, ownScale, lined, layoutSize, laidOut ? texts.layoutBoxes : texts.keepClear);
+    // The same place at this size: its centre follows the block's sides, its
+    // size the block's scale.
+    const double across = double(width) / layoutSize.width();
+    const double down = double(height) / layoutSize.height();
+    const QSizeF boxSize = laid.size() * std::min(across, down);
+    const QRectF box(laid.center().x() * across - boxSize.width() / 2, laid.center().y() * down - boxSize.height() / 2,
+                     boxSize.width(), boxSize.height());
+    if (box.width() < 3 || box.height() < 3)
         return image;  // no room for a symbol that could be made out
     const double scale = box.width() / shape.width();
+    const double pen = std::max(kContentPen, kMinContentPen / scale);
+    const double overhang = !lined ? 0.0 : (whole ? kPen : pen) * scale / 2;
+    const QRectF ink = box.adjusted(-overhang, -overhang, overhang, overhang);
+    // A label at this size that reaches into it would cut it.
+    for (const QRect& text : texts.keepClear)
+        if (ink.intersects(QRectF(text)))
+            return image;
+    painter.resetTransform();
     painter.translate(box.topLeft());
     painter.scale(scale, scale);
     if (whole) {
@@ -598,8 +648,7 @@ QImage DrawUnderTexts(const PictureRow& row, const PictureKey& key, int width, i
         painter.setBrush(colours.fill);
         painter.drawRoundedRect(room.adjusted(-2, -2, 2, 2), 3, 3);
     }
-    // Its lines stay at least a pixel and a half wide, however small.
-    DrawContent(painter, row, content, colours, room, std::max(kContentPen, 1.5 / (unit * scale)));
+    DrawContent(painter, row, content, colours, room, pen);
     return image;
 }
 
@@ -642,12 +691,13 @@ QSize NaturalSize(std::uint16_t type)
 
 namespace {
 
-QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int height, std::span<const QRect> keepClear)
+QImage DrawRow(const PictureRow& row, const PictureKey& key, int width, int height,
+               const k52::platform::PictureTexts& texts)
 {
     if (width <= 0 || height <= 0)
         return {};
-    if (!keepClear.empty())
-        return DrawUnderTexts(row, key, width, height, keepClear);
+    if (!texts.IsEmpty())
+        return DrawUnderTexts(row, key, width, height, texts);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -665,8 +715,8 @@ k52::platform::PictureHandle MakeDrawn(const PictureRow& row, const PictureKey& 
 {
     // The rows are the table's own, which lasts as long as the program.
     return k52::platform::MakeDrawnPicture(row.width, row.height,
-                                           [row = &row, key](int width, int height, std::span<const QRect> keepClear) {
-                                               return DrawRow(*row, key, width, height, keepClear);
+                                           [row = &row, key](int width, int height, const k52::platform::PictureTexts& texts) {
+                                               return DrawRow(*row, key, width, height, texts);
                                            });
 }
 

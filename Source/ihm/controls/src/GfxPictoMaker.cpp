@@ -30,9 +30,9 @@ bool FitsInPicture(int width, int height)
 // The drawing of a drawn picture at a size; null for a bitmap or a size
 // that a picture cannot have.
 QImage DrawnAt(const k52::platform::PictureHandle& picture, int width, int height,
-               std::span<const QRect> keepClear = {})
+               const k52::platform::PictureTexts& texts = {})
 {
-    return FitsInPicture(width, height) ? k52::platform::DrawPictureAt(picture, width, height, keepClear) : QImage();
+    return FitsInPicture(width, height) ? k52::platform::DrawPictureAt(picture, width, height, texts) : QImage();
 }
 
 // A new picture of the building calls: 32 bits a pixel, no alpha.
@@ -280,7 +280,8 @@ CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapFromHandle(const Handle& pictur
 }
 
 CGfxPictoMaker::Handle CGfxPictoMaker::MakeBitmapUnderTexts(const Handle& picture, PictoRect rect,
-                                                            std::span<const QRect> texts, std::uint32_t flags)
+                                                            const k52::platform::PictureTexts& texts,
+                                                            std::uint32_t flags)
 {
     if (IsPictoRectEmpty(rect) || !FitsInPicture(rect.right, rect.bottom))
         return {};

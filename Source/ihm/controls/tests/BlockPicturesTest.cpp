@@ -224,7 +224,7 @@ TEST_F(BlockPicturesTest, APictureUnderTextsLeavesTheirBoxesPlainWhite)
     for (const int state : {0, 1}) {
         const k52::platform::PictureHandle counter = MakePicture(QStringLiteral("00005_0_%1.bmp").arg(state));
         CGfxPictoMaker maker;
-        const QImage* image = k52::platform::GetQtImage(maker.MakeBitmapUnderTexts(counter, {0, 0, 43, 54}, texts, 0));
+        const QImage* image = k52::platform::GetQtImage(maker.MakeBitmapUnderTexts(counter, {0, 0, 43, 54}, {texts}, 0));
         ASSERT_NE(image, nullptr) << state;
         ASSERT_EQ(image->size(), QSize(43, 54));
         for (const QRect& text : texts)
@@ -239,7 +239,7 @@ TEST_F(BlockPicturesTest, APictureUnderTextsLeavesTheirBoxesPlainWhite)
     }
     CGfxPictoMaker maker;
     const k52::platform::PictureHandle bitmap = k52::platform::MakeQtPicture(Draw({5, 0, 0}, 43, 43));
-    EXPECT_TRUE(maker.MakeBitmapUnderTexts(bitmap, {0, 0, 43, 54}, texts, 0).IsNull());
+    EXPECT_TRUE(maker.MakeBitmapUnderTexts(bitmap, {0, 0, 43, 54}, {texts}, 0).IsNull());
 }
 
 }  // namespace

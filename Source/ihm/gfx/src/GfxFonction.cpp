@@ -17,8 +17,10 @@
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxPlotES.h"
 #include "gfx/GfxRect.h"
+#include "gfx/GfxViewAtZoom.h"
 #include "gfx/IhmMasque.h"
 #include "gfx/IhmZoomMapping.h"
+#include "platform/gfx/QtPicture.h"
 
 #include <cstring>
 #include <map>
@@ -38,14 +40,15 @@ constexpr uint32_t kBoundOutputOnTerminal = gfxmask::kBoundOutputOnTerminal;
 constexpr char kNotConnected[] = "NON_CONNECTEE";
 constexpr int kEditionMode = 3;
 
-// A rendered picture, the client size it was rendered at and the label
-// boxes it was laid out around; the source is kept so that its key stays
-// the same picture.
+// A rendered picture, the client size it was rendered at, the label boxes
+// it keeps clear and those it was laid out by; the source is kept so that
+// its key stays the same picture.
 struct CachedPicture {
     PictureHandle source;
     PictureHandle rendered;
     SurfaceSize size;
     std::vector<QRect> labels;
+    std::vector<QRect> layout;
 };
 using PictureCache = std::map<const IPictureData*, CachedPicture>;
 
@@ -339,7 +342,7 @@ void CGfxFonction::Draw(IDrawSurface& surface, IGfxDiagramView* view)
         SurfaceBrushScope brush(surface, {SurfaceBrush::kSolid, kDependencyFill, {}});
         surface.DrawRectangle({h.left, h.top, h.right, h.bottom});
     }
-    DrawPicture(surface, client, LabelBoxes(surface, view, client));
+    DrawPicture(surface, view, client);
     DrawExecutionOrder(surface, view, client);
 }
 
@@ -357,16 +360,26 @@ std::vector<QRect> CGfxFonction::LabelBoxes(IDrawSurface& surface, IGfxDiagramVi
     return boxes;
 }
 
-void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client, std::vector<QRect> labels)
+void CGfxFonction::DrawPicture(IDrawSurface& surface, IGfxDiagramView* view, const SurfaceRect& client)
 {
     CGfxPictoMaker* maker = GetPictoMaker();
     if (!maker || m_picture.IsNull())
         return;
+    // The labels do not scale with the zoom (their font steps, their margins
+    // are pixels, a label that does not fit is left out), so the picture is
+    // laid out by where they lie at 1:1, its own size, and keeps that layout
+    // at every zoom. The pins are laid out last at the view's zoom, as they
+    // are drawn.
+    CGfxViewAtZoom ownSize(*view, CIhmZoom::kUnitLevel);
+    const SurfaceRect own = gfx::ToSurfaceRect(ownSize.GetZoomMapping().DocToClientRectNoScroll(m_rect));
+    std::vector<QRect> layout = LabelBoxes(surface, &ownSize, own);
+    std::vector<QRect> labels = LabelBoxes(surface, view, client);
     const bool physical = HasPhysicalOutputBlock();
     PictureCache& cache = Cache(physical);
     const SurfaceSize size{client.Width(), client.Height()};
     auto found = cache.find(m_picture.Data());
-    if (found != cache.end() && (found->second.size != size || found->second.labels != labels)) {
+    if (found != cache.end() &&
+        (found->second.size != size || found->second.labels != labels || found->second.layout != layout)) {
         maker->DeleteBitmap(found->second.rendered);
         cache.erase(found);
         found = cache.end();
@@ -379,13 +392,16 @@ void CGfxFonction::DrawPicture(IDrawSurface& surface, const SurfaceRect& client,
         // A block whose pins write their labels over it has its picture laid
         // out around them, so that they read on plain light ground; a
         // picture that cannot be (a picture file) is drawn as any other.
-        PictureHandle rendered = labels.empty() ? PictureHandle() : maker->MakeBitmapUnderTexts(m_picture, rect, labels, flags);
+        const PictureTexts texts{labels, QSize(own.Width(), own.Height()), layout};
+        PictureHandle rendered =
+            texts.IsEmpty() ? PictureHandle() : maker->MakeBitmapUnderTexts(m_picture, rect, texts, flags);
         if (rendered.IsNull())
             rendered = maker->MakeBitmapFromHandle(m_picture, rect, 1, flags, 0);
         maker->SetStyle(style);
         if (rendered.IsNull())
             return;  // the next drawing tries again
-        found = cache.emplace(m_picture.Data(), CachedPicture{m_picture, rendered, size, std::move(labels)}).first;
+        CachedPicture entry{m_picture, rendered, size, std::move(labels), std::move(layout)};
+        found = cache.emplace(m_picture.Data(), std::move(entry)).first;
     }
     gfx::DrawPictoInRect(found->second.rendered, surface, client, false, false, false, false);
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -512,4 +513,75 @@ TEST_F(SheetLook, LabelledBlocksKeepTheirLabelsOnPlainLightGround)
     }
     for (const std::uint16_t type : {5, 6, 80})
         EXPECT_TRUE(labelled.contains(type)) << "type " << type << " shows labels";
+}
+
+namespace {
+
+// The reset and the initial step draw a second frame inside the first.
+bool DoubleFramed(std::uint16_t type)
+{
+    return type == 42 || type == 43;
+}
+
+// The box of the symbol's ink in a block's picture drawn by DrawPictureOf:
+// the pixels of its white ground that it darkens, even faintly, inside the
+// block and clear of its frame (4 units deep at its rounded corners, 5
+// when double), relative to the block's top left corner; empty when the
+// picture shows no symbol.
+QRect SymbolInk(const QImage& picture, const QRect& block, double ratio, bool doubleFrame)
+{
+    const int frame = static_cast<int>(std::ceil((doubleFrame ? 5 : 4) * ratio)) + 1;
+    const QRect inner = block.adjusted(frame, frame, -frame, -frame);
+    QRect ink;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 240)
+                ink |= QRect(x - block.left(), y - block.top(), 1, 1);
+    return ink;
+}
+
+// A pixel of rounding of the block's corners and one of antialiasing.
+constexpr double kPlaceTolerance = 2.0;
+
+}  // namespace
+
+// A block whose pins write labels over it shows its symbol at one place in
+// the block at every zoom: the place it has at 100 %, where the picture is at
+// its own size, scaled. The labels, whose font steps and whose margins stay
+// pixels, never move it. From 100 % up it always shows; below, where the
+// labels take more of the block, it shows there whole or not at all.
+TEST_F(SheetLook, ALabelledBlocksSymbolKeepsItsPlaceInTheBlockAtEveryZoom)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(LoadBlockNames());
+    int labelled = 0;
+    for (const std::uint16_t type : PlaceableTypes()) {
+        CGfxObjet* block = Place(type, 400, 300);
+        if (!block)
+            continue;
+        const PinsOfABlock atOwnSize = DrawPins(*view, block, CIhmZoom::kUnitLevel);
+        if (atOwnSize.labels.empty())
+            continue;
+        ++labelled;
+        const QRect own =
+            SymbolInk(DrawPictureOf(*view, block, CIhmZoom::kUnitLevel), atOwnSize.block, 1.0, DoubleFramed(type));
+        ASSERT_FALSE(own.isEmpty()) << "type " << type << " at 100 %: no symbol";
+        for (int level = CIhmZoom::kMinLevel; level <= CIhmZoom::kMaxLevel; ++level) {
+            const QRect client = DrawPins(*view, block, level).block;
+            const CIhmZoom& zoom = view->GetZoomMapping().Zoom();
+            const double ratio = double(zoom.GetNumerator()) / zoom.GetDenominator();
+            const QRect ink = SymbolInk(DrawPictureOf(*view, block, level), client, ratio, DoubleFramed(type));
+            const std::string where = "type " + std::to_string(type) + " at " + std::to_string(zoom.GetPercent()) + " %";
+            if (ink.isEmpty()) {
+                EXPECT_LT(level, CIhmZoom::kUnitLevel) << where << ": no symbol";
+                continue;
+            }
+            EXPECT_NEAR(ink.left(), own.left() * ratio, kPlaceTolerance) << where << ": left edge";
+            EXPECT_NEAR(ink.top(), own.top() * ratio, kPlaceTolerance) << where << ": top edge";
+            EXPECT_NEAR(ink.right() + 1, (own.right() + 1) * ratio, kPlaceTolerance) << where << ": right edge";
+            EXPECT_NEAR(ink.bottom() + 1, (own.bottom() + 1) * ratio, kPlaceTolerance) << where << ": bottom edge";
+        }
+    }
+    EXPECT_GT(labelled, 10) << "the library's labelled block types";
 }

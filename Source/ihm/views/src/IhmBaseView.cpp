@@ -405,10 +405,10 @@ void CIhmBaseView::FitSheetToWindow()
     SetSheetRect({kMarginLeft, kMarginTop, kMarginLeft + std::max(width, kMinWidth), kMarginTop + kMinHeight}, false);
 }
 
-void CIhmBaseView::UpdateFontsForZoom()
+k52::platform::SurfaceFont CIhmBaseView::GetTextFontAt(const CIhmZoom& zoom) const
 {
     int tenths = 0;
-    switch (GetZoomPercent()) {
+    switch (zoom.GetPercent()) {
     case 25:
         tenths = 24;
         break;
@@ -419,9 +419,14 @@ void CIhmBaseView::UpdateFontsForZoom()
         tenths = 56;
         break;
     default:
-        tenths = Zoom().Scale(80);
+        tenths = zoom.Scale(80);
     }
-    m_textFont = {u"Arial", tenths, k52::platform::kFontWeightNormal};
+    return {u"Arial", tenths, k52::platform::kFontWeightNormal};
+}
+
+void CIhmBaseView::UpdateFontsForZoom()
+{
+    m_textFont = GetTextFontAt(Zoom());
 }
 
 QFont CIhmBaseView::GetFixedFont() const

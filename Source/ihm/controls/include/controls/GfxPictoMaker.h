@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <span>
 
 #include <QFont>
 #include <QImage>
@@ -20,6 +19,9 @@
 
 class CIhmColorManager;
 class QPainter;
+namespace k52::platform {
+struct PictureTexts;
+}
 
 class CGfxPictoMaker {
 public:
@@ -56,11 +58,11 @@ public:
     // From a copy of `picture`, which stays the caller's.
     Handle MakeBitmapFromHandle(const Handle& picture, PictoRect rect, int gradient, std::uint32_t flags, int align);
     // A drawn picture drawn to fill the whole rectangle as the ground of the
-    // texts that will be written over it at `texts` (boxes in the
-    // rectangle), which its figure keeps out of, with the frame of `flags`;
-    // a null handle for a picture that is not drawn by code or an empty
-    // rectangle.
-    Handle MakeBitmapUnderTexts(const Handle& picture, PictoRect rect, std::span<const QRect> texts,
+    // texts that will be written over it (their boxes in the rectangle, and
+    // where they lie at the size the picture is laid out at), which its
+    // figure keeps out of, with the frame of `flags`; a null handle for a
+    // picture that is not drawn by code or an empty rectangle.
+    Handle MakeBitmapUnderTexts(const Handle& picture, PictoRect rect, const k52::platform::PictureTexts& texts,
                                 std::uint32_t flags);
     // A new kept picture with the pixels of `picture`, shared until either
     // is drawn on; a null handle for none.

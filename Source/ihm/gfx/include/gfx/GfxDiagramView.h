@@ -15,6 +15,7 @@ class CGfxLien;
 class CGfxObjet;
 class CIhmGrille;
 class CIhmProjetDoc;
+class CIhmZoom;
 class CIhmZoomMapping;
 class IGfxInPlaceEdit;
 
@@ -42,6 +43,9 @@ public:
     virtual CIhmProjetDoc* GetProjetDoc() = 0;
     // The font of the view's texts, sized for its zoom.
     virtual k52::platform::SurfaceFont GetTextFont() const = 0;
+    // The font its texts take at another zoom; a view whose font does not
+    // follow the zoom has the one font.
+    virtual k52::platform::SurfaceFont GetTextFontAt(const CIhmZoom& /*zoom*/) const { return GetTextFont(); }
     // The dependency display is on and the graphic is among those it shows.
     virtual bool IsDependencyHighlighted(const CGfxObjet* /*graphic*/) const { return false; }
     // Opens the view's in-place edit control over the client rectangle

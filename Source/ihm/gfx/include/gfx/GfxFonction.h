@@ -84,8 +84,8 @@ private:
     // the block's client rectangle.
     std::vector<QRect> LabelBoxes(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
                                   const k52::platform::SurfaceRect& client);
-    void DrawPicture(k52::platform::IDrawSurface& surface, const k52::platform::SurfaceRect& client,
-                     std::vector<QRect> labels);
+    void DrawPicture(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
+                     const k52::platform::SurfaceRect& client);
     void DrawExecutionOrder(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
                             const k52::platform::SurfaceRect& client);
 

@@ -265,6 +265,8 @@ public:
     void SetDrawEnabled(bool enabled) { m_drawEnabled = enabled; }
     CIhmGrille* GetGrille() override { return &m_grille; }
     k52::platform::SurfaceFont GetTextFont() const override { return m_textFont; }
+    // Arial, 8 points scaled by the zoom; larger at 25, 50 and 66 %.
+    k52::platform::SurfaceFont GetTextFontAt(const CIhmZoom& zoom) const override;
     // "Vav1", 15 pixels high (height -15) at every zoom.
     QFont GetFixedFont() const;
     int GetValueTextSize() const override { return kValueTextSize; }

@@ -23,14 +23,28 @@ const QImage* GetQtImage(const PictureHandle& picture);
 // a picture shown larger or smaller than its own size is drawn again at that
 // size instead of having its pixels stretched. Its image (GetQtImage) is the
 // drawing at its own size; null when that is empty or the drawing gives none.
-// `keepClear` lists the boxes of the image where texts will be written over
-// it: a drawing that can lays itself out around them and leaves them plain
-// ground; an empty list asks for the picture as it is.
-using PictureDrawing = std::function<QImage(int width, int height, std::span<const QRect> keepClear)>;
+//
+// Texts may be written over it. `keepClear` lists their boxes in the image
+// asked for: a drawing that can leaves them plain ground. A picture shown at
+// several sizes (a block at each zoom) places its content once, by where
+// the texts lie when it is shown at `layoutSize` (`layoutBoxes`, in a
+// rectangle of that size), so that the content keeps one place, scaled, at
+// every size, though texts do not scale with it exactly; where a box of this
+// size would cut the content, it is left out whole. Without a layout size
+// the content is placed by `keepClear`; with no box at all, the picture is
+// drawn as it is.
+struct PictureTexts {
+    std::span<const QRect> keepClear{};
+    QSize layoutSize{};
+    std::span<const QRect> layoutBoxes{};
+
+    bool IsEmpty() const { return keepClear.empty() && layoutBoxes.empty(); }
+};
+using PictureDrawing = std::function<QImage(int width, int height, const PictureTexts& texts)>;
 PictureHandle MakeDrawnPicture(int width, int height, PictureDrawing drawing);
 // The drawing of a drawn picture at width x height; null for any other
 // picture or an empty size.
-QImage DrawPictureAt(const PictureHandle& picture, int width, int height, std::span<const QRect> keepClear = {});
+QImage DrawPictureAt(const PictureHandle& picture, int width, int height, const PictureTexts& texts = {});
 
 // Picture files are outside data: their size is read from the header and
 // checked before any pixel is decoded, and the decoder's allocation is capped.
