@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include "platform/CodePage1252Qt.h"
 
 namespace k52::platform {
 namespace {
@@ -35,13 +34,14 @@ bool AsksInBatchMode(unsigned type)
     return (type & kMbButtonMask & 0x4) != 0;
 }
 
-// Appends the message as one line of 8-bit text, like the system's other text
-// files. A file that cannot be written loses the message: nobody is there to tell.
+// Appends the message as one line of UTF-8, as the run's log and its standard
+// output are written; what the file already holds is left as it is. A file
+// that cannot be written loses the message: nobody is there to tell.
 void AppendToBatchFile(const QString& file, const QString& text)
 {
     QFile out(file);
     if (out.open(QIODevice::WriteOnly | QIODevice::Append))
-        out.write(EncodeCp1252(text) + '\n');
+        out.write(text.toUtf8() + '\n');
 }
 
 }  // namespace

@@ -77,11 +77,33 @@ TEST_F(MessageBoxTest, BatchOutputWritesAllButThreeQuestionsToTheFile)
     EXPECT_EQ(BatchFile(), "earlier run\ntype 48\ntype 1\ntype 2\ntype 3\n");
 }
 
-TEST_F(MessageBoxTest, BatchOutputWritesTheCodePageOfTheSystemsTextFiles)
+// The batch file is UTF-8, as the run's log is; the bytes an earlier run
+// left there stay as they were, whatever their encoding.
+TEST_F(MessageBoxTest, BatchOutputAppendsUtf8AfterWhatTheFileHolds)
 {
-    SetBatchOutput(true, folder.filePath(QStringLiteral("Erreur.txt")));
-    AppMessageBox(QStringLiteral("Module K7 : %1\n(erreur n° DC46_11)").arg(QStringLiteral("€")), kMbOk);
-    EXPECT_EQ(BatchFile(), "Module K7 : \x80\n(erreur n\xB0 DC46_11)\n");
+    const QString file = folder.filePath(QStringLiteral("Erreur.txt"));
+    const QString message = QStringLiteral("Erreur lors de l'accès au fichier : %1\n(erreur n° DC46_11)")
+                                .arg(QStringLiteral("Données €"));
+    struct Case {
+        const char* name;
+        QByteArray before;
+    };
+    const Case cases[] = {
+        {"no file yet", QByteArray()},
+        {"a file of an earlier run in 8-bit text", QByteArray("acc\xE8s refus\xE9\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        if (!c.before.isEmpty()) {
+            QFile existing(file);
+            ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+            existing.write(c.before);
+        }
+        SetBatchOutput(true, file);
+        AppMessageBox(message, kMbOk);
+        EXPECT_EQ(BatchFile(), c.before + message.toUtf8() + '\n');
+    }
 }
 
 TEST_F(MessageBoxTest, ABatchFileThatCannotBeWrittenLosesTheMessageOnly)

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,17 @@ QString ReadText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The text of a file written in UTF-8; "<not UTF-8>" when its bytes are not.
+QString ReadUtf8(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<none>");
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(file.readAll());
+    return decoder.hasError() ? QStringLiteral("<not UTF-8>") : text;
 }
 
 bool WriteText(const QString& path, const QByteArray& text)
@@ -93,17 +105,32 @@ TEST(BatchWithoutDisplay, TheCompilationEndsWithItsStatus)
     const QString project = home.filePath(QStringLiteral("Essai.pk7"));
     ASSERT_TRUE(QFile::copy(kProgram, project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    // A program cut short: its reading fails with a French message.
+    const QString truncated = home.filePath(QStringLiteral("Tronqué.pk7"));
+    {
+        QFile whole(kProgram);
+        QFile cut(truncated);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cut.write(whole.read(200)), 200);
+    }
     struct Case {
         QString project;
         int status;
+        QString message;  // a message of the compilation besides its project's path
     };
-    const Case cases[] = {{project, 0}, {home.filePath(QStringLiteral("Missing.pk7")), 1}};
+    const Case cases[] = {
+        {project, 0, QString()},
+        {home.filePath(QStringLiteral("Missing.pk7")), 1, QString()},
+        {truncated, 1, QStringLiteral("Erreur lors de l'accès au fichier : ") + truncated},
+    };
     for (const Case& c : cases) {
         const Ended ended = RunOstrane(home.path(), {QStringLiteral("-c"), c.project});
         EXPECT_EQ(ended.status, c.status) << c.project.toStdString() << "\n" << ended.errors.toStdString();
-        // The messages of the compilation, its project's path first.
-        EXPECT_TRUE(ReadText(home.filePath(QStringLiteral("Erreur.txt"))).contains(c.project))
-            << c.project.toStdString();
+        // The messages of the compilation, its project's path first, in
+        // UTF-8 as the run's other texts.
+        const QString batchFile = ReadUtf8(home.filePath(QStringLiteral("Erreur.txt")));
+        EXPECT_TRUE(batchFile.contains(c.project + u'\n' + c.message))
+            << c.project.toStdString() << "\n" << batchFile.toStdString();
     }
 }
 
@@ -151,10 +178,9 @@ TEST(BatchWithoutDisplay, WhatWouldShowEndsTheRunWithItsReasonOnTheTerminal)
             EXPECT_FALSE(QFile::exists(batchFile)) << line;
         } else {
             EXPECT_TRUE(ended.errors.contains(c.error + u'\n' + reason)) << line << "\n" << ended.errors.toStdString();
-            // The batch file holds 8-bit text.
-            QFile file(batchFile);
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && QString::fromLatin1(file.readAll()).contains(c.error))
-                << line;
+            // The batch file holds the same text, in UTF-8.
+            const QString written = ReadUtf8(batchFile);
+            EXPECT_TRUE(written.contains(c.error)) << line << "\n" << written.toStdString();
         }
         // Neither the report nor the log, wherever their relative paths lead.
         QDirIterator written(home.path(), {QStringLiteral("status.txt"), QStringLiteral("log.txt")}, QDir::Files,
