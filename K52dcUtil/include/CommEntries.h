@@ -52,6 +52,7 @@ enum : std::int32_t {
     kCommCausePeerNotController = 12, // detail: address:port
     kCommCausePeerGone = 13,          // detail: address:port
     kCommCauseLineNotQuiet = 14,      // detail: port, device
+    kCommCauseNoPortName = 15,        // detail: settings file
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -7,11 +7,13 @@
 std::int32_t LinkCause::CopyOut(char* detail, std::uint32_t capacity) const
 {
     if (detail && capacity > 0) {
+        // A separator between every two fields, empty ones too: each field
+        // is known by its place.
         std::string joined;
-        for (const std::string& field : fields_) {
-            if (!joined.empty())
+        for (std::size_t index = 0; index < fields_.size(); ++index) {
+            if (index > 0)
                 joined += '\n';
-            joined += field;
+            joined += fields_[index];
         }
         const std::size_t length = std::min<std::size_t>(joined.size(), capacity - 1);
         std::memcpy(detail, joined.data(), length);

@@ -3,6 +3,7 @@
 // never answers, and openssl s_server; a controller that restarts between two
 // exchanges is reached again.
 #include "link/LinkAbort.h"
+#include "link/LinkCause.h"
 #include "link/CommLink.h"
 #include "link/LinkSettings.h"
 
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace causetest {
 
@@ -145,6 +147,35 @@ TEST(LinkCause, EachFailureNamesItsCauseAndItsSubject)
         // A figure for the reader, never a verdict.
         std::printf("[ figure ] %s: cause %d after %lld ms\n", row.name, row.cause,
                     static_cast<long long>(elapsed.count()));
+    }
+}
+
+// The workshop reads the subjects back by their place: an empty one keeps
+// its place between its neighbours, and a detail too long for the buffer is
+// cut, never overrun.
+TEST(LinkCause, TheDetailKeepsEachSubjectInItsPlace)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> fields;
+        std::uint32_t capacity;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"an empty first subject", {"", "-", "/home/u/.config/K52Comm.ini"}, 64, "\n-\n/home/u/.config/K52Comm.ini"},
+        {"an empty middle subject", {"COM3", "", "reason"}, 64, "COM3\n\nreason"},
+        {"an empty last subject", {"127.0.0.1:42424", ""}, 64, "127.0.0.1:42424\n"},
+        {"a single subject", {"127.0.0.1:42424"}, 64, "127.0.0.1:42424"},
+        {"cut to the buffer", {"COM3", "/dev/ttyUSB0"}, 8, "COM3\n/d"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LinkCause cause;
+        cause.Set(kCommCauseDeviceMissing, row.fields);
+        std::vector<char> detail(row.capacity + 1, 'x');
+        EXPECT_EQ(cause.CopyOut(detail.data(), row.capacity), kCommCauseDeviceMissing);
+        EXPECT_EQ(std::string(detail.data()), row.detail);
+        EXPECT_EQ(detail[row.capacity], 'x') << "written past the buffer";
     }
 }
 

@@ -66,6 +66,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCausePeerNotController: return 61163;
     case kCommCausePeerGone: return 61164;
     case kCommCauseLineNotQuiet: return 61165;
+    case kCommCauseNoPortName: return 61166;
     default: return 0;
     }
 }

@@ -2,9 +2,11 @@
 // the user's link settings say, what a failed link tells the person, and a
 // controller that restarts between two commands. `k52emu` runs as a program
 // of its own; the person acts through the workshop's windows only.
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <chrono>
@@ -205,5 +207,95 @@ TEST(LinkJourney, ASerialPortWithoutItsDeviceIsToldAtOnce)
         std::printf("[ figure ] serial device missing: wait window after %lld ms, box after %lld ms: %s\n",
                     static_cast<long long>(shown.untilWait.count()), static_cast<long long>(shown.untilBox.count()),
                     text.simplified().toUtf8().constData());
+    }));
+}
+
+// Controller > Configure the connection > USB: the port typed into the
+// dialog and tested. A port of the table opens the controller's terminal; a
+// port without its device, or not in the table, is told with its device and
+// the settings file each in its place; a device's path, even that of the
+// controller's own terminal, is no port name: the box says so and nothing
+// is opened.
+TEST(LinkJourney, ThePortTestedInTheSerialDialogIsToldByItsCause)
+{
+    const QString noDevice =
+        QStringLiteral("Le port série %1 n'a pas de périphérique (%2).\nBrancher l'automate, ou associer le port à "
+                       "son périphérique dans la section [SerialPorts] de %settings%.");
+    const QString noPortName = QStringLiteral(
+        "Aucun port série n'est nommé : un port se désigne par COM et son numéro, comme dans la liste des ports, et "
+        "non par le chemin de son périphérique.\nChoisir un port de la liste, ou associer un port au périphérique "
+        "dans la section [SerialPorts] de %settings% (par exemple COM3=/dev/ttyUSB0).");
+    struct Row {
+        const char* name;
+        QString typed;       // "%terminal%": the path of the controller's terminal
+        QString box;         // the box's text begins with it
+        bool reachesController;
+    };
+    const Row rows[] = {
+        {"a port of the table whose device is there", QStringLiteral("COM3"), QStringLiteral("Connexion réussie"),
+         true},
+        {"a port of the table whose device is not there", QStringLiteral("COM4"),
+         noDevice.arg(QStringLiteral("COM4"), QStringLiteral("/dev/k52-no-such-device")), false},
+        {"a port the table does not hold", QStringLiteral("COM77"),
+         noDevice.arg(QStringLiteral("COM77"), QStringLiteral("-")), false},
+        {"the path of a device that is there", QStringLiteral("%terminal%"), noPortName, false},
+        {"the path of a device that is not there", QStringLiteral("/dev/k52-no-such-device"), noPortName, false},
+    };
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        EmulatorProgram emulator(false, {}, {QStringLiteral("--pty")});
+        const QString terminal = emulator.Terminal();
+        ASSERT_FALSE(terminal.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(workshop.Home() + QStringLiteral("/config")));
+        {
+            QFile settings(SettingsFile(workshop));
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write("[SerialPorts]\nCOM3=" + terminal.toLocal8Bit() + "\nCOM4=/dev/k52-no-such-device\n");
+        }
+        QStringList boxes;
+        bool dialogShown = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            dialogShown = true;
+            workshop.WhenAnyModalShows([&](QWidget& window) {
+                if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                    boxes << box->text();
+                    if (!PressButtonReading(workshop, window, QStringLiteral("OK")))
+                        workshop.Key(Qt::Key_Escape);
+                    return;
+                }
+                // A wait window closes itself when the work ends.
+                if (auto* wait = qobject_cast<QDialog*>(&window); wait && IsWaitDialog(*wait))
+                    return;
+                ADD_FAILURE() << "unexpected window " << window.windowTitle().toStdString();
+                workshop.Key(Qt::Key_Escape);
+            });
+            const QList<QComboBox*> combos = workshop.Shown<QComboBox>(&dialog);
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.name);
+                ASSERT_EQ(combos.size(), 1);
+                const QString typed = QString(row.typed).replace(QStringLiteral("%terminal%"), terminal);
+                QLineEdit* field = combos.front()->lineEdit();
+                ASSERT_TRUE(TypeInto(workshop, field, typed));
+                // What the list would complete the text with is not the port typed.
+                if (field->hasSelectedText())
+                    workshop.Key(Qt::Key_Delete);
+                ASSERT_EQ(field->text(), typed);
+                const int before = emulator.Requests();
+                boxes.clear();
+                ASSERT_TRUE(PressButtonReading(workshop, dialog, QStringLiteral("Tester")));
+                ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+                QString expected = row.box;
+                expected.replace(QStringLiteral("%settings%"), SettingsFile(workshop));
+                EXPECT_TRUE(boxes.front().startsWith(expected))
+                    << boxes.front().toStdString() << "\ndoes not begin with: " << expected.toStdString();
+                EXPECT_EQ(emulator.Requests() > before, row.reachesController);
+            }
+            workshop.WhenAnyModalShows({});
+            if (!PressButtonReading(workshop, dialog, QStringLiteral("Annuler")))
+                workshop.Key(Qt::Key_Escape);
+        });
+        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                             QStringLiteral("USB")});
+        EXPECT_TRUE(dialogShown) << "the serial dialog did not show";
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
     }));
 }

@@ -62,8 +62,15 @@ CommResult SerialLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
         return CommResult::ConnectionFailed;
     // The port name: at most 8 characters (byte 12 of the field is the loader's).
     const std::string name(ctx->PortCom, strnlen(ctx->PortCom, kCommPortNameMax));
-    const auto device = ResolveSerialPort(name);
     const std::string settingsFile = LinkSettingsFile().string();
+    // A text that is no port name ("/dev/ttyUSB0" typed where "COM3" is
+    // meant) reaches here as no name: a device is opened only through the
+    // table, never by a path typed.
+    if (name.empty()) {
+        cause_.Set(kCommCauseNoPortName, {settingsFile});
+        return CommResult::ConnectionFailed;
+    }
+    const auto device = ResolveSerialPort(name);
     // Told at once: a port that names no device, or a device that is gone,
     // is never waited for.
     std::error_code missing;

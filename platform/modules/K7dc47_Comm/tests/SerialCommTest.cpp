@@ -128,7 +128,8 @@ TEST_F(SerialComm, OnlyPortsOfTheTableOpen)
 
 // A port that names no device, or a device that is not there, is refused at
 // once with the port, the device and the settings file to mend; a device
-// that is there but is no terminal with the system's reason.
+// that is there but is no terminal with the system's reason; no port name at
+// all (a device path typed in its place) with the settings file alone.
 TEST_F(SerialComm, AFailedOpenNamesThePortAndItsDevice)
 {
     auto cause = reinterpret_cast<K52CommCauseEntry>(dlsym(module_, "K52_COMM_CAUSE"));
@@ -145,6 +146,7 @@ TEST_F(SerialComm, AFailedOpenNamesThePortAndItsDevice)
         {"COM4", kCommCauseDeviceMissing, "COM4\n/dev/k52-no-such-device\n" + settings},
         {"COM9", kCommCauseDeviceMissing, "COM9\n-\n" + settings},
         {"COM5", kCommCauseDeviceNotOpened, "COM5\n" + settings + "\n"},
+        {"", kCommCauseNoPortName, settings},
         {"COM3", kCommCauseNone, ""},
     };
     for (const Row& row : rows) {

@@ -85,6 +85,24 @@ bool EmulatorProgram::Listening()
     return true;
 }
 
+QString EmulatorProgram::Terminal()
+{
+    static const QByteArray serving = "k52emu serving ";
+    if (!process.waitForStarted(10000)) {
+        Failed();
+        return {};
+    }
+    while (!output.contains(serving) || output.indexOf('\n', output.indexOf(serving)) < 0) {
+        if (process.state() != QProcess::Running || !process.waitForReadyRead(10000)) {
+            Failed();
+            return {};
+        }
+        output += process.readAllStandardOutput();
+    }
+    const qsizetype from = output.indexOf(serving) + serving.size();
+    return QString::fromLocal8Bit(output.mid(from, output.indexOf('\n', from) - from));
+}
+
 bool EmulatorProgram::Failed()
 {
     qWarning().noquote() << "k52emu on ports" << tcpPort << discoveryPort << "does not listen:" << process.errorString()

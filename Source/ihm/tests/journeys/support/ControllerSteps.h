@@ -33,6 +33,9 @@ public:
     static QString Pki(const char* file);
     // Whether it listens: it says so on its output once it does.
     bool Listening();
+    // Started with "--pty": the pseudo-terminal it serves, once it says
+    // so; empty when it never does.
+    QString Terminal();
     // Stops the program, as a controller switched off; it no longer listens.
     void Stop();
     // Stops the program and starts it again on the same ports, as a
