@@ -162,6 +162,20 @@ void CGfxConnexion::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     DrawLabel(surface, view);
     if (!IsInput() && m_linkList)
         m_linkList->Draw(surface, view);
-    if (GetPinKind() != gfxpin::kKindFlow && ShowsLiveValues(view) && (!IsInput() || IsConnected()))
+    if (ShowsValueBox(view))
         m_valueDisplay->Draw(surface, view);
+}
+
+bool CGfxConnexion::ShowsValueBox(IGfxDiagramView* view) const
+{
+    return m_valueDisplay && GetPinKind() != gfxpin::kKindFlow && ShowsLiveValues(view)
+           && (!IsInput() || IsConnected());
+}
+
+CGfxConnexionValue* CGfxConnexion::ValueBoxAt(BasePoint point, IGfxDiagramView* view) const
+{
+    if (!ShowsValueBox(view))
+        return nullptr;
+    // The box is placed where it was last drawn, which is where it shows.
+    return gfx::PointInRect(m_valueDisplay->GetBox(), point) ? m_valueDisplay.get() : nullptr;
 }

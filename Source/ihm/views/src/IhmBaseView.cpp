@@ -14,6 +14,8 @@
 #include "frame/IhmMainFrame.h"
 #include "fct/FctBase.h"
 #include "gfx/GfxConnexion.h"
+#include "gfx/GfxConnexionValue.h"
+#include "gfx/GfxDiagramView.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxEvents.h"
 #include "gfx/GfxGestLien.h"
@@ -29,6 +31,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <utility>
 
@@ -546,9 +549,26 @@ std::vector<CGfxObjet*> CIhmBaseView::WatchedObjects(CGfxSelection* frame, int d
     return watched;
 }
 
+CGfxObjet* CIhmBaseView::ValueBoxAt(BasePoint point)
+{
+    if (!ShowsLiveValues(this))
+        return nullptr;
+    // Where the boxes of two pins overlap, the one drawn last is on top.
+    const std::list<CBaseObjet*>& elements = Objects().Elements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (CGfxConnexion* pin = AsConnexion(*it))
+            if (CGfxObjet* box = pin->ValueBoxAt(point, this))
+                return box;
+    return nullptr;
+}
+
 CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
 {
     CGfxObjet* object = Objects().FindObjectAt(point);
+    // A value box is no element of the list: it takes the point where
+    // nothing of the list does, the link it lies on keeping its line.
+    if (!object)
+        return ValueBoxAt(point);
     // A drawing comes earlier in the list than what was put over it later,
     // which the list draws on top: the person points at what is on top.
     if (object && gfxkind::IsFreeDrawing(object->GetKind()))

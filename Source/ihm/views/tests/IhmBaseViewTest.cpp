@@ -164,7 +164,14 @@ class ModeDoc : public CIhmProjetDoc {
 public:
     using CIhmProjetDoc::CIhmProjetDoc;
     int GetMode() const override { return mode; }
+    // A forcing has the document take the monitored data first.
+    void ProcessMonitorData() override
+    {
+        ++monitorDataTaken;
+        CIhmProjetDoc::ProcessMonitorData();
+    }
     int mode = kDocModeEdition;
+    int monitorDataTaken = 0;
 };
 
 struct ViewFixture : FrameFixture {
@@ -1717,6 +1724,59 @@ TEST_F(BlockViewFixture, AMonitoredValueChangeRepaintsOnlyWhatShowsIt)
     for (const QRect& part : painted)
         area += part.width() * part.height();
     EXPECT_LT(area, view->Viewport()->width() * view->Viewport()->height() / 10) << "never the whole window";
+}
+
+// In simulation the value box beside an output is an object of its own:
+// where it reaches past the link it sits on, a right click on it offers no
+// menu and a click forces nothing. The link keeps its line, under the box
+// too, with its menu and its forcing, and the empty sheet its menu.
+TEST_F(BlockViewFixture, AValueBoxOffersNoMenuAndForcesNothing)
+{
+    CGfxFonction* a = Place({200, 100});
+    CGfxFonction* b = Place({600, 100});
+    CGfxLien* link = Link(a, b);
+    ASSERT_NE(link, nullptr);
+    modeDoc->mode = kDocModeSimulation;
+    view->UpdateForMode(kDocModeSimulation);
+    PaintedRegions paints(*view->Viewport());
+    view->Viewport()->update();
+    ASSERT_FALSE(paints.Painted().isEmpty()) << "the sheet draws its value boxes";
+    CGfxConnexion* output = Pin(a, 0);
+    ASSERT_TRUE(output && output->GetValueDisplay());
+    const BaseRect box = output->GetValueDisplay()->GetBox();
+    ASSERT_FALSE(gfx::IsRectEmpty(box)) << "the box is drawn";
+    const int middle = (box.left + box.right) / 2;
+    const BasePoint offTheLink{middle, box.bottom - 1};
+    const BasePoint overTheLink{middle, output->GetAnchorPoint().y};
+    ASSERT_FALSE(link->HitTest(offTheLink)) << "the box reaches past the link's line";
+    ASSERT_TRUE(link->HitTest(overTheLink)) << "and covers it";
+    const BasePoint onTheLink = OnLink(link);
+    ASSERT_FALSE(gfx::PointInRect(box, onTheLink));
+
+    std::vector<int> menus;
+    QObject::connect(view, &CIhmBaseView::ContextMenuRequested, [&menus](int m, QPoint) { menus.push_back(m); });
+    frame->SetPopupRunner([](QMenu&, const QPoint&) { return nullptr; });
+    struct Case {
+        const char* where;
+        BasePoint at;
+        std::vector<int> menus;
+        int forcings;
+    };
+    const Case cases[] = {
+        {"the box off the link", offTheLink, {}, 0},
+        {"the link's line under the box", overTheLink, {14}, 1},
+        {"the link", onTheLink, {14}, 1},
+        {"the empty sheet", {800, 500}, {15}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        menus.clear();
+        QTest::mouseClick(view->Viewport(), Qt::RightButton, Qt::NoModifier, Client(c.at));
+        EXPECT_EQ(menus, c.menus);
+        modeDoc->monitorDataTaken = 0;
+        Click(c.at);
+        EXPECT_EQ(modeDoc->monitorDataTaken, c.forcings);
+    }
 }
 
 TEST_F(BlockViewFixture, DependencyDisplayShowsWhatDependsOnTheClickedBlockOrLinkOrTheSelection)

@@ -138,6 +138,12 @@ public:
     CGfxObjet* GetBlockGraphic() const;
     CGfxGestLien* GetLinkList() const { return m_linkList; }
     CGfxConnexionValue* GetValueDisplay() const { return m_valueDisplay.get(); }
+    // Whether the pin shows its value box in the view: in simulation and
+    // monitoring, for every kind but the flow pins, beside an output or a
+    // connected input.
+    bool ShowsValueBox(IGfxDiagramView* view) const;
+    // The value box when it shows in the view over the point, else null.
+    CGfxConnexionValue* ValueBoxAt(BasePoint point, IGfxDiagramView* view) const;
     const BaseRect& GetLabelRect() const { return m_labelRect; }
     // The label rectangle kept to the pin's share of its block: its half for
     // a pin on the left or the right, the stretch up to the next pin of its
