@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -558,6 +561,80 @@ TEST_F(MacroFrameWorkshop, TheZoomStripFollowsTheMacroViewShownAndChosenInTheLis
 }
 
 // The program view button restores an iconic edit frame on its program.
+// The print preview chosen from the File menu, as a person chooses it, in
+// the maximised macro frame and then in the program's frame: while the
+// preview shows, the menu bar is hidden and the frame's title bar with it
+// comes back above the frame's views, its own bar (the macro bar, the title
+// block) hides and its views start below that title bar; afterwards the bar
+// is back and the views reach the top again.
+TEST_F(MacroFrameWorkshop, APrintPreviewHidesTheFramesOwnBarAndKeepsItsTitleBarClear)
+{
+    CFctMacro* pump = AddMacro(QStringLiteral("PUMP"), 5);
+    CIhmEditFrame* edit = project->FindEditFrame();
+    ASSERT_TRUE(edit && edit->GetTitleBlockBar());
+    edit->showMaximized();
+    ShowMacroInDocument(*project, *pump);
+    ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), frame);
+    ASSERT_TRUE(frame->isMaximized());
+
+    const auto titleBarHeight = [](QMdiSubWindow& window) {
+        QStyleOptionTitleBar option;
+        option.initFrom(&window);
+        option.titleBarFlags = window.windowFlags();
+        option.titleBarState = int(window.windowState());
+        return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window);
+    };
+    const auto choosePreview = [&] {
+        QMenuBar& bar = *Frame().menuBar();
+        QAction* file = nullptr;
+        for (QAction* action : bar.actions())
+            if (action->text() == LoadResString(35092))  // "&Fichier"
+                file = action;
+        if (!file || !file->menu())
+            return false;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file).center());
+        for (QAction* item : file->menu()->actions())
+            if (item->text().section(u'\t', 0, 0) == LoadResString(35039)) {  // "Aperçu a&vant impression"
+                QTest::mouseClick(file->menu(), Qt::LeftButton, {}, file->menu()->actionGeometry(item).center());
+                return true;
+            }
+        return false;
+    };
+    struct Case {
+        const char* frame;
+        QMdiSubWindow* window;
+        QWidget* ownBar;
+    };
+    for (const Case& c : {Case{"the macro frame", frame, &frame->MacroBar()},
+                          Case{"the program's frame", edit, edit->GetTitleBlockBar()}}) {
+        SCOPED_TRACE(c.frame);
+        if (c.window == edit)
+            for (QAction* action : frame->MacroBar().actions())
+                if (k52::ui::ActionCommand(action) == CIhmMacroFrame::kCmdProgramView)
+                    QTest::mouseClick(frame->MacroBar().widgetForAction(action), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), c.window);
+        ASSERT_TRUE(c.ownBar->isVisible());
+        bool previewed = false;
+        k52::ui::ModalHookScope hook([&](QDialog&) {
+            QCoreApplication::processEvents();
+            previewed = true;
+            EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), c.window);
+            EXPECT_TRUE(c.window->isMaximized());
+            EXPECT_FALSE(Frame().menuBar()->isVisible());
+            EXPECT_FALSE(c.ownBar->isVisible());
+            EXPECT_GE(c.window->widget()->y(), titleBarHeight(*c.window)) << "the views clear the title bar";
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(choosePreview());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(previewed);
+        EXPECT_TRUE(Frame().menuBar()->isVisible());
+        EXPECT_TRUE(c.ownBar->isVisible());
+        EXPECT_EQ(c.window->widget()->y(), 0) << "the title bar is in the menu bar again";
+    }
+}
+
 TEST_F(MacroFrameWorkshop, TheProgramViewRestoresTheEditFrame)
 {
     CIhmEditFrame* edit = project->FindEditFrame();

@@ -11,6 +11,7 @@
 #include "fct/FctMacroDef.h"
 #include "base/BaseAbonne.h"
 #include "base/BaseLoader.h"
+#include "frame/ChildFrame.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/ControlBar.h"
 #include "controls/IhmCtrlColorEdit.h"
@@ -34,6 +35,15 @@ constexpr int kWholeDepth = 0xFFFF;
 
 // Which of the main frame's eight bars were shown before a preview hid them.
 std::uint32_t g_barsBeforePreview = 0;
+
+// The bar an editor frame holds above its views: the program's title block,
+// the macro bar; null for any other frame.
+QWidget* OwnBarOf(QWidget* frame)
+{
+    auto* owner = dynamic_cast<IChildFrameOwnBar*>(frame);
+    return owner ? owner->GetOwnBar() : nullptr;
+}
+
 constexpr BarKind kPreviewBars[] = {BarKind::Standard, BarKind::ZoomGauge,  BarKind::Function,        BarKind::Fbd,
                                     BarKind::Draw,     BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace};
 
@@ -612,6 +622,11 @@ void CIhmBaseView::HideBarsForPreview()
             bar->hide();
         }
     frame->menuBar()->hide();
+    // A maximised frame draws its title bar while the menu bar that carries
+    // its buttons is hidden, and makes room for it when its views are laid
+    // out again, as they are without the frame's own bar.
+    if (QWidget* bar = OwnBarOf(GetParentFrame()))
+        bar->hide();
 }
 
 void CIhmBaseView::RestoreBarsAfterPreview()
@@ -624,6 +639,8 @@ void CIhmBaseView::RestoreBarsAfterPreview()
             if (QWidget* bar = static_cast<QWidget*>(frame->Bar(kPreviewBars[i])))
                 bar->show();
     frame->menuBar()->show();
+    if (QWidget* bar = OwnBarOf(GetParentFrame()))
+        bar->show();
 }
 
 void CIhmBaseView::OnEndPrintPreview()

@@ -331,6 +331,11 @@ QWidget* CIhmEditFrame::GetBlocBarreFonct() const
     return m_functionBar ? m_functionBar->Hosted() : nullptr;
 }
 
+QWidget* CIhmEditFrame::GetOwnBar() const
+{
+    return m_titleBlock;
+}
+
 int CIhmEditFrame::EnsureTitleBlockBar()
 {
     if (m_titleBlock)

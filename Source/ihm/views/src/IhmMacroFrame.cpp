@@ -139,6 +139,11 @@ bool CIhmMacroFrame::Create(k52::ui::Document& document)
     return true;
 }
 
+QWidget* CIhmMacroFrame::GetOwnBar() const
+{
+    return m_bar;
+}
+
 CIhmProjetDoc* CIhmMacroFrame::GetProjetDoc() const
 {
     return dynamic_cast<CIhmProjetDoc*>(m_document);

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace k52::ui {
 class View;
 }  // namespace k52::ui
@@ -23,4 +25,13 @@ class IIhmFrameMessageStrings {
 public:
     virtual ~IIhmFrameMessageStrings() = default;
     virtual QString GetFrameMessageString(unsigned command) const = 0;
+};
+
+// A child frame of the editor that holds a bar of its own above its views
+// (the program's title block, the macro bar).
+class IChildFrameOwnBar {
+public:
+    virtual ~IChildFrameOwnBar() = default;
+    // The bar; null while the frame has none.
+    virtual QWidget* GetOwnBar() const = 0;
 };

@@ -38,6 +38,7 @@ class QVBoxLayout;
 class CIhmEditFrame : public QMdiSubWindow,
                       public k52::ui::CommandTarget,
                       public IChildFrameViews,
+                      public IChildFrameOwnBar,
                       public IIhmFrameMessageStrings,
                       public IIhmEditPanes {
     Q_OBJECT
@@ -112,6 +113,8 @@ public:
     QWidget* GetBlocBarreFonct() const;
     QWidget* GetAnalogInputWindow() const { return m_analogInputs; }
     CIhmK5BarCartouche* GetTitleBlockBar() const { return m_titleBlock; }
+    // The title-block bar.
+    QWidget* GetOwnBar() const override;
     // Makes the title-block bar once; 1.
     int EnsureTitleBlockBar();
     // Shows or hides the bar with that id (59451 or 59443).

@@ -38,6 +38,7 @@ struct CMacroFrameEntries {
 class CIhmMacroFrame : public QMdiSubWindow,
                        public k52::ui::CommandTarget,
                        public IChildFrameViews,
+                       public IChildFrameOwnBar,
                        public IIhmMacroViewFrame {
     Q_OBJECT
 public:
@@ -61,6 +62,8 @@ public:
     k52::ui::Document* GetDocument() const { return m_document; }
     CIhmProjetDoc* GetProjetDoc() const;
     CIhmK5BarMacro& MacroBar() const { return *m_bar; }
+    // The macro bar.
+    QWidget* GetOwnBar() const override;
     k52::ui::View* GetActiveView() const override;
     k52::ui::View* GetFirstView() const { return m_firstView; }
     // The macro the active view shows: a macro view's own, else the one the
