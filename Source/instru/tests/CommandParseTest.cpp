@@ -119,7 +119,15 @@ const FactoryRow kFactoryRows[] = {
     {46, 69, "CInstruCmdLireTabConf"},
     {46, 70, "CInstruCmdEcrireTabConf"},
     {46, 71, "CInstruCmdKeepAlive"},
-    {46, 73, "CInstruCmdOrdre73"},
+    {46, 72, "CInstruCmdOrdre72"},
+    {46, 73, "CInstruCmdLoaderInputsOnly"},
+    {46, 74, "CInstruCmdOrdre74"},
+    {46, 75, "CInstruCmdLoaderInputsOnly"},
+    {46, 76, "CInstruCmdOrdre76"},
+    {46, 77, "CInstruCmdOrdre77"},
+    {46, 78, "CInstruCmdOrdre78"},
+    {46, 79, "CInstruCmdOrdre79"},
+    {46, 83, "CInstruCmdOrdre83"},
     {461, 98, "CInstruCmdDC46Execute"},
 };
 

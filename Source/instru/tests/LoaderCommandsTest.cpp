@@ -93,6 +93,14 @@ TEST_F(LoaderCommandsTest, EachCommandIssuesItsOrderWithTheErrorDisplayOff) {
         {6, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 6},
         {11, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 0},
         {73, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 0},
+        {72, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 72},
+        {74, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 74},
+        {75, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 0},
+        {76, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 76},
+        {77, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 77},
+        {78, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 78},
+        {79, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 79},
+        {83, "<DEST_CHARGEUR>5</DEST_CHARGEUR>", 83},
     };
     for (const LoaderCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -153,6 +161,104 @@ TEST_F(LoaderCommandsTest, ARecordedPagedReadReplaysWithoutReadingAPage) {
     EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
     EXPECT_EQ(outcome.count, 2u);
     EXPECT_EQ(Log().calls.load(), 0) << "no page read";
+}
+
+// The scratch daughter-board configuration and label table of a recording.
+class ScratchCarteFille final : public ICarteFilleConfig {
+public:
+    CarteFilleData* FlatImage() override { return image.get(); }
+    void SetFromImage(const CarteFilleData& from) override { *image = from; }
+    std::unique_ptr<CarteFilleData> image = std::make_unique<CarteFilleData>();
+};
+
+class ScratchLabels final : public ILabelTable {
+public:
+    std::uint8_t* Image() override { return table.data(); }
+    void CopyFrom(const std::uint8_t* from) override { std::memcpy(table.data(), from, table.size()); }
+    std::vector<std::uint8_t> table = std::vector<std::uint8_t>(kLabelTableBytes, 0);
+};
+
+// Orders 72 to 83 that the monitoring, a program write and the data-log and
+// daughter-board reads record as steps of their own: a recording of each, to
+// the controller by the session (destination 1), replays without a failed
+// step, and the orders a replay can run go to the loader again with the
+// recorded destination; the page of the paged read and the data-log area's
+// read, whose size the recording does not hold, read their inputs alone.
+TEST_F(LoaderCommandsTest, EveryRecordedMonitoringAndDataLogOrderReplaysWithItsRecordedDestination) {
+    constexpr std::uint32_t kRecorded = 1;
+    struct RecordedOrder {
+        std::uint32_t order;
+        std::function<void(std::int32_t*)> issue;
+        bool calledAgain;
+    };
+    ScratchCarteFille carteFille;
+    ScratchLabels labels;
+    std::vector<std::uint8_t> dataLog(4096, 0);
+    std::uint32_t words[4] = {};
+    CDllK52DC46& loader = *bridge;
+    const RecordedOrder orders[] = {
+        {72, [&](std::int32_t* r) { loader.Ordre72(kRecorded, r); }, true},
+        {73, [&](std::int32_t* r) { loader.Ordre73(kRecorded, r, &device); }, false},
+        {74, [&](std::int32_t* r) { loader.Ordre74(kRecorded, r); }, true},
+        {75, [&](std::int32_t* r) { loader.Ordre75(kRecorded, dataLog.data(), 4096, 4096, r); }, false},
+        {76, [&](std::int32_t* r) { loader.ReadCarteFille(kRecorded, &carteFille, nullptr, r); }, true},
+        {77, [&](std::int32_t* r) { loader.Ordre77(kRecorded, &words[0], &words[1], &words[2], &words[3], r); }, true},
+        {78, [&](std::int32_t* r) { loader.Ordre78(kRecorded, &labels, r); }, true},
+        {79, [&](std::int32_t* r) { loader.Ordre79(kRecorded, &carteFille, r); }, true},
+        {83, [&](std::int32_t* r) { loader.Ordre83(kRecorded, r); }, true},
+    };
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_datacmdcrret(std::string(16, '\0'));
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("orders.Log"));
+    bridge->SetErrorDisplay(0);
+    device.Memoire.TailleZoneParam = 2048;  // one page of the paged read
+    bridge->Area().pageCount = 1;
+    {
+        CInstruSession session;
+        session.SetOptions(kInstruLoaderOrder);
+        ASSERT_EQ(session.StartRecording(trace), 0) << session.LastError().toStdString();
+        CInstruDllTrace recorder(session);
+        SetDllTraceSession(&recorder);
+        for (const RecordedOrder& o : orders) {
+            answer.set_ordre(static_cast<std::int32_t>(o.order));
+            Script(0, answer.SerializeAsString());
+            std::int32_t result = -1;
+            o.issue(&result);
+        }
+        SetDllTraceSession(nullptr);
+        session.StopRecording();
+    }
+    pugi::xml_document recorded;
+    ASSERT_TRUE(recorded.load_file(trace.toStdString().c_str()));
+    for (const RecordedOrder& o : orders) {
+        const std::string step = "/OSTRANE/LOGS/Log[COMMANDE/BLOC_DC='46' and COMMANDE/Num='" +
+                                 std::to_string(o.order) + "']/DATA_IN/DEST_CHARGEUR";
+        const pugi::xpath_node_set recordedStep = recorded.select_nodes(step.c_str());
+        ASSERT_EQ(recordedStep.size(), 1u) << "order " << o.order << " is a step of its own";
+        EXPECT_STREQ(recordedStep.first().node().child_value(), "1") << o.order;
+    }
+
+    frame.loader = bridge.get();
+    Script(0, answer.SerializeAsString());
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const RunOutcome outcome = RunScenario(executor, trace);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step failed";
+    EXPECT_EQ(outcome.count, std::size(orders));
+    const int calls = std::min(Log().calls.load(), kTestChargeurLogged);
+    for (const RecordedOrder& o : orders) {
+        SCOPED_TRACE(o.order);
+        std::vector<std::uint32_t> destinations;
+        for (int i = 0; i < calls; ++i)
+            if (Log().orders[i] == o.order)
+                destinations.push_back(Log().destinations[i]);
+        if (o.calledAgain)
+            EXPECT_EQ(destinations, std::vector<std::uint32_t>{kRecorded}) << "called once, where it was recorded to";
+        else
+            EXPECT_TRUE(destinations.empty()) << "reads its inputs alone";
+    }
 }
 
 TEST_F(LoaderCommandsTest, WithoutALoaderBridgeTheStepFails) {

@@ -111,7 +111,20 @@ const FactoryKey kKeys[] = {
     {46, 69, &Create<CInstruCmdLireTabConf>},
     {46, 70, &Create<CInstruCmdEcrireTabConf>},
     {46, 71, &Create<CInstruCmdKeepAlive>},
-    {46, 73, &Create<CInstruCmdOrdre73>},
+    {46, 72, &Create<CInstruCmdOrdre72>},
+    // A page of the monitoring's paged read: the read asks for its pages
+    // itself once order 72 answered that there are some, and the page it
+    // reads is the exchange area's, so a page alone has none to read.
+    {46, 73, &Create<CInstruCmdLoaderInputsOnly>},
+    {46, 74, &Create<CInstruCmdOrdre74>},
+    // The data-log area's read: the size it reads is a value of the exchange
+    // area, which the recording does not hold.
+    {46, 75, &Create<CInstruCmdLoaderInputsOnly>},
+    {46, 76, &Create<CInstruCmdOrdre76>},
+    {46, 77, &Create<CInstruCmdOrdre77>},
+    {46, 78, &Create<CInstruCmdOrdre78>},
+    {46, 79, &Create<CInstruCmdOrdre79>},
+    {46, 83, &Create<CInstruCmdOrdre83>},
     {461, 98, &Create<CInstruCmdDC46Execute>},
 };
 

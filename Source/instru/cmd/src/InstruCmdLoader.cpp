@@ -25,17 +25,16 @@ namespace {
 constexpr std::uint32_t kExchangeAreaBytes = sizeof(LoaderExchangeArea);
 }  // namespace
 
-// The daughter-board image and the label table as the bridge takes them.
-class CInstruCmdLoaderProgram::CarteFille final : public ICarteFilleConfig {
+class CInstruCarteFilleImage final : public ICarteFilleConfig {
 public:
     CarteFilleData* FlatImage() override { return &image; }
     void SetFromImage(const CarteFilleData& from) override { image = from; }
     CarteFilleData image{};
 };
 
-class CInstruCmdLoaderProgram::Labels final : public ILabelTable {
+class CInstruLabelImage final : public ILabelTable {
 public:
-    Labels() : table(kLabelTableBytes, 0) {}
+    CInstruLabelImage() : table(kLabelTableBytes, 0) {}
     std::uint8_t* Image() override { return table.data(); }
     void CopyFrom(const std::uint8_t* from) override { std::memcpy(table.data(), from, table.size()); }
     std::vector<std::uint8_t> table;
@@ -81,8 +80,8 @@ bool CInstruCmdLoaderCall::Execute(IInstruFrame* frame) {
 CInstruCmdLoaderProgram::CInstruCmdLoaderProgram(std::int16_t family, std::uint8_t code, QString name)
     : CInstruCmdLoaderCall(family, code, std::move(name)),
       m_image(std::make_unique<CodeImage>()),
-      m_carteFille(std::make_unique<CarteFille>()),
-      m_labels(std::make_unique<Labels>()) {
+      m_carteFille(std::make_unique<CInstruCarteFilleImage>()),
+      m_labels(std::make_unique<CInstruLabelImage>()) {
     std::memset(m_image.get(), 0, sizeof(CodeImage));
 }
 
@@ -141,8 +140,8 @@ void CInstruCmdComparer::Call(CDllK52DC46& loader, std::int32_t* result) {
 
 void CInstruCmdEffacerProgramme::Call(CDllK52DC46& loader, std::int32_t* result) {
     // For a set flag the bridge adds an empty table or image to the order.
-    CarteFille emptyCarteFille;
-    Labels emptyLabels;
+    CInstruCarteFilleImage emptyCarteFille;
+    CInstruLabelImage emptyLabels;
     loader.EraseProgramme(m_destination, result, m_hasCarteFille ? &emptyCarteFille : nullptr,
                           m_hasLabels ? &emptyLabels : nullptr);
 }
@@ -181,9 +180,6 @@ void CInstruCmdListerMetier::Call(CDllK52DC46& loader, std::int32_t* result) {
     std::vector<std::uint8_t> list(kExchangeAreaBytes, 0);
     loader.ListMetier(m_destination, list.data(), result, &m_description->Record());
 }
-
-// Order 10 issues this order itself; replaying it alone calls nothing.
-void CInstruCmdVersionMetier::Call(CDllK52DC46&, std::int32_t*) {}
 
 void CInstruCmdDebutMonitoring::Call(CDllK52DC46& loader, std::int32_t* result) {
     loader.StartMonitoring(m_destination, result, &m_description->Record());
@@ -274,10 +270,32 @@ void CInstruCmdLireTabConf::Call(CDllK52DC46& loader, std::int32_t* result) {
 
 void CInstruCmdKeepAlive::Call(CDllK52DC46& loader, std::int32_t* result) { loader.KeepAlive(m_destination, result); }
 
-// The paged read asks for its pages itself, once order 72 answered that the
-// controller has some, and the page to read is the exchange area's: a page
-// replayed alone has no page of its own to read.
-void CInstruCmdOrdre73::Call(CDllK52DC46&, std::int32_t*) {}
+void CInstruCmdOrdre72::Call(CDllK52DC46& loader, std::int32_t* result) { loader.Ordre72(m_destination, result); }
+
+void CInstruCmdOrdre74::Call(CDllK52DC46& loader, std::int32_t* result) { loader.Ordre74(m_destination, result); }
+
+void CInstruCmdOrdre76::Call(CDllK52DC46& loader, std::int32_t* result) {
+    auto scratch = std::make_unique<CInstruCarteFilleImage>();
+    loader.ReadCarteFille(m_destination, scratch.get(), nullptr, result);
+}
+
+void CInstruCmdOrdre77::Call(CDllK52DC46& loader, std::int32_t* result) {
+    std::uint32_t size = 0;
+    std::array<std::uint32_t, 3> offsets{};
+    loader.Ordre77(m_destination, &size, &offsets[0], &offsets[1], &offsets[2], result);
+}
+
+void CInstruCmdOrdre78::Call(CDllK52DC46& loader, std::int32_t* result) {
+    CInstruLabelImage scratch;
+    loader.Ordre78(m_destination, &scratch, result);
+}
+
+void CInstruCmdOrdre79::Call(CDllK52DC46& loader, std::int32_t* result) {
+    auto scratch = std::make_unique<CInstruCarteFilleImage>();
+    loader.Ordre79(m_destination, scratch.get(), result);
+}
+
+void CInstruCmdOrdre83::Call(CDllK52DC46& loader, std::int32_t* result) { loader.Ordre83(m_destination, result); }
 
 void CInstruCmdVerifPasswd::Call(CDllK52DC46& loader, std::int32_t* result) {
     // A masked answer is not sent: the controller would count it as a wrong

@@ -11,6 +11,9 @@
 #include <vector>
 
 class CDllK52DC46;
+// The daughter-board image and the label table as the loader bridge takes them.
+class CInstruCarteFilleImage;
+class CInstruLabelImage;
 
 // The routine index under which the plug-in library serving a block type is
 // registered with the simulator interface (what a plug-in table entry holds,
@@ -38,6 +41,17 @@ protected:
     virtual void Call(CDllK52DC46& loader, std::int32_t* result) = 0;
 
     IInstruFrame* m_replayFrame = nullptr;  // during Call
+};
+
+// A loader order that a replay cannot run from its own step: the command
+// reads the step's inputs, so that the replay takes the step, and calls
+// nothing.
+class CInstruCmdLoaderInputsOnly : public CInstruCmdLoaderCall {
+public:
+    using CInstruCmdLoaderCall::CInstruCmdLoaderCall;
+
+protected:
+    void Call(CDllK52DC46&, std::int32_t*) final {}
 };
 
 // A loader command whose `Data` is a fixed number of bytes, zero beyond a
@@ -88,11 +102,9 @@ protected:
     // FONC_MET, for the program write only.
     virtual std::optional<int> ParseMetier(const pugi::xml_node&) { return std::nullopt; }
 
-    class CarteFille;
-    class Labels;
     std::unique_ptr<CodeImage> m_image;
-    std::unique_ptr<CarteFille> m_carteFille;
-    std::unique_ptr<Labels> m_labels;
+    std::unique_ptr<CInstruCarteFilleImage> m_carteFille;
+    std::unique_ptr<CInstruLabelImage> m_labels;
     bool m_hasCarteFille = false;
     bool m_hasLabels = false;
 };
@@ -112,7 +124,6 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdEtat, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdCompatibilite, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdExistePasswd, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdListerMetier, CInstruCmdLoaderCall)
-K52_INSTRU_LOADER_COMMAND(CInstruCmdVersionMetier, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutMonitoring, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdFinMonitoring, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireParams, CInstruCmdLoaderCall)
@@ -134,8 +145,25 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdGammeProduitK52, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireVIRBootloader, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireTabConf, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdKeepAlive, CInstruCmdLoaderCall)
-// A page of the monitoring's paged read, which runs nothing.
-K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre73, CInstruCmdLoaderCall)
+// The monitoring's direct parameter read, after which the paged read asks
+// for its pages itself.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre72, CInstruCmdLoaderCall)
+// The command a program write sends last, when it resets the data logs.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre74, CInstruCmdLoaderCall)
+// The controller's daughter-board messages, read into a scratch configuration.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre76, CInstruCmdLoaderCall)
+// The data-log reading: the area's size and offsets, the labels, the
+// daughter-board parameters, and the end of the reading.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre77, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre78, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre79, CInstruCmdLoaderCall)
+K52_INSTRU_LOADER_COMMAND(CInstruCmdOrdre83, CInstruCmdLoaderCall)
+
+// Order 10's listing issues order 11 itself, once per plug-in it lists.
+class CInstruCmdVersionMetier final : public CInstruCmdLoaderInputsOnly {
+public:
+    using CInstruCmdLoaderInputsOnly::CInstruCmdLoaderInputsOnly;
+};
 
 // With a fixed `Data`.
 using CInstruCmdLoaderSecretData = CInstruCmdLoaderData<32, true>;
