@@ -170,6 +170,18 @@ CDevExtension* CDevVexa::FindXncontExtension() const
     return nullptr;
 }
 
+CDevExtension* CDevVexa::FindExtensionNumber3() const
+{
+    const CDevExtension* inPlaces[] = {FindExtensionAt2(), FindExtensionAt3()};
+    for (CBaseObjet* object : Elements()) {
+        auto* extension = dynamic_cast<CDevExtension*>(object);
+        if (extension && extension->GetCatalogueNumber() == 3 &&
+            std::find(std::begin(inPlaces), std::end(inPlaces), extension) == std::end(inPlaces))
+            return extension;
+    }
+    return nullptr;
+}
+
 bool CDevVexa::IsExtensionCompatible(const CDevExtension* extension) const
 {
     return extension && HasCompatibleReference(extension->GetReference());

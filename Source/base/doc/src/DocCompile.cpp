@@ -90,7 +90,7 @@ CIhmProjetDoc::CompilePass CIhmProjetDoc::RunCompilePass(std::uint32_t command, 
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
     if (compiler->StartCompile(command, table, &m_controller->Record(), extension(m_controller->FindExtensionAt(2)),
                                extension(m_controller->FindExtensionAt(3)),
-                               extension(m_controller->GetExtensionByIndex(2)), image, m_result->data(), &result,
+                               extension(m_controller->FindExtensionNumber3()), image, m_result->data(), &result,
                                &done, progress)
         != 1)
         return CompilePass::NotStarted;

@@ -38,7 +38,7 @@ const void* CDocCompileHost::GetExtension(int place) const
 const void* CDocCompileHost::GetDevice(int number) const
 {
     const CDevVexa* controller = m_document.GetController();
-    return controller ? RecordOf(controller->GetExtensionByIndex(number)) : nullptr;
+    return controller && number == 3 ? RecordOf(controller->FindExtensionNumber3()) : nullptr;
 }
 
 void CDocCompileHost::ShowMacroView(CFctMacro* macro)

@@ -202,6 +202,55 @@ TEST_F(CompileTest, CancelledWaitStopsTheCompilerAndPostsTheCommandOnlyForARecom
     }
 }
 
+// Every compile, of the program or of a macro checked through the project,
+// gives the compiler the extensions in places 2 and 3 and the device of
+// catalogue number 3, each record once: the compiler takes each one's cycle
+// time off the cycle, whatever place the extensions hold in the list.
+TEST_F(CompileTest, TheCompilerGetsBothPlacesAndTheDeviceOfCatalogueNumber3EachOnce)
+{
+    struct Attached {
+        const char* reference;
+        std::uint8_t number;  // catalogue number
+        std::int32_t position;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Attached> attached;  // in list order
+        std::array<int, 3> given;        // index into `attached`, -1 none
+    };
+    const Case cases[] = {
+        {"number 3 listed first", {{"XD03", 3, 0}, {"XA21", 21, 2}, {"XB31", 31, 3}}, {1, 2, 0}},
+        {"a third extension of another number", {{"XA21", 21, 2}, {"XB31", 31, 3}, {"XC40", 40, 0}}, {0, 1, -1}},
+        {"number 3 in place 2, given there only", {{"XD03", 3, 2}}, {0, -1, -1}},
+        {"places swapped in the list", {{"XB31", 31, 3}, {"XA21", 21, 2}}, {1, 0, -1}},
+        {"none", {}, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        compiler = FakeCompiler{};
+        auto doc = NewSessionDocument();
+        std::vector<const void*> records;
+        for (const Attached& a : c.attached) {
+            auto extension = MakeDocExtension(a.reference, 1, a.number);
+            extension->position = a.position;
+            records.push_back(&extension->Record());
+            doc->GetController()->AddExtension(extension.release());
+        }
+        std::array<const void*, 3> expected{};
+        for (std::size_t slot = 0; slot < 3; ++slot)
+            expected[slot] = c.given[slot] < 0 ? nullptr : records[static_cast<std::size_t>(c.given[slot])];
+        int result = -1;
+        EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32916), 0);
+        ASSERT_EQ(compiler.extensions.size(), 2u) << "check and compile passes";
+        EXPECT_EQ(compiler.extensions[0], expected);
+        EXPECT_EQ(compiler.extensions[1], expected);
+        const IFctCompileHost& host = doc->GetCompileHost();
+        EXPECT_EQ((std::array<const void*, 3>{host.GetExtension(2), host.GetExtension(3), host.GetDevice(3)}),
+                  expected)
+            << "a macro check compiles with the same records";
+    }
+}
+
 TEST_F(CompileTest, CheckedCompileCodes)
 {
     struct Case {

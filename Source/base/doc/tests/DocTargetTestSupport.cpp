@@ -14,11 +14,12 @@ std::vector<int> BoxNumbers(const DocRecordingUi& ui)
     return numbers;
 }
 
-int FakeCompiler::StartCompile(std::uint32_t command, ProgramTable*, const void*, const void*, const void*,
-                               const void*, void*, void* record, int* result, k52::platform::Event* done,
-                               bool withProgress)
+int FakeCompiler::StartCompile(std::uint32_t command, ProgramTable*, const void*, const void* extension2,
+                               const void* extension3, const void* device, void*, void* record, int* result,
+                               k52::platform::Event* done, bool withProgress)
 {
     commands.push_back(command);
+    extensions.push_back({extension2, extension3, device});
     progress.push_back(withProgress);
     if (hang) {
         hang = false;
@@ -53,6 +54,7 @@ FakeCompiler& FakeCompiler::operator=(FakeCompiler&& other) noexcept
     slowStop = other.slowStop;
     commands = std::move(other.commands);
     progress = std::move(other.progress);
+    extensions = std::move(other.extensions);
     reports = std::move(other.reports);
     reportAnswers = std::move(other.reportAnswers);
     stopRequested = other.stopRequested;

@@ -11,6 +11,7 @@
 #include "fct/FctCompileServices.h"
 #include "platform/Sync.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <set>
@@ -39,6 +40,8 @@ public:
     FakeCompiler& operator=(FakeCompiler&& other) noexcept;
     std::vector<std::uint32_t> commands;
     std::vector<bool> progress;
+    // The three extension records of each pass: places 2 and 3, then the device.
+    std::vector<std::array<const void*, 3>> extensions;
     std::vector<std::pair<int, std::uint32_t>> reports;
     std::deque<int> reportAnswers;
     bool stopRequested = false;

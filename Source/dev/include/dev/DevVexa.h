@@ -88,6 +88,11 @@ public:
     CDevExtension* FindExtensionAt3() const { return FindExtensionAt(3); }
     CDevExtension* FindExtensionAt(int position) const;
     CDevExtension* FindXncontExtension() const;
+    // The first attached extension of catalogue number 3 that sits in neither
+    // place 2 nor place 3, or null: the device a compile takes beside the
+    // extensions of the two places. One of those is not taken again, since the
+    // compiler takes the cycle time of every record it is given off the cycle.
+    CDevExtension* FindExtensionNumber3() const;
     bool IsExtensionCompatible(const CDevExtension* extension) const;
     bool HasCompatibleReference(const QString& reference) const { return compatibleExtensions.contains(reference); }
     void RemoveCompatibleReference(const QString& reference) { compatibleExtensions.removeOne(reference); }

@@ -58,6 +58,8 @@ public:
     // The compile option of the project's information block (2 by default).
     virtual int GetCompileOption() const { return 2; }
     virtual const void* GetControllerDescription() const { return nullptr; }
+    // The extension record in place 2 or 3, and the record of the device of a
+    // catalogue number that a compile takes beside them (asked for 3).
     virtual const void* GetExtension(int place) const
     {
         (void)place;

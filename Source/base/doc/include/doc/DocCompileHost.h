@@ -14,8 +14,8 @@ public:
 
     int GetCompileOption() const override;
     const void* GetControllerDescription() const override;
-    // The extension in a place of the controller (2 or 3), and the extension
-    // of an index of its list.
+    // The extension in a place of the controller (2 or 3), and the device of a
+    // catalogue number beside them (only 3 is one: CDevVexa::FindExtensionNumber3).
     const void* GetExtension(int place) const override;
     const void* GetDevice(int number) const override;
     void ShowMacroView(CFctMacro* macro) override;
