@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -20,6 +18,7 @@
 
 #include "ControllerSteps.h"
 #include "Journey.h"
+#include "MacroSteps.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "TimedProgramSteps.h"
@@ -93,52 +92,6 @@ bool ShownOn(QWidget& sheet, QPoint pin)
     return red >= kEnoughRed;
 }
 
-// The rubber band around the gate, then Ctrl+M answered with an identifier
-// and a name: the macro's view shows in front.
-QWidget* MakeMacroOf(Workshop& workshop, QWidget& sheet, const QRect& content)
-{
-    const QPoint margin(20, 20);
-    workshop.Drag(&sheet, content.bottomRight() + margin, &sheet, content.topLeft() - margin);
-    workshop.WhenModalShows([&](QWidget& dialog) {
-        if (const QList<QPlainTextEdit*> identifier = workshop.Shown<QPlainTextEdit>(&dialog);
-            !identifier.isEmpty()) {
-            workshop.Click(identifier.front()->viewport());
-            workshop.Type(QStringLiteral("PT"));
-        }
-        if (QLineEdit* name = FieldAfter(workshop, dialog, QStringLiteral("Nom de la MACRO")))
-            TypeOver(workshop, *name, QStringLiteral("Porte"));
-        ClickButton(workshop, dialog, QStringLiteral("OK"));
-    });
-    workshop.Key(Qt::Key_M, Qt::ControlModifier);
-    QWidget* macroSheet = nullptr;
-    const bool shown = workshop.ModalsAnswered() &&
-                       Workshop::WaitFor([&] { return (macroSheet = Sheet(workshop)) && macroSheet != &sheet; });
-    return shown ? macroSheet : nullptr;
-}
-
-// "Vue programme" brings the program's view back in front.
-bool BackToTheProgram(Workshop& workshop, QWidget& programSheet)
-{
-    QWidget* button = workshop.WithText(QStringLiteral("Vue programme"));
-    if (!button)
-        return false;
-    workshop.Click(button);
-    return Workshop::WaitFor([&] { return Sheet(workshop) == &programSheet; });
-}
-
-// The macro block's dialog, opened by a double-click, shows the macro's
-// view in front.
-QWidget* ShowMacroFromItsBlock(Workshop& workshop, QWidget& programSheet, QPoint macroBlock)
-{
-    workshop.WhenModalShows(
-        [&](QWidget& dialog) { ClickButton(workshop, dialog, QStringLiteral("Afficher la MACRO")); });
-    workshop.DoubleClick(&programSheet, macroBlock);
-    QWidget* macroSheet = nullptr;
-    const bool shown = workshop.ModalsAnswered() &&
-                       Workshop::WaitFor([&] { return (macroSheet = Sheet(workshop)) && macroSheet != &programSheet; });
-    return shown ? macroSheet : nullptr;
-}
-
 // Controller > Write to the controller, with the option that starts the
 // controller after the write ticked and every other window answered so that
 // the write goes on.
@@ -209,8 +162,10 @@ TEST(MacroForcingJourney, ForceAndHoldOnAMacrosInputLinkForcesWhatFeedsTheMacro)
         ASSERT_NE(sheet, nullptr);
         const std::optional<TimedProgram> program = DrawTimedProgram(workshop, *sheet);
         ASSERT_TRUE(program) << "a block or a link could not be drawn";
-        ASSERT_NE(mfj::MakeMacroOf(workshop, *sheet, program->gate.box), nullptr) << "no macro view showed";
-        ASSERT_TRUE(mfj::BackToTheProgram(workshop, *sheet));
+        ASSERT_NE(MakeMacroOf(workshop, *sheet, program->gate.box, QStringLiteral("PT"), QStringLiteral("Porte")),
+                  nullptr)
+            << "no macro view showed";
+        ASSERT_TRUE(BackToTheProgram(workshop, *sheet));
         // Input 2's link into the macro erased from its menu: the macro's
         // second input is left unlinked in the program.
         const QPoint input2Link = Pins(program->input2, Side::Outputs).front() + QPoint(12, 0);
@@ -230,7 +185,7 @@ TEST(MacroForcingJourney, ForceAndHoldOnAMacrosInputLinkForcesWhatFeedsTheMacro)
         EXPECT_FALSE(mfj::ShownOn(*sheet, input1));
         EXPECT_FALSE(mfj::ShownOn(*sheet, input2));
 
-        QWidget* macroSheet = mfj::ShowMacroFromItsBlock(workshop, *sheet, program->gate.box.center());
+        QWidget* macroSheet = ShowMacroFromItsBlock(workshop, *sheet, program->gate.box.center());
         ASSERT_NE(macroSheet, nullptr) << "the macro's view did not show";
         const std::vector<QPoint> links = mfj::MacroInputLinks(*macroSheet);
         ASSERT_EQ(links.size(), 2u) << "the macro's two inputs feed the gate";
@@ -269,7 +224,7 @@ TEST(MacroForcingJourney, ForceAndHoldOnAMacrosInputLinkForcesWhatFeedsTheMacro)
         EXPECT_TRUE(Workshop::WaitFor([&] { return mfj::ColourNear(*macroSheet, link, forcedOn) > 3; }))
             << "the link does not show forced ON in the macro's view";
 
-        ASSERT_TRUE(mfj::BackToTheProgram(workshop, *sheet));
+        ASSERT_TRUE(BackToTheProgram(workshop, *sheet));
         EXPECT_TRUE(Workshop::WaitFor([&] { return mfj::ShownOn(*sheet, input1); }))
             << "the program does not show input 1 forced on";
         EXPECT_FALSE(mfj::ShownOn(*sheet, input2));

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "MacroSteps.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
@@ -862,16 +863,6 @@ QWidget* ShowMacroFromItsBlock(Workshop& workshop, QWidget& programSheet, QPoint
     return shown ? macroSheet : nullptr;
 }
 
-// "Vue programme" brings the program's view back in front.
-bool BackToTheProgram(Workshop& workshop, QWidget& programSheet)
-{
-    QWidget* button = workshop.WithText(QStringLiteral("Vue programme"));
-    if (!button)
-        return false;
-    workshop.Click(button);
-    return Workshop::WaitFor([&] { return Sheet(workshop) == &programSheet; });
-}
-
 }  // namespace macro_journey
 
 // The AND gate of a timed program made a macro, whose view stays the macro
@@ -891,7 +882,7 @@ TEST(MacroViewJourney, TheMacrosViewShowsTheRunningValuesOfItsBlocksInSimulation
         mvj::MakeMacroOf(workshop, made, program.gate.box);
         if (testing::Test::HasFatalFailure())
             return;
-        ASSERT_TRUE(mvj::BackToTheProgram(workshop, *drawn->sheet));
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, *drawn->sheet));
 
         ASSERT_TRUE(journey::StartSimulation(workshop));
         QWidget* running = drawn->sheet;
@@ -910,7 +901,7 @@ TEST(MacroViewJourney, TheMacrosViewShowsTheRunningValuesOfItsBlocksInSimulation
         ASSERT_TRUE(Workshop::WaitFor([&] { return (allOn = mvj::OnArea(*macroSheet)).width() >= mvj::kInputToOutput; }))
             << "the macro's view shows its gate off while the program runs it on";
 
-        ASSERT_TRUE(mvj::BackToTheProgram(workshop, *running));
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, *running));
         workshop.Click(running, program.input1.box.center());
         macroSheet = mvj::ShowMacroFromItsBlock(workshop, *running, macroBlock, emptyTerminal);
         ASSERT_NE(macroSheet, nullptr) << "the macro's view did not show again";
