@@ -2,6 +2,7 @@
 // the selection helpers, the view record and the document's refresh timer.
 #include "views/IhmBaseView.h"
 #include "views/IhmEditPanes.h"
+#include "views/IhmViewRecord.h"
 
 #include "IhmViewInPlaceEdit.h"
 #include "app/QtShellServices.h"
@@ -98,23 +99,6 @@ void ReleaseOwnedBlocks(CGfxGestVue& objects, std::uint32_t viewKind)
                     list->RemoveFonction(block);
 }
 
-// Deletes every graphic of the list: the links first, which let go of the
-// pins they join while these are still there, then the rest. The routing
-// mask is not kept meanwhile: a pin's block may already have gone with its
-// own graphic. A graphic may take others with it, hence the Find.
-void DeleteAllGraphics(CGfxGestVue& objects)
-{
-    const bool keptMask = objects.GetMaskFlag();
-    objects.SetMaskFlag(false);
-    const std::vector<CBaseObjet*> graphics(objects.Elements().begin(), objects.Elements().end());
-    for (const bool links : {true, false})
-        for (CBaseObjet* object : graphics)
-            if (objects.Find(object) && (object->GetKind() == BaseKind::kGfxLien) == links)
-                delete object;
-    objects.RemoveAll();
-    objects.SetMaskFlag(keptMask);
-}
-
 }  // namespace
 
 CIhmBaseView* FindViewByWindowId(std::uint32_t id)
@@ -177,7 +161,7 @@ CIhmBaseView::~CIhmBaseView()
     // name a block that its function took along.
     Objects().SetMaskFlag(false);
     ReleaseOwnedBlocks(Objects(), GetKind());
-    DeleteAllGraphics(Objects());
+    DeleteViewGraphics(Objects());
     Objects().SetView(nullptr);
 }
 
@@ -722,7 +706,7 @@ void CIhmBaseView::ClearView()
     Gesture().foundObject = nullptr;
     Gesture().contextObject = nullptr;
     ReleaseOwnedBlocks(Objects(), GetKind());
-    DeleteAllGraphics(Objects());
+    DeleteViewGraphics(Objects());
     Objects().GetMasque().Clear();
     ResetEditState();
     Viewport()->update();
@@ -779,44 +763,14 @@ void CIhmBaseView::SaveObjects(CBaseBuffer& stream)
         return;
     Objects().SetRedrawFlag(false);
     Objects().SetMaskFlag(false);
-    Objects().Serialize(stream);
-    Selection().Serialize(stream);
-    Groups().Serialize(stream);
-    Objects().SerializeElements(stream, 0);
-    Selection().SerializeElements(stream, 0);
-    // A group frame that is also selected is written once, with the selection.
-    for (CBaseObjet* group : Groups().Elements())
-        if (!Selection().Find(group)) {
-            group->Serialize(stream);
-            SerializeListAbonne(stream, group, 0);
-        }
+    WriteViewGraphics(stream, Objects(), Selection(), Groups());
     Objects().SetRedrawFlag(true);
     Objects().SetMaskFlag(true);
 }
 
 void CIhmBaseView::PostLoad(CBaseBuffer&)
 {
-    static constexpr std::uint32_t kExpected[3] = {BaseKind::kGfxGestObjet, BaseKind::kGfxGestSelection,
-                                                   BaseKind::kGfxGestSelection};
-    for (int i = 0; i < 3; ++i) {
-        // Anything but the expected list stays with the loader.
-        CBaseObjet* found = FindLoadedObject(m_loadedIds[i]);
-        if (!dynamic_cast<CBaseGestObjet*>(found) || found->GetKind() != kExpected[i])
-            break;
-        std::unique_ptr<CBaseObjet> loaded(DetachLoadedObject(m_loadedIds[i]));
-        auto* list = static_cast<CBaseGestObjet*>(loaded.get());
-        list->SetOwnsChildren(false);
-        const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
-        list->RemoveAll();
-        for (CBaseObjet* element : elements) {
-            if (i == 0)
-                Objects().Add(element);
-            else if (i == 1)
-                Selection().Add(element);
-            else
-                Groups().Add(element);
-        }
-    }
+    TakeLoadedViewLists(m_loadedIds, Objects(), Selection(), Groups());
     Objects().RebuildMasque();
     UpdateFontsForZoom();
 }
