@@ -79,10 +79,18 @@ CBaseObjet* MakeObject(CBaseBuffer& stream, uint32_t kind, bool& created,
         ConsumeDetached(stream, kind);
         return nullptr;
     case BaseKind::kMacroView: {
-        CBaseObjet* view = document ? document->CreateMacroView() : nullptr;
-        if (!view)
+        if (CBaseObjet* view = document ? document->CreateMacroView() : nullptr)
+            return view;
+        // No document's view takes a transfer's objects while they are read,
+        // and a library body is read without a document: the record of its
+        // class is kept, for it holds the macro's layout, which its
+        // definition carries into the program it joins.
+        if (stream.GetMedium() == kBaseMediumFile) {
             ConsumeDetached(stream, kind);
-        return view;
+            return nullptr;
+        }
+        owned = Create(kind, 0);
+        break;
     }
     case BaseKind::kSerialiseList:
         owned = std::make_unique<CBaseSerialiseList>();

@@ -466,6 +466,48 @@ TEST_F(LoaderTest, AMacroViewRecordFillsANewViewOfTheDocument)
     EXPECT_EQ(document->updatedViews, (std::vector<CBaseObjet*>{document->macroViews[1]}));
 }
 
+// A macro view's record that no document's view takes holds the macro's
+// layout: without a document (a library body) and in a transfer, whose
+// objects no view receives while they are read, the object of its class
+// keeps it and is post-loaded as the views are. A file's record that finds
+// no view is still read and dropped.
+TEST_F(LoaderTest, AMacroViewRecordThatNoViewTakesIsKeptOutsideFiles)
+{
+    struct Case {
+        const char* name;
+        uint32_t medium;
+        bool withDocument;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"library body", kBaseMediumTransfer, false, true},
+        {"transfer", kBaseMediumTransfer, true, true},
+        {"file", kBaseMediumFile, true, false},
+    };
+    document->canMakeMacroView = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeObject macroView(BaseKind::kMacroView, "layout");
+        FakeBlock after(1, 1);
+        after.name = "after";
+        const QByteArray bytes = Save(
+            [&](CBaseBuffer& s) {
+                macroView.Serialize(s);
+                after.Serialize(s);
+            },
+            c.medium);
+        EXPECT_TRUE(Load(bytes, c.medium, 0, c.withDocument));
+        EXPECT_NE(FindCreated("after"), nullptr);  // the stream stayed in step
+        auto* kept = static_cast<FakeObject*>(FindCreated("layout"));
+        EXPECT_EQ(kept != nullptr, c.kept);
+        if (kept) {
+            EXPECT_EQ(kept->postLoads, 1);
+        }
+        EXPECT_TRUE(document->macroViews.empty());
+        DeleteCreated();
+    }
+}
+
 TEST_F(LoaderTest, AFailedLoadDeletesExactlyWhatItCreated)
 {
     const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();

@@ -182,14 +182,15 @@ bool CFctMacroDef::Serialize(CBaseBuffer& stream)
 }
 
 // The editor's macro view keeps the links among the definition's blocks as
-// link graphics and writes them as its object part. A definition without a
-// view writes in that place the id of its link list, the list and its links,
-// and on a file, where its blocks follow, the member list that gives them
-// back to it.
+// link graphics and writes them as its object part, with its graphics: the
+// layout of the macro. Files and undo snapshots carry it, and so do
+// transfers and library bodies, whose block graphics bring the definition's
+// blocks along. A definition without a view writes in that place the id of
+// its link list, the list and its links, and on a file, where its blocks
+// follow, the member list that gives them back to it.
 void CFctMacroDef::WriteLinksInPlaceOfView(CBaseBuffer& stream)
 {
-    // Files and undo snapshots carry the view itself, with its graphics.
-    CBaseObjet* view = m_view && fct_stream::IsFileStream(stream) ? m_view->GetStorablePart() : nullptr;
+    CBaseObjet* view = m_view ? m_view->GetStorablePart() : nullptr;
     if (view) {
         stream.WriteDword(view->GetId());
         view->Serialize(stream);

@@ -118,7 +118,13 @@ void CGfxMacroConnexion::PostLoad(CBaseBuffer& stream)
         if (IGfxAppHost* host = GetGfxAppHost())
             definition = host->FindOpenMacroDef(view);
     if (definition)
-        m_external = definition->FindPinDescription(static_cast<int>(m_externalGroup), m_index);
+        BindToDefinition(*definition);
+}
+
+bool CGfxMacroConnexion::BindToDefinition(CFctMacroDef& definition)
+{
+    m_external = definition.FindPinDescription(static_cast<int>(m_externalGroup), m_index);
+    return m_external != nullptr;
 }
 
 void CGfxMacroConnexion::CopyFrom(const CBaseObjet&) {}

@@ -43,6 +43,7 @@
 
 #include <cstring>
 #include <optional>
+#include "views/IhmMacroViewRecord.h"
 #include "views/IhmViewRecord.h"
 
 namespace {
@@ -259,6 +260,7 @@ bool CWorkshopFrameHost::Create()
     RegisterGfxListCreators();
     RegisterGfxObjectCreators();
     RegisterDroppedViewRecordCreators();
+    RegisterMacroViewRecordCreator();
     InstallGfxFactory();
     RegisterGfxPictureSection();
     RegisterFaceAvantRecord();

@@ -3,24 +3,34 @@
 // identifier: shown, its view draws every inner block, the link between
 // them and its pins' links, and the program saved and opened again keeps
 // that diagram. Pasted into its own program, it shares the definition and
-// the view it had.
+// the view it had. Put into the macro library, its body carries its view's
+// layout.
 #include "MacroWorkshop.h"
+#include "ProjectMacros.h"
 
 #include "fct/FctBlocksOf.h"
+#include "fct/FctGestWizard.h"
+#include "fct/FctWizard.h"
+#include "fct/FctWizardFolder.h"
 #include "gfx/GfxNumBlock.h"
 #include "project/AppFileCommands.h"
+#include "shell/ProgramFolders.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
 constexpr unsigned kCopy = 57634;
 constexpr unsigned kPaste = 57637;
 constexpr unsigned kCreateMacro = 42000;
+constexpr unsigned kSaveMacro = 42004;
 
 struct MacroPasteTest : MacroWorkshop {
     // The workshop's own host: macro views in the document's macro frame.
@@ -249,6 +259,112 @@ TEST_F(MacroPasteTest, IntoItsOwnProgramTheCopySharesTheDefinitionAndItsView)
     EXPECT_EQ(source->GetMacroView(), macroView);
     EXPECT_EQ(macroView->Objects().GetCount(), graphics);
     ExpectDrawn(source, 2, "after the paste");
+}
+
+// Where a definition's blocks are drawn, by their own number (the low
+// byte): each block's graphic that the given view or record holds.
+std::map<int, BaseRect> DrawnPlaces(CFctMacroDef& definition, const std::function<bool(CBaseObjet*)>& holds)
+{
+    std::map<int, BaseRect> places;
+    for (CFctBase* block : BlocksOf(definition)) {
+        CBaseGestObjet graphics;
+        CollectAbonnes(block, graphics, 1, BaseKind::kGfxFonction);
+        for (CBaseObjet* graphic : graphics.Elements())
+            if (holds(graphic))
+                places[block->GetNumber() & 0xFF] = AsGfx(graphic)->Rect();
+    }
+    return places;
+}
+
+// A macro put into the library by its command, the way every library macro
+// is written: read back without a program, as the palette and its choice
+// window read bodies, its definition comes with the record of its view,
+// whose graphics draw the definition's own blocks where the view drew them
+// and its links among them. A macro whose definition has no view writes its
+// body as the library's older bodies are written, which still reads back
+// whole, without a record.
+TEST_F(MacroPasteTest, ALibraryBodyCarriesTheLayoutOfItsMacrosView)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    IconWritingHost library;
+    struct Restore {
+        IFctLibraryHost* library;
+        ~Restore()
+        {
+            SetFctLibraryHost(library);
+            SetUserDataFolderOverride(QString());
+        }
+    } restore{GetFctLibraryHost()};
+    SetFctLibraryHost(&library);
+    Frame().resize(800, 600);
+    Frame().show();
+
+    CFctMacroDef* source = MakeMacro(3);
+    ASSERT_NE(source, nullptr);
+    auto* macroView = dynamic_cast<CIhmMacroView*>(source->GetMacroView());
+    ASSERT_NE(macroView, nullptr);
+    // The last block moved aside, as a hand lays it out.
+    CFctBase* last = BlocksOf(*source).back();
+    CGfxFonction* moved = macroView->GraphicInViewOfKind(last);
+    ASSERT_NE(moved, nullptr);
+    moved->Offset({-44, 121});
+    const auto inView = [&](CBaseObjet* graphic) { return static_cast<bool>(macroView->Objects().Find(graphic)); };
+    const std::map<int, BaseRect> laidOut = DrawnPlaces(*source, inView);
+    ASSERT_EQ(laidOut.size(), 3u);
+
+    struct Written {
+        const char* name;
+        CFctMacro* macro;
+        bool withView;
+    };
+    CFctMacro* viewless = AddProjectMacro(*project, QStringLiteral("OLDER"), 7);
+    const Written cases[] = {
+        {"laid out in its view", source->CollectMacroInstances().front(), true},
+        {"without a view", viewless, false},
+    };
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGfxObjet* graphic = GraphicOf(c.macro->GetMacroDef());
+        if (!graphic) {
+            graphic = AsGfx(c.macro->CreateGfxFonction());
+            graphic->MoveTo({300, 420});
+            view->AddGraphic(graphic);
+        }
+        view->ClearSelection(false, nullptr);
+        view->AddSelectionMark(graphic);
+        ActivateProgramView();
+        ASSERT_TRUE(Run(kSaveMacro));
+        const QString identifier = c.macro->GetMacroDef()->GetIdentifier();
+        CFctWizardMacro* wizard = CFctGestWizard::Instance().FindByName(identifier);
+        ASSERT_NE(wizard, nullptr) << "not in the library";
+
+        CFctWizardBody body;
+        body.Take(wizard->LoadMacroData());
+        ASSERT_EQ(body.Graphics().size(), 1u);
+        CFctMacro* read = MacroOf(body.Graphics().front());
+        ASSERT_TRUE(read && read->GetMacroDef());
+        CFctMacroDef& definition = *read->GetMacroDef();
+        EXPECT_EQ(definition.GetCount(), c.macro->GetMacroDef()->GetCount());
+        IFctMacroView* record = definition.GetMacroView();
+        if (!c.withView) {
+            EXPECT_EQ(definition.GetMacroView(), nullptr);
+            RemoveWizardFolder(wizard->GetFolder());
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << "the body brought no layout";
+        const std::vector<CFctBase*> drawn = record->CollectShownBlocks();
+        const std::vector<CFctBase*> own = BlocksOf(definition);
+        EXPECT_EQ(std::set<CFctBase*>(drawn.begin(), drawn.end()), std::set<CFctBase*>(own.begin(), own.end()))
+            << "the record draws the definition's own blocks";
+        // No view is open on the definition read: its blocks' graphics are the record's.
+        EXPECT_EQ(DrawnPlaces(definition, [](CBaseObjet*) { return true; }), laidOut);
+        EXPECT_EQ(record->CollectBlockLinks().size(), 2u);
+        EXPECT_EQ(InnerLinks(definition), 2);
+        RemoveWizardFolder(wizard->GetFolder());
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gfx/GfxNumBlock.h"
 #include "gfx/GfxRect.h"
 #include "views/IhmEditViewDiagramAuto.h"
+#include "views/IhmMacroViewRecord.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -123,13 +124,13 @@ std::map<CFctBase*, int> RanksAlongLinks(CFctMacroDef& definition, const std::ve
     return ranks;
 }
 
-// A definition whose blocks came without their graphics (a macro pasted or
-// dropped from another program, or read from a file or a library body that
-// carries only its blocks and links) is drawn in its view: its blocks in
-// columns along their links, as a program read back from a controller is
-// laid out, its links, and its pins on the sheet's edges joined to their
-// blocks. A view that draws any of its blocks, and a macro being made from
-// a selection, are left as they are.
+// A definition whose blocks came without their graphics (from a library
+// body, a transfer or a file written before these carried the record of
+// the macro's view wherever it had one: its blocks and links only) is
+// drawn in its view: its blocks in columns along their links, as a program
+// read back from a controller is laid out, its links, and its pins on the
+// sheet's edges joined to their blocks. A view that draws any of its
+// blocks, and a macro being made from a selection, are left as they are.
 void DrawBlocksWithoutGraphics(CIhmMacroView& view, CFctMacroDef& definition)
 {
     CIhmProjetDoc* document = view.GetProjetDoc();
@@ -229,10 +230,28 @@ void CIhmMacroView::ShowMacro(CFctMacro* macro)
     m_macro = macro;
     if (macro && macro->GetMacroDef()) {
         m_definition = macro->GetMacroDef();
+        // A definition pasted, dropped or taken from the library came with
+        // the record of its view: it shows as it was laid out.
+        if (auto* record = dynamic_cast<CIhmMacroViewRecord*>(m_definition->GetMacroView()))
+            TakeLayout(*record);
         m_definition->SetMacroView(this);
         DrawBlocksWithoutGraphics(*this, *m_definition);
     }
     CheckPinLimits();
+}
+
+void CIhmMacroView::TakeLayout(CIhmMacroViewRecord& record)
+{
+    // The sheet first: its right edge carries the output points along.
+    SetSheetRect(record.GetSheetRect(), false);
+    record.HandOver(Objects(), Selection(), Groups());
+    m_definition->SetMacroView(nullptr);
+    delete &record;
+    // The points were read with no view to name the definition.
+    for (CGfxMacroConnexion* point : ConnexionPoints())
+        if (!point->GetExternalLink())
+            point->BindToDefinition(*m_definition);
+    Objects().RebuildMasque();
 }
 
 void CIhmMacroView::SetShownMacro(CFctMacroDef& definition, CFctMacro* macro)
@@ -498,55 +517,17 @@ void CIhmMacroView::UpdatePinConnexions()
 
 std::vector<MacroViewLink> CIhmMacroView::CollectBlockLinks()
 {
-    std::vector<MacroViewLink> links;
-    for (CBaseObjet* element : Objects().Elements()) {
-        CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr;
-        CGfxConnexion* source = link ? link->GetSource() : nullptr;
-        CGfxConnexion* destination = link ? link->GetDestination() : nullptr;
-        if (!source || !destination || source->GetKind() != BaseKind::kGfxConnexion ||
-            destination->GetKind() != BaseKind::kGfxConnexion || !source->GetBlock() || !destination->GetBlock())
-            continue;
-        links.push_back({source->GetBlock()->GetType(), static_cast<std::uint16_t>(source->GetBlock()->GetNumber() & 0xFF),
-                         static_cast<std::uint8_t>(source->GetIndex()), destination->GetBlock()->GetType(),
-                         static_cast<std::uint16_t>(destination->GetBlock()->GetNumber() & 0xFF),
-                         static_cast<std::uint8_t>(destination->GetIndex())});
-    }
-    return links;
-}
-
-std::vector<CBaseObjet*> CIhmMacroView::GraphicsOfRead()
-{
-    const CBaseGestObjet* graphics = &Objects();
-    // Until its own post-load the view's graphics wait in the list read.
-    if (graphics->GetCount() == 0) {
-        auto* read = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(GetLoadedListId()));
-        if (read && read->GetKind() == BaseKind::kGfxGestObjet)
-            graphics = read;
-    }
-    return {graphics->Elements().begin(), graphics->Elements().end()};
+    return BlockLinksAmong({Objects().Elements().begin(), Objects().Elements().end()});
 }
 
 std::vector<CFctBase*> CIhmMacroView::CollectShownBlocks()
 {
-    std::vector<CFctBase*> blocks;
-    for (CBaseObjet* element : GraphicsOfRead()) {
-        CFctBase* block = element->GetKind() == BaseKind::kGfxFonction ? BlockOfGraphic(element) : nullptr;
-        if (block && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
-            blocks.push_back(block);
-    }
-    return blocks;
+    return BlocksDrawnAmong(GraphicsOfRead(Objects(), GetLoadedListId()));
 }
 
 void CIhmMacroView::BindBlockLinks()
 {
-    for (CBaseObjet* element : GraphicsOfRead()) {
-        CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr;
-        CGfxConnexion* source = link ? link->GetSource() : nullptr;
-        CGfxConnexion* destination = link ? link->GetDestination() : nullptr;
-        if (source && destination && source->GetKind() == BaseKind::kGfxConnexion &&
-            destination->GetKind() == BaseKind::kGfxConnexion)
-            link->Connect();
-    }
+    BindBlockLinksAmong(GraphicsOfRead(Objects(), GetLoadedListId()));
 }
 
 void CIhmMacroView::RefreshConnexionPoints()

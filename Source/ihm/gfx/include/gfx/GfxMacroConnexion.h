@@ -75,6 +75,9 @@ public:
     // one and the program's counter goes up.
     void AttachExternalLink(CFctLienExterne* link);
     void RefreshFromExternalLink();
+    // A pin read without its view, which names the definition, finds the
+    // description it stands for in the definition; true when it has one.
+    bool BindToDefinition(CFctMacroDef& definition);
     void SetKindCache(uint32_t kind) { m_kindCache = kind; }
     uint32_t GetKindCache() const { return m_kindCache; }
     uint32_t GetExternalGroup() const { return m_externalGroup; }

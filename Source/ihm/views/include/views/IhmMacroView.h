@@ -18,6 +18,7 @@
 class CFctMacro;
 class CFctMacroDef;
 class CGfxMacroConnexion;
+class CIhmMacroViewRecord;
 
 namespace macroview {
 inline constexpr unsigned kMacroProperties = 42001;
@@ -126,9 +127,8 @@ signals:
     void DefinitionForgotten();
 
 private:
-    // The view's graphics, or while a read has not post-loaded the view yet,
-    // the graphic list read for it.
-    std::vector<CBaseObjet*> GraphicsOfRead();
+    // The sheet, graphics and frames of the record that stood for the view.
+    void TakeLayout(CIhmMacroViewRecord& record);
     void InstallMacroViewCommands();
     // Runs a base handling and pushes the change to the macros using the
     // definition when it made an undo step (or the history is in error).
