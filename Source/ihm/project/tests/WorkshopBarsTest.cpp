@@ -513,6 +513,44 @@ TEST_F(PaletteWorkshop, AMacroDroppedOnTheMacroTabJoinsTheLibraryAndThenAUserTab
 
 namespace workshop_bars_test {
 
+// The window with a program's macro PUMP put into the library by a drop on
+// the macro tab, the library in a user data folder of the case's own and
+// written through the workshop's library host.
+struct LibraryPumpWorkshop : PaletteWorkshop {
+    void SetUp() override
+    {
+        SetUserDataFolderOverride(data.path() + u'/');
+        ASSERT_TRUE(Start());
+        // After the window, which installs its own library host.
+        previousLibrary = GetFctLibraryHost();
+        SetFctLibraryHost(&library);
+        libraryInstalled = true;
+        drag = DragProgramMacro(QStringLiteral("PUMP"));
+        ASSERT_NE(drag, nullptr);
+        macroTab = MacroTab();
+        ASSERT_NE(macroTab, nullptr);
+        ChooseTab(*macroTab);
+        palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
+        ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
+        pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
+        ASSERT_NE(pump, nullptr);
+    }
+    void TearDown() override
+    {
+        if (libraryInstalled)
+            SetFctLibraryHost(previousLibrary);
+        SetUserDataFolderOverride(QString());
+    }
+
+    QTemporaryDir data;
+    IconWritingHost library;
+    IFctLibraryHost* previousLibrary = nullptr;
+    bool libraryInstalled = false;
+    std::unique_ptr<QMimeData> drag;
+    CIhmToolBarItem* macroTab = nullptr;
+    CFctWizardMacro* pump = nullptr;
+};
+
 // Every file of a folder with its bytes, by name.
 std::map<QString, QByteArray> FolderFiles(const QString& folder)
 {
@@ -530,23 +568,8 @@ std::map<QString, QByteArray> FolderFiles(const QString& folder)
 // the library holds a body under its identifier, stays in the library when
 // it is reconfigured: the reason is told, its files are back, the macro tab
 // offers it and its button is back in its place on the user tab.
-TEST_F(PaletteWorkshop, AMacroThatCannotBeWrittenAgainStaysInTheLibrary)
+TEST_F(LibraryPumpWorkshop, AMacroThatCannotBeWrittenAgainStaysInTheLibrary)
 {
-    QTemporaryDir data;
-    SetUserDataFolderOverride(data.path() + u'/');
-    ASSERT_TRUE(Start());
-    IconWritingHost library;
-    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
-    SetFctLibraryHost(&library);
-    const std::unique_ptr<QMimeData> drag = DragProgramMacro(QStringLiteral("PUMP"));
-    ASSERT_NE(drag, nullptr);
-    CIhmToolBarItem* macroTab = MacroTab();
-    ASSERT_NE(macroTab, nullptr);
-    ChooseTab(*macroTab);
-    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
-    ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
-    CFctWizardMacro* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
-    ASSERT_NE(pump, nullptr);
     const QString folder = GetWizardFolder(QStringLiteral("PUMP"));
     const std::map<QString, QByteArray> files = workshop_bars_test::FolderFiles(folder);
     ASSERT_TRUE(files.count(QStringLiteral("data.dat")));
@@ -590,31 +613,14 @@ TEST_F(PaletteWorkshop, AMacroThatCannotBeWrittenAgainStaysInTheLibrary)
 
     RemoveWizardFolder(folder);
     RemoveWizardFolder(other);
-    SetFctLibraryHost(previousLibrary);
-    SetUserDataFolderOverride(QString());
 }
 
 // A library macro stored before the current format whose body is damaged
 // is told once, when the workshop reads its library: the macro tab, which
 // takes each older macro it shows to write it again, finds the body as
 // damaged as it was and says nothing more of it.
-TEST_F(PaletteWorkshop, AnOlderMacroWithADamagedBodyIsToldOnceAndNotAgainByTheMacroTab)
+TEST_F(LibraryPumpWorkshop, AnOlderMacroWithADamagedBodyIsToldOnceAndNotAgainByTheMacroTab)
 {
-    QTemporaryDir data;
-    SetUserDataFolderOverride(data.path() + u'/');
-    ASSERT_TRUE(Start());
-    IconWritingHost library;
-    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
-    SetFctLibraryHost(&library);
-    const std::unique_ptr<QMimeData> drag = DragProgramMacro(QStringLiteral("PUMP"));
-    ASSERT_NE(drag, nullptr);
-    CIhmToolBarItem* macroTab = MacroTab();
-    ASSERT_NE(macroTab, nullptr);
-    ChooseTab(*macroTab);
-    palette->OnDragEnter(drag.get(), kKeyLeftButton, {5, 5});
-    ASSERT_TRUE(palette->OnDrop(drag.get(), kDropEffectCopy, {6, 6}));
-    CFctWizardMacro* pump = CFctGestWizard::Instance().FindByName(QStringLiteral("PUMP"));
-    ASSERT_NE(pump, nullptr);
     ChooseTab(*Tabs(true).front());
 
     // Its body of format 70, cut in the middle of its records.
@@ -649,8 +655,6 @@ TEST_F(PaletteWorkshop, AnOlderMacroWithADamagedBodyIsToldOnceAndNotAgainByTheMa
     SetMacroReconfigurationDialog(nullptr);
 
     RemoveWizardFolder(pump->GetFolder());
-    SetFctLibraryHost(previousLibrary);
-    SetUserDataFolderOverride(QString());
 }
 
 namespace workshop_bars_test {
