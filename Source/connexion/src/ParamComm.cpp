@@ -11,6 +11,12 @@
 namespace {
 std::unique_ptr<CMapPortEthernet> g_ports;
 constexpr std::size_t kPortNameField = 8;
+
+// The identification as a session's peer name keeps it.
+QString PeerNameKey(const QString& identification)
+{
+    return identification.left(static_cast<qsizetype>(kCommPeerNameMax));
+}
 }  // namespace
 
 CParamComm::CParamComm()
@@ -68,8 +74,13 @@ void CParamComm::SetIP(std::uint32_t address)
 {
     m_link.LinkKind = kCommLinkTcp;
     m_link.IpAddress = address;
+    TakeStoredTcpPort();
+}
+
+void CParamComm::TakeStoredTcpPort()
+{
     std::uint16_t port = kCommDefaultTcpPort;
-    if (!GetMapPortEthernet().FindTcpPort(address, port))
+    if (!GetMapPortEthernet().FindTcpPort(m_link.IpAddress, GetPeerName(), port))
         port = kCommDefaultTcpPort;
     m_link.TcpPort = port;
 }
@@ -81,6 +92,9 @@ void CParamComm::SetPeerName(const QString& text)
     std::memset(m_peerName, 0, sizeof m_peerName);
     std::memcpy(m_peerName, bytes.constData(), std::min<std::size_t>(bytes.size(), kCommPeerNameMax));
     m_link.PeerName = m_peerName;
+    // The controller named is the one whose ports count at the address.
+    if (m_link.IpAddress != 0)
+        TakeStoredTcpPort();
 }
 
 QString CParamComm::GetPeerName() const
@@ -91,14 +105,72 @@ QString CParamComm::GetPeerName() const
     return k52::platform::DecodeCp1252(QByteArrayView(m_peerName, static_cast<qsizetype>(length)));
 }
 
-int CMapPortEthernet::Find(const std::map<std::uint32_t, std::uint16_t>& ports, std::uint32_t address,
-                           std::uint16_t& port)
+void CMapPortEthernet::SetTcpPort(std::uint32_t address, std::uint16_t port)
 {
-    const auto found = ports.find(address);
-    if (found == ports.end())
+    m_controllers[{address, QString()}].tcp = port;
+    m_last[address].tcp = port;
+}
+
+void CMapPortEthernet::SetDiscoveryPort(std::uint32_t address, std::uint16_t port)
+{
+    m_controllers[{address, QString()}].discovery = port;
+    m_last[address].discovery = port;
+}
+
+void CMapPortEthernet::SetControllerPorts(std::uint32_t address, const QString& identification, std::uint16_t tcpPort,
+                                          std::uint16_t discoveryPort)
+{
+    Ports& ports = m_controllers[{address, PeerNameKey(identification)}];
+    ports.tcp = tcpPort;
+    ports.discovery = discoveryPort;
+    m_last[address] = ports;
+}
+
+int CMapPortEthernet::Found(const std::optional<std::uint16_t>& stored, std::uint16_t& port)
+{
+    if (!stored)
         return 0;
-    port = found->second;
+    port = *stored;
     return 1;
+}
+
+int CMapPortEthernet::FindTcpPort(std::uint32_t address, std::uint16_t& port) const
+{
+    const auto found = m_last.find(address);
+    return found == m_last.end() ? 0 : Found(found->second.tcp, port);
+}
+
+int CMapPortEthernet::FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const
+{
+    const auto found = m_last.find(address);
+    return found == m_last.end() ? 0 : Found(found->second.discovery, port);
+}
+
+const CMapPortEthernet::Ports* CMapPortEthernet::Controller(std::uint32_t address, const QString& identification) const
+{
+    for (const QString& key : {PeerNameKey(identification), QString()}) {
+        const auto found = m_controllers.find({address, key});
+        if (found != m_controllers.end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
+int CMapPortEthernet::FindTcpPort(std::uint32_t address, const QString& identification, std::uint16_t& port) const
+{
+    if (identification.isEmpty())
+        return FindTcpPort(address, port);
+    const Ports* ports = Controller(address, identification);
+    return ports ? Found(ports->tcp, port) : 0;
+}
+
+int CMapPortEthernet::FindDiscoveryPort(std::uint32_t address, const QString& identification,
+                                        std::uint16_t& port) const
+{
+    if (identification.isEmpty())
+        return FindDiscoveryPort(address, port);
+    const Ports* ports = Controller(address, identification);
+    return ports ? Found(ports->discovery, port) : 0;
 }
 
 CMapPortEthernet& GetMapPortEthernet()

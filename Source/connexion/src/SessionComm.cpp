@@ -247,8 +247,15 @@ void CSessionComm::SetLinkKind(std::uint32_t kind)
 
 void CSessionComm::SetEthernet(std::uint32_t address, const QString& label)
 {
-    if (m_params.GetLinkKind() == kCommLinkTcp && address == m_params.GetIP())
+    if (m_params.GetLinkKind() == kCommLinkTcp && address == m_params.GetIP()) {
+        // Another controller at the same address (a router forwarding each
+        // its own ports) is told by its peer name; its label shows at once.
+        if (label != m_params.GetLabel()) {
+            m_params.SetLabel(label);
+            UpdateDisplayName();
+        }
         return;
+    }
     Close();
     m_params.SetIP(address);
     m_params.SetLabel(label);

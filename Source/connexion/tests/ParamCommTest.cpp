@@ -53,6 +53,61 @@ TEST(ParamComm, DefaultsAndEthernetSettings)
     DeleteMapPortEthernet();
 }
 
+// Controllers behind one address, each with its own ports: each is found
+// by its identification; one not known there takes the ports given with no
+// controller known, and the address alone the ports given last.
+TEST(ParamComm, ThePortsOfEachControllerAtAnAddressAreItsOwn)
+{
+    constexpr std::uint32_t kRouter = 0x0201A8C0;
+    constexpr std::uint32_t kOther = 0x0301A8C0;
+    CMapPortEthernet& ports = GetMapPortEthernet();
+    ports.SetControllerPorts(kRouter, QStringLiteral("12345678123456"), 50001, 36001);
+    ports.SetControllerPorts(kRouter, QStringLiteral("76543218765432"), 50002, 36002);
+    ports.SetControllerPorts(kOther, QStringLiteral("12345678123456"), 50003, 36003);
+    const struct {
+        std::uint32_t address;
+        const char* identification;
+        int found;
+        std::uint16_t tcp;
+        std::uint16_t discovery;
+    } cases[] = {
+        {kRouter, "12345678123456", 1, 50001, 36001},
+        {kRouter, "76543218765432", 1, 50002, 36002},
+        {kOther, "12345678123456", 1, 50003, 36003},
+        {kRouter, "", 1, 50002, 36002},  // the address alone: the ports given last there
+        {kRouter, "11111112222222", 0, 0, 0},  // a controller whose ports were never given
+        {0x0401A8C0, "12345678123456", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identification);
+        std::uint16_t tcp = 0;
+        std::uint16_t discovery = 0;
+        EXPECT_EQ(ports.FindTcpPort(c.address, QString::fromLatin1(c.identification), tcp), c.found);
+        EXPECT_EQ(ports.FindDiscoveryPort(c.address, QString::fromLatin1(c.identification), discovery), c.found);
+        EXPECT_EQ(tcp, c.tcp);
+        EXPECT_EQ(discovery, c.discovery);
+    }
+    // Ports given for the address with no controller known serve any
+    // controller there that has none of its own.
+    ports.SetTcpPort(kRouter, 50004);
+    std::uint16_t tcp = 0;
+    EXPECT_EQ(ports.FindTcpPort(kRouter, QStringLiteral("11111112222222"), tcp), 1);
+    EXPECT_EQ(tcp, 50004);
+    EXPECT_EQ(ports.FindTcpPort(kRouter, QStringLiteral("76543218765432"), tcp), 1);
+    EXPECT_EQ(tcp, 50002);
+
+    // The link takes the port of the controller it names, whichever of the
+    // address and the name comes first.
+    CParamComm params;
+    params.SetIP(kRouter);
+    EXPECT_EQ(params.Link()->TcpPort, 50004);
+    params.SetPeerName(QStringLiteral("12345678123456"));
+    EXPECT_EQ(params.Link()->TcpPort, 50001);
+    params.SetIP(kOther);
+    EXPECT_EQ(params.Link()->TcpPort, 50003);
+    DeleteMapPortEthernet();
+}
+
 TEST(ParamComm, APeerNameKeepsFourteenBytesAndACopyPointsIntoItself)
 {
     CParamComm params;

@@ -203,6 +203,33 @@ TEST_F(SessionTest, ParameterChangesCloseOnlyOnARealChange)
     EXPECT_EQ(session->GetState(), IDllLinkSession::kOpen);
 }
 
+// Two controllers behind one address, each added with its own ports: the
+// second chosen after the first is reached on its own port, under its own
+// name, and the first again on its own.
+TEST_F(SessionTest, AnotherControllerAtTheSameAddressIsReachedOnItsOwnPortUnderItsOwnLabel)
+{
+    constexpr std::uint32_t kRouter = 0x1401A8C0;
+    GetMapPortEthernet().SetControllerPorts(kRouter, QStringLiteral("12345678123456"), 50001, 36001);
+    GetMapPortEthernet().SetControllerPorts(kRouter, QStringLiteral("76543218765432"), 50002, 36002);
+    CSessionComm* session = manager->GetSession(nullptr);
+    const struct {
+        const char* label;
+        const char* identification;
+        std::uint16_t port;
+    } choices[] = {{"Pump", "12345678123456", 50001}, {"Boiler", "76543218765432", 50002},
+                   {"Pump", "12345678123456", 50001}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.label);
+        ASSERT_EQ(session->Open(true), 1);
+        session->SetEthernet(kRouter, QString::fromLatin1(choice.label));
+        session->SetPeerName(QString::fromLatin1(choice.identification));
+        EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed) << "the link to the other controller ends";
+        EXPECT_EQ(session->Params().Link()->TcpPort, choice.port);
+        EXPECT_EQ(session->GetDisplayName(), QString::fromLatin1(choice.label) + QStringLiteral(" - IP: 192.168.1.20"));
+    }
+    DeleteMapPortEthernet();
+}
+
 TEST_F(SessionTest, ALateKeepAliveOfADroppedSessionClosesNothingOfTheNextAndItsTimerDiesOnTheUiThread)
 {
     std::mutex lock;

@@ -58,7 +58,7 @@ int CFirmwareUpdater::UpdateFirmwareEthernet(const CDevBinaireDevice& binary, st
     const std::uint32_t host = m_env.session.GetIP();
     std::uint16_t storedPort = 0;
     const std::uint32_t port =
-        GetMapPortEthernet().FindDiscoveryPort(host, storedPort) ? storedPort : kDiscoveryPortDefault;
+        GetMapPortEthernet().FindDiscoveryPort(host, identification, storedPort) ? storedPort : kDiscoveryPortDefault;
     const std::vector<FirmwareLanEntry> entries = m_env.lan.Entries();
     const auto listed = std::find_if(entries.begin(), entries.end(),
                                      [host](const FirmwareLanEntry& entry) { return entry.host == host; });

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <QString>
 
@@ -31,11 +33,13 @@ public:
     std::uint32_t SetLinkKind(std::uint32_t kind);
     std::uint32_t GetLinkKind() const { return m_link.LinkKind; }
     // Ethernet link to the address (first octet in the lowest byte), on the
-    // TCP port stored for it, else 42424.
+    // TCP port stored for it (for the controller of the peer name when one
+    // is set), else 42424.
     void SetIP(std::uint32_t address);
     std::uint32_t GetIP() const { return m_link.IpAddress; }
     // Ethernet link whose controller must present that name: its first 14
-    // bytes in 8-bit characters.
+    // bytes in 8-bit characters. With an address set, the TCP port becomes
+    // the one stored for that controller there.
     void SetPeerName(const QString& text);
     // The peer name set, read within its 14 bytes; empty when none.
     QString GetPeerName() const;
@@ -44,6 +48,8 @@ public:
     const QString& GetLabel() const { return m_label; }
 
 private:
+    void TakeStoredTcpPort();
+
     CommLinkContext m_link{};
     QString m_portDisplay;
     QString m_label;
@@ -52,23 +58,41 @@ private:
     char m_peerName[kCommPeerNameMax + 1] = {};
 };
 
-// The TCP and discovery ports of controllers added by address.
+// The TCP and discovery ports of controllers added by address. Several
+// controllers may answer at one address (a router forwarding each its own
+// ports): the ports of a controller known by its identification are kept
+// for it, so that choosing one never reaches another on the ports of the
+// other.
 class CMapPortEthernet {
 public:
-    void SetTcpPort(std::uint32_t address, std::uint16_t port) { m_tcp[address] = port; }
-    void SetDiscoveryPort(std::uint32_t address, std::uint16_t port) { m_discovery[address] = port; }
-    // 1 and the port when one is stored for the address, else 0.
-    int FindTcpPort(std::uint32_t address, std::uint16_t& port) const { return Find(m_tcp, address, port); }
-    int FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const
-    {
-        return Find(m_discovery, address, port);
-    }
+    // The ports last given for the address, whichever controller answered.
+    void SetTcpPort(std::uint32_t address, std::uint16_t port);
+    void SetDiscoveryPort(std::uint32_t address, std::uint16_t port);
+    // The ports of the controller of that identification at the address.
+    void SetControllerPorts(std::uint32_t address, const QString& identification, std::uint16_t tcpPort,
+                            std::uint16_t discoveryPort);
+    // 1 and the port last given for the address, else 0.
+    int FindTcpPort(std::uint32_t address, std::uint16_t& port) const;
+    int FindDiscoveryPort(std::uint32_t address, std::uint16_t& port) const;
+    // 1 and the port of the controller of that identification at the
+    // address: its own, else one given for the address with no controller
+    // known; without an identification, the port last given for the address.
+    int FindTcpPort(std::uint32_t address, const QString& identification, std::uint16_t& port) const;
+    int FindDiscoveryPort(std::uint32_t address, const QString& identification, std::uint16_t& port) const;
 
 private:
-    static int Find(const std::map<std::uint32_t, std::uint16_t>& ports, std::uint32_t address, std::uint16_t& port);
+    struct Ports {
+        std::optional<std::uint16_t> tcp;
+        std::optional<std::uint16_t> discovery;
+    };
+    // By address, then identification (as a peer name holds it); the empty
+    // one for ports given with no controller known.
+    using Key = std::pair<std::uint32_t, QString>;
+    const Ports* Controller(std::uint32_t address, const QString& identification) const;
+    static int Found(const std::optional<std::uint16_t>& stored, std::uint16_t& port);
 
-    std::map<std::uint32_t, std::uint16_t> m_tcp;
-    std::map<std::uint32_t, std::uint16_t> m_discovery;
+    std::map<Key, Ports> m_controllers;
+    std::map<std::uint32_t, Ports> m_last;
 };
 
 // The process's table, created on first use.

@@ -69,7 +69,10 @@ public:
     const QString& GetDisplayName() const { return m_displayName; }
     void SetPortCom(const QString& text);
     void SetLinkKind(std::uint32_t kind);
+    // Another address closes the link first; the label is taken in any case.
     void SetEthernet(std::uint32_t address, const QString& label);
+    // Another name closes the link first, and the controller of that name
+    // at the address gives the TCP port.
     void SetPeerName(const QString& text);
     const CParamComm& Params() const { return m_params; }
 
