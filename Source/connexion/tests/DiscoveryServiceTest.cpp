@@ -134,22 +134,35 @@ TEST_F(ServiceTest, HeardControllersAreKnownByReversedHostAndExactLabel)
 }
 
 // A search counts as answered only by what is heard after it went out: the
-// entry of a controller heard before is no answer.
-TEST_F(ServiceTest, AHostAnswersASearchOnlyWhenHeardAfterIt)
+// entry of a controller heard before is no answer, and of two controllers
+// at one address the one heard since is the one that answered.
+TEST_F(ServiceTest, AHostAnswersASearchOnlyWhenHeardAfterItAndTheAnswerNamesTheController)
 {
-    EXPECT_FALSE(client->HostHeardAt(0xC0A80114));
+    const auto productIds = [](const std::vector<disc::Entry>& entries) {
+        std::vector<std::uint32_t> ids;
+        for (const disc::Entry& entry : entries)
+            ids.push_back(entry.productid());
+        return ids;
+    };
+    EXPECT_TRUE(client->HostHeard(0xC0A80114).empty());
     network.Deliver(Datagram(5, "ABC ", kNotify), {0x1401A8C0, 35007});
     TableWhen([](const disc::DiscoveryTable& t) { return t.ligne_size() == 1; });
-    const std::optional<std::uint32_t> before = client->HostHeardAt(0xC0A80114);
-    ASSERT_TRUE(before);
+    const CDiscoveryClient::HostHearings before = client->HostHeard(0xC0A80114);
+    ASSERT_EQ(before.size(), 1u);
     EXPECT_TRUE(client->IsHostKnown(0xC0A80114));
-    EXPECT_FALSE(client->IsHostHeardAfter(0xC0A80114, before)) << "heard before the search only";
-    EXPECT_FALSE(client->IsHostHeardAfter(0xC0A80115, std::nullopt)) << "never heard";
+    EXPECT_TRUE(client->HostHeardAfter(0xC0A80114, before).empty()) << "heard before the search only";
+    EXPECT_TRUE(client->HostHeardAfter(0xC0A80115, {}).empty()) << "never heard";
+
+    // Another controller answers at the same address, on a port of its own.
+    network.Deliver(Datagram(6, "DEF", kSearchResp), {0x1401A8C0, 36000});
+    TableWhen([](const disc::DiscoveryTable& t) { return t.ligne_size() == 2; });
+    EXPECT_EQ(productIds(client->HostHeardAfter(0xC0A80114, before)), std::vector<std::uint32_t>{6});
+
     now += 2;
     network.Deliver(Datagram(5, "ABC ", kNotify), {0x1401A8C0, 35007});
-    TableWhen([&](const disc::DiscoveryTable& t) { return t.ligne_size() == 1 && t.ligne(0).timestamp() > *before; });
-    EXPECT_TRUE(client->IsHostHeardAfter(0xC0A80114, before));
-    EXPECT_TRUE(client->IsHostHeardAfter(0xC0A80114, std::nullopt));
+    TableWhen([&](const disc::DiscoveryTable& t) { return t.ligne(0).timestamp() > before.at(5); });
+    EXPECT_EQ(productIds(client->HostHeardAfter(0xC0A80114, before)), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(productIds(client->HostHeardAfter(0xC0A80114, {})), (std::vector<std::uint32_t>{5, 6}));
 }
 
 TEST_F(ServiceTest, OwnDatagramsAreIgnoredAndOnlyTheOwnLabelIsAnswered)

@@ -289,26 +289,32 @@ bool CDiscoveryClient::RequestTableRaw(std::uint8_t* buffer, std::size_t capacit
 
 bool CDiscoveryClient::IsHostKnown(std::uint32_t address)
 {
-    return HostHeardAt(address).has_value();
+    return !HostHeard(address).empty();
 }
 
-std::optional<std::uint32_t> CDiscoveryClient::HostHeardAt(std::uint32_t address)
+CDiscoveryClient::HostHearings CDiscoveryClient::HostHeard(std::uint32_t address)
 {
+    HostHearings heard;
+    for (const disc::Entry& entry : HostHeardAfter(address, {}))
+        heard.emplace(entry.productid(), entry.timestamp());
+    return heard;
+}
+
+std::vector<disc::Entry> CDiscoveryClient::HostHeardAfter(std::uint32_t address, const HostHearings& before)
+{
+    std::vector<disc::Entry> heard;
     disc::DiscoveryTable table;
     if (!RequestTable(table))
-        return std::nullopt;
+        return heard;
     const std::uint32_t host = ReverseIPv4Bytes(address);
-    std::optional<std::uint32_t> newest;
-    for (const disc::Entry& entry : table.ligne())
-        if (entry.host() == host && (!newest || entry.timestamp() > *newest))
-            newest = entry.timestamp();
-    return newest;
-}
-
-bool CDiscoveryClient::IsHostHeardAfter(std::uint32_t address, std::optional<std::uint32_t> before)
-{
-    const std::optional<std::uint32_t> heard = HostHeardAt(address);
-    return heard && (!before || *heard > *before);
+    for (const disc::Entry& entry : table.ligne()) {
+        if (entry.host() != host)
+            continue;
+        const auto earlier = before.find(entry.productid());
+        if (earlier == before.end() || entry.timestamp() > earlier->second)
+            heard.push_back(entry);
+    }
+    return heard;
 }
 
 bool CDiscoveryClient::IsLabelKnown(const std::string& label)

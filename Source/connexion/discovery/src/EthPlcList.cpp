@@ -52,12 +52,17 @@ int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index)
     return 1;
 }
 
+QString EntrySerialText(const disc::Entry& entry)
+{
+    return QString::asprintf("%07d%06d", static_cast<int>(entry.code8()), static_cast<int>(entry.productid()));
+}
+
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index)
 {
     const disc::Entry* entry = At(table, index);
     if (!entry)
         return 0;
-    text = QString::asprintf("%07d%06d", static_cast<int>(entry->code8()), static_cast<int>(entry->productid()));
+    text = EntrySerialText(*entry);
     return 1;
 }
 

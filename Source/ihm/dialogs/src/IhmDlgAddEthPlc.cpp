@@ -18,6 +18,7 @@
 #include "connexion/IPv4.h"
 #include "connexion/ParamComm.h"
 #include "discovery/DiscoveryClient.h"
+#include "discovery/EthPlcList.h"
 #include "dll/DllCallHost.h"
 #include "fct/FctServices.h"
 #include "platform/MessageBox.h"
@@ -41,7 +42,20 @@ void Tell(const QString& text, unsigned icon)
 
 }  // namespace
 
-bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds)
+namespace {
+// The answer of the controllers heard at the address since `before`: the
+// one, known by its identification; several at once cannot be told apart.
+HostAnswer AnswerOf(const std::vector<disc::Entry>& heard)
+{
+    HostAnswer answer;
+    answer.found = !heard.empty();
+    if (heard.size() == 1)
+        answer.identification = EntrySerialText(heard.front());
+    return answer;
+}
+}  // namespace
+
+HostAnswer SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds)
 {
     CDiscoveryClient& client = GetDiscoveryClient();
     // Only an answer to this search counts: the entry of a controller heard
@@ -49,23 +63,23 @@ bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int sec
     // table keeps whole seconds, so an answer in the second the entry was
     // last heard cannot be told apart: the search goes out again each
     // second, and a controller that answers is heard in a later one.
-    const std::optional<std::uint32_t> before = client.HostHeardAt(address);
+    const CDiscoveryClient::HostHearings before = client.HostHeard(address);
     if (!client.SendSearchToIp(address, discoveryPort))
-        return false;
+        return {};
     auto sent = std::chrono::steady_clock::now();
     const auto end = sent + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        if (client.IsHostHeardAfter(address, before))
-            return true;
+        if (const HostAnswer answer = AnswerOf(client.HostHeardAfter(address, before)); answer.found)
+            return answer;
         if (DllCallCancelled())
-            return false;
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (std::chrono::steady_clock::now() - sent >= std::chrono::seconds(1)) {
             client.SendSearchToIp(address, discoveryPort);
             sent = std::chrono::steady_clock::now();
         }
     }
-    return client.IsHostHeardAfter(address, before);
+    return AnswerOf(client.HostHeardAfter(address, before));
 }
 
 CIhmDlgAddEthPlc::CIhmDlgAddEthPlc(QWidget* parent)
@@ -121,6 +135,7 @@ void CIhmDlgAddEthPlc::SetRegistration(HostRegistration registration)
 bool CIhmDlgAddEthPlc::OnInitDialog()
 {
     m_found = 0;
+    m_foundIdentification.clear();
     m_addressKind = 0;
     m_customPorts = 0;
     m_address = 0;
@@ -201,7 +216,7 @@ bool CIhmDlgAddEthPlc::ResolveAddress(std::uint32_t& address)
     return true;
 }
 
-bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
+bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, HostAnswer& answer)
 {
     if (!UpdateData(true))
         return false;
@@ -209,16 +224,19 @@ bool CIhmDlgAddEthPlc::Search(std::uint32_t& address, bool& found)
     if (!ResolveAddress(address))
         return false;
     const auto discoveryPort = static_cast<std::uint16_t>(m_discoveryPort);
-    return RunDllCall([&] { found = m_search && m_search(address, discoveryPort, kSearchSeconds); });
+    return RunDllCall([&] {
+        if (m_search)
+            answer = m_search(address, discoveryPort, kSearchSeconds);
+    });
 }
 
 void CIhmDlgAddEthPlc::Test()
 {
     std::uint32_t address = 0;
-    bool found = false;
-    if (!Search(address, found))
+    HostAnswer answer;
+    if (!Search(address, answer))
         return;
-    if (found)
+    if (answer.found)
         Tell(LoadShellString(kTextConnected), k52::platform::kMbIconInformation);
     else
         Tell(LoadShellString(kTextNoAnswer), k52::platform::kMbIconExclamation);
@@ -227,21 +245,30 @@ void CIhmDlgAddEthPlc::Test()
 void CIhmDlgAddEthPlc::OnOK()
 {
     std::uint32_t address = 0;
-    bool found = false;
-    if (!Search(address, found))
+    HostAnswer answer;
+    if (!Search(address, answer))
         return;
-    if (!found) {
+    if (!answer.found) {
         Tell(kFailed, k52::platform::kMbIconExclamation);
         return;
     }
     const std::uint32_t network = ReverseIPv4Bytes(address);
-    GetMapPortEthernet().SetTcpPort(network, static_cast<std::uint16_t>(m_tcpPort));
-    GetMapPortEthernet().SetDiscoveryPort(network, static_cast<std::uint16_t>(m_discoveryPort));
+    const auto tcpPort = static_cast<std::uint16_t>(m_tcpPort);
+    const auto discoveryPort = static_cast<std::uint16_t>(m_discoveryPort);
+    // The ports are the controller's that answered: another one at the same
+    // address keeps its own.
+    if (answer.identification.isEmpty()) {
+        GetMapPortEthernet().SetTcpPort(network, tcpPort);
+        GetMapPortEthernet().SetDiscoveryPort(network, discoveryPort);
+    } else {
+        GetMapPortEthernet().SetControllerPorts(network, answer.identification, tcpPort, discoveryPort);
+    }
     // Kept in the list as added by hand: a controller on a port of its own
     // is not heard announcing itself, and would leave the list once its
     // answer grew old.
     if (m_register)
         m_register(address, static_cast<std::uint16_t>(m_discoveryPort));
     m_found = address;
+    m_foundIdentification = answer.identification;
     EndDialog(k52::ui::kIdOk);
 }

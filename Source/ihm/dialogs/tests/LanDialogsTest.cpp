@@ -280,12 +280,12 @@ TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)
 {
     CIhmDlgAddEthPlc dialog;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> searched;
-    bool answers = false;
+    HostAnswer answer;
     dialog.SetNetwork([](const QString& name) { return name == QStringLiteral("pompe.local") ? 0x0A000063u : ~0u; },
                       [&](std::uint32_t address, std::uint16_t port, int seconds) {
                           EXPECT_EQ(seconds, 10);
                           searched.emplace_back(address, port);
-                          return answers;
+                          return answer;
                       });
     dialog.Initialise();
     EXPECT_FALSE(dialog.GetDlgItem(CIhmDlgAddEthPlc::kTcpPort)->isEnabled());
@@ -314,7 +314,7 @@ TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)
         registered.emplace_back(address, port);
         return true;
     });
-    answers = true;
+    answer.found = true;
     dialog.OnCommand(kIdOk);
     EXPECT_EQ(dialog.result(), kIdOk);
     // Kept as added by hand, under the address the name stood for.
@@ -327,6 +327,47 @@ TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)
     EXPECT_EQ(port, 5020);
     ASSERT_TRUE(GetMapPortEthernet().FindDiscoveryPort(0x6300000Au, port));
     EXPECT_EQ(port, 5021);
+    EXPECT_TRUE(dialog.GetFoundIdentification().isEmpty());
+    DeleteMapPortEthernet();
+}
+
+// Two controllers behind one address, each added with its own ports: the
+// ports typed go to the controller that answered, and the other keeps its
+// own.
+TEST_F(LanFixture, TheAddedPortsAreThoseOfTheControllerThatAnswered)
+{
+    const struct {
+        const char* identification;
+        const char* tcp;
+        const char* discovery;
+    } added[] = {{"12345678123456", "5020", "5021"}, {"76543218765432", "5030", "5031"}};
+    for (const auto& controller : added) {
+        CIhmDlgAddEthPlc dialog;
+        dialog.SetNetwork([](const QString&) { return ~0u; },
+                          [&](std::uint32_t, std::uint16_t, int) {
+                              return HostAnswer{true, QString::fromLatin1(controller.identification)};
+                          });
+        dialog.SetRegistration([](std::uint32_t, std::uint16_t) { return true; });
+        dialog.Initialise();
+        dialog.Item<IpAddressEdit>(CIhmDlgAddEthPlc::kAddress)->SetAddress(0x0A000063u);
+        QTest::mouseClick(dialog.Item<QAbstractButton>(CIhmDlgAddEthPlc::kCustomPorts), Qt::LeftButton);
+        dialog.Item<QLineEdit>(CIhmDlgAddEthPlc::kTcpPort)->setText(QString::fromLatin1(controller.tcp));
+        dialog.Item<QLineEdit>(CIhmDlgAddEthPlc::kDiscoveryPort)->setText(QString::fromLatin1(controller.discovery));
+        dialog.OnCommand(kIdOk);
+        ASSERT_EQ(dialog.result(), kIdOk);
+        EXPECT_EQ(dialog.GetFoundIdentification(), QString::fromLatin1(controller.identification));
+    }
+    for (const auto& controller : added) {
+        SCOPED_TRACE(controller.identification);
+        std::uint16_t tcp = 0;
+        std::uint16_t discovery = 0;
+        ASSERT_TRUE(GetMapPortEthernet().FindTcpPort(0x6300000Au, QString::fromLatin1(controller.identification), tcp));
+        ASSERT_TRUE(
+            GetMapPortEthernet().FindDiscoveryPort(0x6300000Au, QString::fromLatin1(controller.identification), discovery));
+        EXPECT_EQ(QString::number(tcp), QString::fromLatin1(controller.tcp));
+        EXPECT_EQ(QString::number(discovery), QString::fromLatin1(controller.discovery));
+    }
+    DeleteMapPortEthernet();
 }
 
 // A controller just added is the chosen one even with another row selected;

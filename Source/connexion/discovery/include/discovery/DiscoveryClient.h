@@ -7,10 +7,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "discovery/DiscoveryProto.h"
 #include "discovery/DiscoveryService.h"
@@ -61,11 +62,15 @@ public:
     // False, nothing copied, when the reply does not fit `capacity`.
     bool RequestTableRaw(std::uint8_t* buffer, std::size_t capacity, std::size_t& size);
     bool IsHostKnown(std::uint32_t address);
-    // When the host was last heard (its newest entry's time), or none.
-    std::optional<std::uint32_t> HostHeardAt(std::uint32_t address);
-    // The host was heard after `before` (HostHeardAt when a search went
-    // out): an entry left from earlier is no answer to that search.
-    bool IsHostHeardAfter(std::uint32_t address, std::optional<std::uint32_t> before);
+    // When each controller heard at an address was last heard, by product
+    // id (the table's key): several may answer at one address.
+    using HostHearings = std::map<std::uint32_t, std::uint32_t>;
+    // `address` first octet most significant; empty when none was heard.
+    HostHearings HostHeard(std::uint32_t address);
+    // The entries of the address heard after `before` (HostHeard when a
+    // search went out): new there, or heard again since. An entry left from
+    // earlier is no answer to that search.
+    std::vector<disc::Entry> HostHeardAfter(std::uint32_t address, const HostHearings& before);
     bool IsLabelKnown(const std::string& label);
     // The oldest waiting publication, never blocking; false when none.
     bool ReceivePublished(disc::DiscoveryTable& table);

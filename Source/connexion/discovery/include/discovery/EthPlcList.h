@@ -15,6 +15,8 @@ class CDiscoveryClient;
 std::uint32_t GetEntryHost(const disc::DiscoveryTable& table, int index);
 // At most 18 bytes up to the first zero, Windows-1252, trimmed.
 int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index);
+// The identification text of a controller: code8 then product id, "%07d%06d".
+QString EntrySerialText(const disc::Entry& entry);
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index);
 int GetEntryIsClockRef(const disc::DiscoveryTable& table, int index);
 int GetEntryIsManual(const disc::DiscoveryTable& table, int index);

@@ -1,6 +1,7 @@
 // "Ajouter un contrôleur": a controller reached by IP address or host name,
 // optionally on ports of its own, is looked for on the network; once it
-// answers, the workshop remembers its ports for that address.
+// answers, the workshop remembers its ports for that controller at that
+// address.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,14 @@
 #include <QString>
 
 #include "dialogs/BaseDialog.h"
+
+// What a search at an address heard.
+struct HostAnswer {
+    bool found = false;
+    // The identification of the controller that answered; empty when
+    // several answered at once.
+    QString identification;
+};
 
 class CIhmDlgAddEthPlc : public CIhmDlgHelp {
     Q_OBJECT
@@ -31,9 +40,9 @@ public:
     // The address (first octet most significant) of a name; all ones when
     // the name service does not know it.
     using NameResolver = std::function<std::uint32_t(const QString&)>;
-    // Whether the controller at the address answers a search on the port
-    // within the seconds given.
-    using HostSearch = std::function<bool(std::uint32_t address, std::uint16_t discoveryPort, int seconds)>;
+    // Whether a controller at the address answers a search on the port
+    // within the seconds given, and which.
+    using HostSearch = std::function<HostAnswer(std::uint32_t address, std::uint16_t discoveryPort, int seconds)>;
 
     // Keeps a controller that answered in the discovery list as one added by
     // hand (its address first octet most significant).
@@ -45,6 +54,8 @@ public:
     // After OK: the address of the controller that answered (first octet
     // most significant, a host name resolved); 0 before.
     std::uint32_t GetFoundAddress() const { return m_found; }
+    // After OK: its identification, empty when it could not be told.
+    const QString& GetFoundIdentification() const { return m_foundIdentification; }
 
     int m_addressKind = 0;  // 0 IP address, 1 host name
     int m_customPorts = 0;
@@ -67,17 +78,18 @@ private:
     bool ResolveAddress(std::uint32_t& address);
     // Reads the controls, resolves and searches the controller; false when
     // a check or the name service refused, or the person gave the search up.
-    bool Search(std::uint32_t& address, bool& found);
+    bool Search(std::uint32_t& address, HostAnswer& answer);
     void Test();
 
     NameResolver m_resolve;
     HostSearch m_search;
     HostRegistration m_register;
     std::uint32_t m_found = 0;
+    QString m_foundIdentification;
 };
 
 // Asks the discovery service to search the address and waits until its
-// table knows the host or the seconds have passed.
-bool SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds);
+// table hears a controller there or the seconds have passed.
+HostAnswer SearchHostOnLan(std::uint32_t address, std::uint16_t discoveryPort, int seconds);
 // Asks the discovery service to keep the address as added by hand.
 bool RegisterHostOnLan(std::uint32_t address, std::uint16_t discoveryPort);
