@@ -161,9 +161,10 @@ void CIhmDlgEthernetDiscovery::done(int result)
     CIhmDlgHelp::done(result);
 }
 
-void CIhmDlgEthernetDiscovery::SetChosen(const QString& label, std::uint32_t address)
+void CIhmDlgEthernetDiscovery::SetChosen(const QString& label, std::uint32_t address, const QString& ident)
 {
     m_chosenLabel = label;
+    m_chosenIdent = ident;
     m_chosenAddress = address;
     m_chosenAddressNetwork = ReverseIPv4Bytes(address);
     ShowChosen();
@@ -208,7 +209,7 @@ void CIhmDlgEthernetDiscovery::Refresh()
         SetCell(*row, kColIdent, ident, changed);
         SetCell(*row, kColManual, m_table->IsManual(entry) ? QStringLiteral("y") : QString(), changed);
         row->setTextAlignment(kColClock, Qt::AlignCenter);
-        if (ParseIPv4(ip, 0) == m_chosenAddress && m_chosenAddress != 0 && label != m_chosenLabel) {
+        if (IsChosenController(ip, ident) && (label != m_chosenLabel || ident != m_chosenIdent)) {
             m_chosenLabel = label;
             m_chosenIdent = ident;
             ShowChosen();
@@ -278,6 +279,14 @@ bool CIhmDlgEthernetDiscovery::IsStatusVisible() const
 int CIhmDlgEthernetDiscovery::LabelColumnWidth() const
 {
     return List()->columnWidth(kColLabel);
+}
+
+bool CIhmDlgEthernetDiscovery::IsChosenController(const QString& ipText, const QString& ident) const
+{
+    // Several controllers may answer at one address (a router forwarding
+    // each its own ports): once known, the identification tells which.
+    return m_chosenAddress != 0 && ParseIPv4(ipText, 0) == m_chosenAddress &&
+           (m_chosenIdent.isEmpty() || ident == m_chosenIdent);
 }
 
 int CIhmDlgEthernetDiscovery::SelectedRow() const
@@ -391,18 +400,17 @@ void CIhmDlgEthernetDiscovery::AddController()
 {
     CIhmDlgAddEthPlc dialog(this);
     if (dialog.DoModal() == k52::ui::kIdOk)
-        ChooseAdded(dialog.GetFoundAddress());
+        ChooseAdded(dialog.GetFoundAddress(), dialog.GetFoundIdentification());
 }
 
-void CIhmDlgEthernetDiscovery::ChooseAdded(std::uint32_t address)
+void CIhmDlgEthernetDiscovery::ChooseAdded(std::uint32_t address, const QString& ident)
 {
     if (address == 0)
         return;
     // The controller just added is the one the person means to use: OK
     // takes it, and its row gives it its name once the list shows it.
     List()->clearSelection();
-    m_chosenIdent.clear();
-    SetChosen(QString(), address);
+    SetChosen(QString(), address, ident);
 }
 
 int CIhmDlgEthernetDiscovery::ChooseContextEntry(const std::vector<int>& entries, const QPoint& global)

@@ -392,6 +392,33 @@ TEST_F(LanFixture, AControllerAddedBecomesTheChosenOne)
     EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("K52EMU"));
 }
 
+// Two controllers behind one address: the chosen one stays the one of its
+// identification, whose new name the list shows; one added becomes chosen
+// by the identification of the controller that answered, not by the first
+// row at its address.
+TEST_F(LanFixture, TheChosenControllerIsTheOneOfItsIdentificationAtItsAddress)
+{
+    entries = {{QStringLiteral("Pompe"), QStringLiteral("127.0.0.1"), 100, true, false, QStringLiteral("12345678123456")},
+               {QStringLiteral("Chaudière"), QStringLiteral("127.0.0.1"), 100, true, false,
+                QStringLiteral("76543218765432")}};
+    auto dialog = MakeList();
+    dialog->SetChosen(QStringLiteral("Chaudière"), 0x7F000001u, QStringLiteral("76543218765432"));
+    dialog->Refresh();
+    EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("Chaudière"));
+    EXPECT_EQ(dialog->GetChosenIdent(), QStringLiteral("76543218765432"));
+    entries[1].label = QStringLiteral("Chaudière 2");
+    dialog->Refresh();
+    EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("Chaudière 2")) << "renamed, it keeps its place";
+
+    dialog->ChooseAdded(0x7F000001u, QStringLiteral("76543218765432"));
+    dialog->Refresh();
+    EXPECT_EQ(dialog->GetChosenLabel(), QStringLiteral("Chaudière 2"));
+    dialog->OnCommand(kIdOk);
+    EXPECT_EQ(dialog->result(), kIdOk);
+    EXPECT_EQ(dialog->GetChosenIdent(), QStringLiteral("76543218765432"));
+    EXPECT_EQ(dialog->GetChosenAddressNetwork(), 0x0100007Fu);
+}
+
 TEST_F(LanFixture, ClearingTheCustomPortsPutsTheDefaultsBack)
 {
     CIhmDlgAddEthPlc dialog;

@@ -116,19 +116,18 @@ void CCommSetup::EthernetCommand()
     CSessionComm* session = Session();
     if (!session)
         return;
-    const std::uint32_t address = session->Params().GetIP();
-    std::uint16_t tcpPort = kDefaultTcpPort;
-    GetMapPortEthernet().FindTcpPort(address, tcpPort);
+    const CParamComm& params = session->Params();
+    const EthernetChoice current{params.GetLabel(), params.GetIP(), params.GetPeerName(), params.Link()->TcpPort};
     session->Close();
     const std::optional<EthernetChoice> chosen =
-        m_services.chooseEthernet ? m_services.chooseEthernet(ReverseIPv4Bytes(address), tcpPort) : std::nullopt;
+        m_services.chooseEthernet ? m_services.chooseEthernet(current) : std::nullopt;
     if (!chosen)
         return;
     // The current controller chosen again with no row picked (its entry
     // gone from the list) keeps the reference its certificate must carry.
     QString reference = chosen->reference;
-    if (reference.isEmpty() && chosen->address == address && session->GetLinkKind() == kCommLinkTcp)
-        reference = session->Params().GetPeerName();
+    if (reference.isEmpty() && chosen->address == current.address && session->GetLinkKind() == kCommLinkTcp)
+        reference = current.reference;
     if (SetComm({}, chosen->label, chosen->address, reference) && chosen->tcpPort != 0)
         if (CommLinkContext* link = session->GetParamComm())
             link->TcpPort = chosen->tcpPort;
@@ -149,17 +148,19 @@ void CCommSetup::Install()
         dialog.GetPort(port);
         return port;
     };
-    m_services.chooseEthernet = [](std::uint32_t address, std::uint16_t tcpPort) -> std::optional<EthernetChoice> {
+    m_services.chooseEthernet = [](const EthernetChoice& current) -> std::optional<EthernetChoice> {
         CIhmDlgEthernetDiscovery list;
-        list.SetChosen(QString(), address);
+        list.SetChosen(current.label, ReverseIPv4Bytes(current.address), current.reference);
         if (list.DoModal() != k52::ui::kIdOk)
             return std::nullopt;
         // The port chosen in the dialog: the one given when the controller
         // was added there; the current one for the current controller.
         const std::uint32_t chosen = list.GetChosenAddressNetwork();
+        const QString& ident = list.GetChosenIdent();
         std::uint16_t port = kDefaultTcpPort;
-        if (!GetMapPortEthernet().FindTcpPort(chosen, port) && chosen == ReverseIPv4Bytes(address))
-            port = tcpPort;
-        return EthernetChoice{list.GetChosenLabel(), chosen, list.GetChosenIdent(), port};
+        if (!GetMapPortEthernet().FindTcpPort(chosen, ident, port) && chosen == current.address &&
+            ident == current.reference)
+            port = current.tcpPort;
+        return EthernetChoice{list.GetChosenLabel(), chosen, ident, port};
     };
 }

@@ -419,15 +419,16 @@ TEST_F(ControllerCommands, TheLinkSetUpAppliesTheChoiceToTheCurrentSession)
 
     // The Ethernet dialog closes the session even when cancelled.
     std::optional<EthernetChoice> ethernet;
-    std::uint32_t shownAddress = 0;
-    comm.Services().chooseEthernet = [&](std::uint32_t address, std::uint16_t) {
-        shownAddress = address;
+    EthernetChoice shown;
+    comm.Services().chooseEthernet = [&](const EthernetChoice& current) {
+        shown = current;
         return ethernet;
     };
     EXPECT_TRUE(Run(kCmdCommEthernet));
     EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
     EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
-    EXPECT_EQ(shownAddress, 0x7F000001u) << "shown byte-swapped";
+    EXPECT_EQ(shown.address, kLoopback) << "the session's controller";
+    EXPECT_EQ(shown.tcpPort, session->Params().Link()->TcpPort);
 
     // A cancelled serial dialog keeps the Ethernet link.
     comm.Services().chooseSerialPort = [](const QStringList&, const QString&) { return std::nullopt; };
@@ -479,7 +480,7 @@ TEST_F(ControllerCommands, TheLinkCommandsOpenTheSerialAndEthernetWindows)
             auto* list = dynamic_cast<CIhmDlgEthernetDiscovery*>(&dialog);
             if (!list)
                 return static_cast<int>(k52::ui::kIdCancel);
-            list->SetChosen(QStringLiteral("Chaufferie"), 0x0A000002);
+            list->SetChosen(QStringLiteral("Chaufferie"), 0x0A000002, QStringLiteral("76543218765432"));
             return static_cast<int>(k52::ui::kIdOk);
         });
         EXPECT_TRUE(Run(kCmdCommEthernet));
@@ -487,6 +488,26 @@ TEST_F(ControllerCommands, TheLinkCommandsOpenTheSerialAndEthernetWindows)
     EXPECT_EQ(session->GetLinkKind(), kCommLinkTcp);
     EXPECT_EQ(session->Params().GetIP(), 0x0200000Au) << "10.0.0.2 as the session keeps it";
     EXPECT_EQ(session->Params().GetLabel(), QStringLiteral("Chaufferie"));
+    EXPECT_EQ(session->Params().GetPeerName(), QStringLiteral("76543218765432"));
+    {
+        // Opened again, the window starts from that controller: its row, once
+        // listed, is the one with its identification, not any at its address.
+        QString label;
+        std::uint32_t address = 0;
+        QString ident;
+        k52::ui::ModalHookScope look([&](QDialog& dialog) {
+            if (auto* list = dynamic_cast<CIhmDlgEthernetDiscovery*>(&dialog)) {
+                label = list->GetChosenLabel();
+                address = list->GetChosenAddress();
+                ident = list->GetChosenIdent();
+            }
+            return static_cast<int>(k52::ui::kIdCancel);
+        });
+        EXPECT_TRUE(Run(kCmdCommEthernet));
+        EXPECT_EQ(label, QStringLiteral("Chaufferie"));
+        EXPECT_EQ(address, 0x0A000002u);
+        EXPECT_EQ(ident, QStringLiteral("76543218765432"));
+    }
 
     k52::ui::ModalHookScope choosePort([](QDialog& dialog) {
         auto* ports = dynamic_cast<CIhmDlgComConfigK7*>(&dialog);

@@ -56,7 +56,10 @@ public:
     std::uint32_t GetChosenAddress() const { return m_chosenAddress; }
     std::uint32_t GetChosenAddressNetwork() const { return m_chosenAddressNetwork; }
     const QString& GetChosenIdent() const { return m_chosenIdent; }
-    void SetChosen(const QString& label, std::uint32_t address);
+    // The controller chosen before (the current one): its row is the one at
+    // its address with its identification, once known, and gives it its
+    // current label.
+    void SetChosen(const QString& label, std::uint32_t address, const QString& ident = {});
 
     // Brings the rows in step with the service's table.
     void Refresh();
@@ -70,9 +73,10 @@ public:
     void OnContextEntry(int entry);
     // Takes the selected row as the chosen controller.
     void ChooseSelectedRow();
-    // The controller at that address (first octet most significant) becomes
-    // the chosen one, whatever row was selected.
-    void ChooseAdded(std::uint32_t address);
+    // The controller at that address (first octet most significant), of
+    // that identification when known, becomes the chosen one, whatever row
+    // was selected.
+    void ChooseAdded(std::uint32_t address, const QString& ident = {});
 
     bool OnCommand(int id) override;
 
@@ -96,6 +100,8 @@ private:
     void RemoveSelectedEntry();
     void OnListMessage(unsigned message, std::uint32_t point);
     int SelectedRow() const;
+    // Whether a row shows the chosen controller.
+    bool IsChosenController(const QString& ipText, const QString& ident) const;
 
     std::unique_ptr<ILanControllerTable> m_table;
     std::function<std::int64_t()> m_clock;

@@ -15,11 +15,12 @@
 class CIhmMainFrame;
 class CSessionComm;
 
-// The Ethernet controller chosen in the discovery dialog.
+// An Ethernet controller: the one the session points at, or the one chosen
+// in the discovery dialog.
 struct EthernetChoice {
     QString label;
-    std::uint32_t address = 0;
-    QString reference;
+    std::uint32_t address = 0;  // as the session keeps it: first octet in the lowest byte
+    QString reference;          // its identification, which its certificate carries
     std::uint16_t tcpPort = 0;
 };
 
@@ -28,8 +29,9 @@ struct CommSetupServices {
     // The serial port dialog with the port list and the current port; the
     // chosen port, nothing when cancelled.
     std::function<std::optional<QString>(const QStringList& ports, const QString& current)> chooseSerialPort;
-    // The discovery dialog with the session's address and TCP port.
-    std::function<std::optional<EthernetChoice>(std::uint32_t address, std::uint16_t tcpPort)> chooseEthernet;
+    // The discovery dialog with the session's controller; the chosen one,
+    // nothing when cancelled.
+    std::function<std::optional<EthernetChoice>(const EthernetChoice& current)> chooseEthernet;
     // The address of the controller that the discovery list knows by the
     // label (fetched again), 0 when none. By default the process's list.
     std::function<std::uint32_t(const QString& label)> findEthernetAddress;
