@@ -2,7 +2,8 @@
 # Makes the throw-away PKI of the link tests in folder $1: an authority
 # (RSA-4096, v3, SHA-256), a client certificate signed by it (RSA-2048, key in
 # PKCS#8), controller certificates named with the identification text
-# 12345678123456, one otherwise named, one from a foreign authority, and a
+# 12345678123456, one otherwise named, one from a foreign authority, two
+# named with identifications of their own (server-<identification>), and a
 # 1024-bit DHE group.
 set -euo pipefail
 dir="$1"
@@ -34,6 +35,10 @@ signed client "K52 test workshop" ca
 signed server "$name" ca
 signed other-server other-controller ca
 signed foreign-server "$name" foreign-ca
+# Controllers that a workshop must tell from any other on the machine.
+for own in 76543218765432 13572461357246; do
+    signed "server-$own" "$own" ca
+done
 rm -f ./*.srl
 
 # A 1024-bit DHE group, which the client must refuse.

@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ void OnRelease(int) { releaseAsked = 1; }
 int Usage()
 {
     std::cerr << "usage: k52emu [--controller REFERENCE|NUMBER] [--list] [--label NAME]\n"
+                 "              [--identification DIGITS]\n"
                  "              [--port N] [--discovery-port N] [--interface NAME]\n"
                  "              [--seconds N] [--log FILE] [--replies FILE]\n"
                  "              [--datalog FILE] [--delay-ms N [--delay-times N]]\n"
@@ -44,6 +46,9 @@ int Usage()
                  "port 42424, 600 s) and answers LAN discovery on loopback (default port\n"
                  "35007; 0: no discovery), on interface NAME too when given; or serves on a\n"
                  "pseudo-terminal for the serial library (--pty prints its path).\n"
+                 "--identification: its 14 digits (12345678123456 by default), which it\n"
+                 "announces on the LAN and a certificate (--cert) names: two controllers\n"
+                 "the workshop must tell apart need two.\n"
                  "--datalog: the controller holds the data log of FILE, written as the\n"
                  "workshop writes one read from a controller (DATE(DD/MM/YY);TIME(hh:mm:ss);\n"
                  "then a column per channel, 24 at most; a line per sample).\n"
@@ -73,6 +78,12 @@ std::string ProgramFolder()
     return error ? std::string(".") : self.parent_path().string();
 }
 
+// 14 digits: the first 7 and the rest are the discovery numbers.
+bool IsIdentification(const std::string& text)
+{
+    return text.size() == 14 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The discovery numbers of the identification text: its first 7 digits and
 // the rest, as the workshop shows them ("%07d%06d").
 k52emu::DiscoveryIdentity DiscoveryNumbers(const std::string& identification)
@@ -91,7 +102,7 @@ int main(int argc, char** argv)
     options.port = 42424;
     options.lifetime = std::chrono::seconds(600);
     k52emu::DiscoveryOptions discovery;
-    std::string logFile, repliesFile, datalogFile, choice, label = "K52EMU";
+    std::string logFile, repliesFile, datalogFile, choice, identification, label = "K52EMU";
     bool pty = false, list = false;
     long delayMs = 0;
     long delayTimes = -1;
@@ -134,6 +145,10 @@ int main(int argc, char** argv)
             label = argv[++i];
             if (label.size() > k52emu::kEthernetLabelBytes)
                 return Usage();
+        } else if (hasValue && arg == "--identification") {
+            identification = argv[++i];
+            if (!IsIdentification(identification))
+                return Usage();
         } else if (hasValue && arg == "--interface") {
             discovery.interfaceName = argv[++i];
         } else if (hasValue && arg == "--datalog") {
@@ -167,11 +182,15 @@ int main(int argc, char** argv)
                         controllers[n].ethernet ? " (Ethernet)" : "");
         return 0;
     }
-    const k52emu::CatalogueController* controller = k52emu::ChooseController(controllers, choice, error);
-    if (!controller) {
+    const k52emu::CatalogueController* chosen = k52emu::ChooseController(controllers, choice, error);
+    if (!chosen) {
         std::cerr << "k52emu: " << error << "\n";
         return 1;
     }
+    k52emu::CatalogueController own = *chosen;
+    if (!identification.empty())
+        own.identity.identification = identification;
+    const k52emu::CatalogueController* controller = &own;
     if (!discovery.interfaceName.empty()) {
         std::uint32_t broadcast = 0;
         if (!k52emu::InterfaceAddresses(discovery.interfaceName, options.alsoListenOn, broadcast)) {
