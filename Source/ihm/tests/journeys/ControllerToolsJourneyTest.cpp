@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -241,54 +243,139 @@ void PrintTo(const Identity& identity, std::ostream* out)
 
 class ControllerToolsDiscovery : public ::testing::TestWithParam<Identity> {};
 
+namespace {
+
+// What the connection window shows once opened from the Controller menu,
+// then closed: the chosen controller's label, and the rows listed (label@IP)
+// once `listed` says the list is there.
+struct ConnectionWindow {
+    QString chosenLabel;
+    QStringList rows;
+};
+
+ConnectionWindow LookAtConnectionWindow(Workshop& workshop, const std::function<bool(const QStringList&)>& listed)
+{
+    ConnectionWindow seen;
+    workshop.WhenModalShows([&](QWidget& discovery) {
+        Workshop::WaitFor([&] {
+            const QList<QLineEdit*> fields = workshop.Shown<QLineEdit>(&discovery);
+            seen.chosenLabel = fields.isEmpty() ? QString() : fields.front()->text().trimmed();
+            seen.rows.clear();
+            for (QTreeWidget* list : workshop.Shown<QTreeWidget>(&discovery))
+                for (int row = 0; row < list->topLevelItemCount(); ++row)
+                    seen.rows << list->topLevelItem(row)->text(0).trimmed() + u'@' + list->topLevelItem(row)->text(2);
+            return !seen.chosenLabel.isEmpty() && listed(seen.rows);
+        });
+        workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                         QStringLiteral("Ethernet")});
+    EXPECT_TRUE(workshop.ModalsAnswered());
+    return seen;
+}
+
+// Controller > Configure the connection > Ethernet, the row of a label and
+// OK. Whether the row was there.
+bool ChooseListedController(Workshop& workshop, const QString& label)
+{
+    bool chosen = false;
+    workshop.WhenModalShows([&](QWidget& discovery) {
+        chosen = ClickRow(workshop, discovery, label, Qt::MatchExactly) &&
+                 PressButtonReading(workshop, discovery, QStringLiteral("OK"));
+        if (!chosen)
+            workshop.Key(Qt::Key_Escape);
+    });
+    workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
+                         QStringLiteral("Ethernet")});
+    return workshop.ModalsAnswered() && chosen;
+}
+
+}  // namespace
+
 // The add dialog's search, on the discovery port the person types, finds
 // the emulator on the loopback; the list shows it under its name, and OK on
 // its row makes it the chosen controller (the connection window shows it
 // when opened again); the workshop then identifies it as the controller it
-// stands for.
+// stands for. The emulator has an identification of its own and a name no
+// default emulator has: another k52emu on the machine, listed beside it,
+// changes nothing.
 TEST_P(ControllerToolsDiscovery, TheSearchListsTheControllerAndTheWorkshopIdentifiesIt)
 {
     const Identity identity = GetParam();
-    const QString label = (QStringLiteral("K52EMU ") + QString::fromLatin1(identity.choice)).trimmed();
+    const QString label = QStringLiteral("K52EMU T ") + QString::fromLatin1(*identity.choice ? identity.choice : "1ST");
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
-        EmulatorProgram emulator(true, QString::fromLatin1(identity.choice), {QStringLiteral("--label"), label});
+        EmulatorProgram emulator(true, QString::fromLatin1(identity.choice), {QStringLiteral("--label"), label},
+                                 kOwnIdentities[0]);
         ASSERT_TRUE(emulator.Listening());
 
         LoopWatchdog watchdog{DialogOnScreen};
         watchdog.Begin();
-        ASSERT_EQ(AddAndChoose(workshop, emulator), "");
+        ASSERT_EQ(AddAndChoose(workshop, emulator, label), "");
         watchdog.End();
         ExpectAnswering(watchdog);
 
-        // The connection window again: the chosen controller is the one found
-        // (its name shows in the chosen field once the list shows its
-        // address).
-        QString chosenLabel;
-        QString listed;
-        workshop.WhenModalShows([&](QWidget& discovery) {
-            Workshop::WaitFor([&] {
-                const QList<QLineEdit*> fields = workshop.Shown<QLineEdit>(&discovery);
-                chosenLabel = fields.isEmpty() ? QString() : fields.front()->text().trimmed();
-                listed.clear();
-                for (QTreeWidget* list : workshop.Shown<QTreeWidget>(&discovery))
-                    for (int row = 0; row < list->topLevelItemCount(); ++row)
-                        listed += list->topLevelItem(row)->text(0).trimmed() + u'@' + list->topLevelItem(row)->text(2);
-                return !chosenLabel.isEmpty() && !listed.isEmpty();
-            });
-            workshop.Key(Qt::Key_Escape);
-        });
-        workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Configurer la connexion..."),
-                             QStringLiteral("Ethernet")});
-        EXPECT_TRUE(workshop.ModalsAnswered());
-        EXPECT_EQ(chosenLabel.toStdString(), label.toStdString());
-        EXPECT_EQ(listed.toStdString(), (label + QStringLiteral("@127.0.0.1")).toStdString());
+        // The connection window again: the chosen controller is the one found,
+        // listed once, at its address.
+        const QString row = label + QStringLiteral("@127.0.0.1");
+        const ConnectionWindow seen =
+            LookAtConnectionWindow(workshop, [&](const QStringList& rows) { return rows.contains(row); });
+        EXPECT_EQ(seen.chosenLabel.toStdString(), label.toStdString());
+        EXPECT_EQ(seen.rows.filter(QRegularExpression(u'^' + QRegularExpression::escape(label) + u'@')),
+                  QStringList{row})
+            << seen.rows.join(u'|').toStdString();
 
         QStringList said;
         EXPECT_EQ(
             ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Type de contrôleur"), said).toStdString(),
             identity.name)
             << said.join(u'|').toStdString();
+    }));
+}
+
+// Two controllers behind one address, each on ports of its own (as behind a
+// router forwarding them), both added by address: the second chosen is the
+// one the window shows when opened again, and the one the workshop talks
+// to; the first chosen again is reached in its turn, on its own ports.
+TEST(ControllerToolsJourney, OfTwoControllersAtOneAddressTheOneChosenStaysChosenAndIsTheOneReached)
+{
+    const QString pump = QStringLiteral("K52EMU PUMP");
+    const QString boiler = QStringLiteral("K52EMU BOILER");
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram first(true, {}, {QStringLiteral("--label"), pump}, kOwnIdentities[0]);
+        EmulatorProgram second(true, {}, {QStringLiteral("--label"), boiler}, kOwnIdentities[1]);
+        ASSERT_TRUE(first.Listening());
+        ASSERT_TRUE(second.Listening());
+        ASSERT_EQ(AddAndChoose(workshop, first, pump), "");
+        ASSERT_EQ(AddAndChoose(workshop, second, boiler), "");
+
+        const ConnectionWindow seen = LookAtConnectionWindow(workshop, [&](const QStringList& rows) {
+            return rows.contains(pump + QStringLiteral("@127.0.0.1")) && rows.contains(boiler + QStringLiteral("@127.0.0.1"));
+        });
+        EXPECT_EQ(seen.chosenLabel.toStdString(), boiler.toStdString()) << seen.rows.join(u'|').toStdString();
+
+        QStringList said;
+        EXPECT_EQ(
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Type de contrôleur"), said).toStdString(),
+            "VX 12E")
+            << said.join(u'|').toStdString();
+        EXPECT_GT(second.Requests(), 0);
+        EXPECT_EQ(first.Requests(), 0) << "the diagnostic reached the first controller";
+
+        // The first again, from its row (the link to the second ends).
+        ASSERT_TRUE(ChooseListedController(workshop, pump));
+        const int secondServed = second.Requests();
+        EXPECT_EQ(LookAtConnectionWindow(workshop, [](const QStringList& rows) { return !rows.isEmpty(); })
+                      .chosenLabel.toStdString(),
+                  pump.toStdString());
+        said.clear();
+        EXPECT_EQ(
+            ReadFromWindow(workshop, Diagnostic(), Diagnostic(), QStringLiteral("Type de contrôleur"), said).toStdString(),
+            "VX 12E")
+            << said.join(u'|').toStdString();
+        EXPECT_GT(first.Requests(), 0);
+        EXPECT_EQ(second.Requests(), secondServed) << "the diagnostic reached the second controller";
     }));
 }
 

@@ -23,7 +23,8 @@
 
 namespace journey {
 
-EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStringList& more)
+EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStringList& more,
+                                 const QString& identification)
 {
     tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
     discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
@@ -34,9 +35,13 @@ EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStr
                           QStringLiteral("--seconds"), QStringLiteral("300"),
                           QStringLiteral("--log"), logPath,
                           QStringLiteral("--replies"), repliesPath};
+    // Its certificate names its identification.
+    const QByteArray certificate = identification.isEmpty() ? QByteArray("server") : "server-" + identification.toLatin1();
     if (tls)
-        arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki("server.pem")
-                  << QStringLiteral("--key") << Pki("server.key") << QStringLiteral("--ca") << Pki("ca.pem");
+        arguments << QStringLiteral("--tls") << QStringLiteral("--cert") << Pki(certificate + ".pem")
+                  << QStringLiteral("--key") << Pki(certificate + ".key") << QStringLiteral("--ca") << Pki("ca.pem");
+    if (!identification.isEmpty())
+        arguments << QStringLiteral("--identification") << identification;
     if (!controller.isEmpty())
         arguments << QStringLiteral("--controller") << controller;
     arguments << more;
@@ -303,15 +308,15 @@ std::string AddByAddressThenTest(Workshop& workshop, QWidget& dialog, const Emul
     return {};
 }
 
-// The discovery list's row of a label, clicked; false when the list never
-// shows it.
-bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label)
+// The list's row of a label (its start, or as `match` says), clicked;
+// false when the list never shows it.
+bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label, Qt::MatchFlags match)
 {
     QTreeWidgetItem* row = nullptr;
     QTreeWidget* list = nullptr;
     const bool listed = Workshop::WaitFor([&] {
         for (QTreeWidget* each : workshop.Shown<QTreeWidget>(&dialog)) {
-            const QList<QTreeWidgetItem*> found = each->findItems(label, Qt::MatchStartsWith);
+            const QList<QTreeWidgetItem*> found = each->findItems(label, match);
             if (!found.isEmpty()) {
                 list = each;
                 row = found.front();
@@ -329,7 +334,7 @@ bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label)
 // Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
 // with the emulator's address and ports, then its row in the list and OK.
 // The step that went wrong, empty when none did.
-std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator, const QString& label)
 {
     std::string missed = "the add dialog";
     bool chosen = false;
@@ -342,7 +347,8 @@ std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator)
         });
         if (QWidget* addButton = workshop.WithAccessibleName(QStringLiteral("Ajouter un contrôleur"), &discovery))
             workshop.Click(addButton);
-        chosen = missed.empty() && ClickRow(workshop, discovery, QStringLiteral("K52EMU")) &&
+        // Its own row: another controller on the machine may be listed too.
+        chosen = missed.empty() && ClickRow(workshop, discovery, label, Qt::MatchExactly) &&
                  PressButtonReading(workshop, discovery, QStringLiteral("OK"));
         if (!chosen)
             workshop.Key(Qt::Key_Escape);

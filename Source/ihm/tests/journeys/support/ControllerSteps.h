@@ -27,7 +27,11 @@ public:
     // `controller`: its reference or number in the catalogue, the first
     // Ethernet controller when empty.
     // `more`: further switches (a data log to hold, ...).
-    explicit EmulatorProgram(bool tls = false, const QString& controller = {}, const QStringList& more = {});
+    // `identification`: one that a test certificate names (kOwnIdentities),
+    // so that the workshop tells it from any other k52emu on the machine;
+    // the emulator's default when empty.
+    explicit EmulatorProgram(bool tls = false, const QString& controller = {}, const QStringList& more = {},
+                             const QString& identification = {});
     ~EmulatorProgram();
     // A file of the link's test certificates.
     static QString Pki(const char* file);
@@ -68,6 +72,11 @@ private:
     QByteArray output;
 };
 
+// Identifications of controllers that the test certificates name besides
+// the emulator's default one: the discovery list shows the first before a
+// default emulator, the second after it.
+inline const QString kOwnIdentities[] = {QStringLiteral("13572461357246"), QStringLiteral("76543218765432")};
+
 // What the workshop says of a controller that holds no program, as `k52emu`
 // starts: the diagnostic tells it in a box before its own window shows, and a
 // read tells it instead of opening a program.
@@ -106,14 +115,16 @@ std::string TypeAddressAndPorts(Workshop& workshop, QWidget& dialog, const Emula
 std::string FillAddress(Workshop& workshop, QWidget& dialog, std::uint16_t tcpPort, std::uint16_t discoveryPort,
                         const QString& address = QStringLiteral("127.0.0.1"));
 
-// The discovery list's row of a label, clicked; false when the list never
-// shows it.
-bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label);
+// The list's row of a label (its start, or as `match` says), clicked;
+// false when the list never shows it.
+bool ClickRow(Workshop& workshop, QWidget& dialog, const QString& label,
+              Qt::MatchFlags match = Qt::MatchStartsWith);
 
 // Controller > Configure the connection > Ethernet: "Ajouter un contrôleur"
-// with the emulator's address and ports, then its row in the list and OK.
-// The step that went wrong, empty when none did.
-std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator);
+// with the emulator's address and ports, then the row of its label in the
+// list and OK. The step that went wrong, empty when none did.
+std::string AddAndChoose(Workshop& workshop, const EmulatorProgram& emulator,
+                         const QString& label = QStringLiteral("K52EMU"));
 
 // Answers every window a controller command opens as a person who goes on
 // does, and notes what each said (a box's text, another window's title): a
