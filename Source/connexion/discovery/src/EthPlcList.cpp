@@ -158,12 +158,13 @@ int CEthPlcList::DeleteEntry(int index)
 {
     if (!m_copy)
         return 0;
-    return DeleteHost(GetEntryHost(*m_copy, index));
+    const std::uint32_t host = GetEntryHost(*m_copy, index);
+    return host != 0 && m_client.DeleteController(host) ? 1 : 0;
 }
 
-int CEthPlcList::DeleteHost(std::uint32_t host)
+int CEthPlcList::DeleteController(std::uint32_t code8, std::uint32_t productId)
 {
-    return host != 0 && m_client.DeleteController(host) ? 1 : 0;
+    return m_client.DeleteByProdId(code8, productId) ? 1 : 0;
 }
 
 void CEthPlcList::DeleteByProdId(std::uint32_t code8, std::uint32_t productId)

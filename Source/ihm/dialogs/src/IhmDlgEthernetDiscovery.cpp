@@ -190,7 +190,7 @@ void CIhmDlgEthernetDiscovery::Refresh()
     CIhmCtrlList* list = List();
     const std::int64_t now = m_clock();
     bool changed = false;
-    std::vector<std::uint32_t> shown;
+    std::vector<ILanControllerTable::ControllerIds> shown;
     for (int entry = 0; entry < count; ++entry) {
         if (m_table->IsStale(entry, now))
             continue;
@@ -214,22 +214,22 @@ void CIhmDlgEthernetDiscovery::Refresh()
             m_chosenIdent = ident;
             ShowChosen();
         }
-        shown.push_back(m_table->Host(entry));
+        shown.push_back(m_table->Ids(entry));
     }
     while (list->topLevelItemCount() > static_cast<int>(shown.size())) {
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
         changed = true;
     }
-    m_rowHosts = std::move(shown);
+    m_rowIds = std::move(shown);
     if (changed)
         list->viewport()->update();
 
-    const int many = static_cast<int>(m_rowHosts.size()) >= kManyRows ? 1 : 0;
+    const int many = static_cast<int>(m_rowIds.size()) >= kManyRows ? 1 : 0;
     if (many != m_manyRows) {
         m_manyRows = many;
         list->setColumnWidth(kColLabel, many ? kLabelWidth : kLabelWidthFewRows);
     }
-    if (m_rowHosts.empty())
+    if (m_rowIds.empty())
         ShowStatus(Status::kNoController);
     else if (sameLabels && sameHosts)
         ShowStatus(Status::kBoth);
@@ -357,17 +357,18 @@ void CIhmDlgEthernetDiscovery::OnContextEntry(int entry)
 void CIhmDlgEthernetDiscovery::RemoveSelectedEntry()
 {
     const int rowIndex = SelectedRow();
-    if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowHosts.size()))
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(m_rowIds.size()))
         return;
     if (k52::platform::AppMessageBox(LoadShellString(kTextRemoveQuestion),
                                      k52::platform::kMbYesNo | k52::platform::kMbIconQuestion) !=
         k52::platform::kAnswerYes)
         return;
-    // By the host the row shows: the table's copy may have been emptied by
-    // a refresh that found nothing new since.
-    if (m_table->DeleteHost(m_rowHosts[static_cast<std::size_t>(rowIndex)])) {
+    // By the controller the row shows, not its address, which another may
+    // share; the table's copy may have been emptied by a refresh that found
+    // nothing new since.
+    if (m_table->DeleteController(m_rowIds[static_cast<std::size_t>(rowIndex)])) {
         delete List()->takeTopLevelItem(rowIndex);
-        m_rowHosts.erase(m_rowHosts.begin() + rowIndex);
+        m_rowIds.erase(m_rowIds.begin() + rowIndex);
         Refresh();
     } else {
         k52::platform::AppMessageBox(kRemoveFailed, k52::platform::kMbOk);

@@ -43,8 +43,17 @@ public:
         if (List())
             List()->FindDuplicates(duplicateLabels, duplicateHosts);
     }
-    std::uint32_t Host(int index) const override { return List() ? List()->GetHost(index) : 0; }
-    bool DeleteHost(std::uint32_t host) override { return List() && List()->DeleteHost(host) != 0; }
+    ControllerIds Ids(int index) const override
+    {
+        const disc::DiscoveryTable* copy = List() ? List()->Copy() : nullptr;
+        if (!copy || index < 0 || index >= copy->ligne_size())
+            return {};
+        return {copy->ligne(index).code8(), copy->ligne(index).productid()};
+    }
+    bool DeleteController(const ControllerIds& ids) override
+    {
+        return List() && List()->DeleteController(ids.code8, ids.productId) != 0;
+    }
 
 private:
     static CEthPlcList* List() { return GetEthPlcList(); }

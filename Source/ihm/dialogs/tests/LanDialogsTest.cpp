@@ -42,13 +42,14 @@ struct Entry {
     bool manual = false;
     bool clockRef = false;
     QString ident = QStringLiteral("K52 ident");
+    std::uint32_t productId = 0;
 };
 
 // A discovery table the test writes: `readable` false makes a fetch fail.
 struct ScriptedTable : ILanControllerTable {
     std::vector<Entry>* entries;
     bool* readable;
-    std::vector<std::uint32_t>* deleted;
+    std::vector<ILanControllerTable::ControllerIds>* deleted;
     bool refuseDelete = false;
     // As the service's copy: emptied, and filled again only by a fetch that
     // reads something.
@@ -76,11 +77,14 @@ struct ScriptedTable : ILanControllerTable {
                 hosts |= (*entries)[a].ip == (*entries)[b].ip;
             }
     }
-    std::uint32_t Host(int i) const override { return copied ? 0x0A000000u + static_cast<std::uint32_t>(i) : 0; }
-    bool DeleteHost(std::uint32_t host) override
+    ControllerIds Ids(int i) const override { return copied ? ControllerIds{7, At(i).productId} : ControllerIds{}; }
+    // As the service: the entry of those ids goes.
+    bool DeleteController(const ControllerIds& ids) override
     {
-        deleted->push_back(host);
-        return host != 0 && !refuseDelete;
+        deleted->push_back(ids);
+        if (refuseDelete)
+            return false;
+        return std::erase_if(*entries, [&](const Entry& entry) { return ids == ControllerIds{7, entry.productId}; }) > 0;
     }
     const Entry& At(int i) const { return (*entries)[static_cast<std::size_t>(i)]; }
 };
@@ -113,7 +117,7 @@ struct LanFixture : ::testing::Test {
 
     std::vector<Entry> entries;
     bool readable = true;
-    std::vector<std::uint32_t> deleted;
+    std::vector<ILanControllerTable::ControllerIds> deleted;
     std::int64_t now = 105;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
@@ -257,8 +261,8 @@ TEST_F(LanFixture, TheChosenLabelShowsWhole)
 
 TEST_F(LanFixture, AnEntryIsRemovedOnlyAfterYes)
 {
-    entries = {{QStringLiteral("Pompe"), QStringLiteral("10.0.0.1"), 0},
-               {QStringLiteral("Manuel"), QStringLiteral("10.0.0.9"), 0, true}};
+    entries = {{QStringLiteral("Pompe"), QStringLiteral("10.0.0.1"), 0, false, false, QStringLiteral("K52 ident"), 11},
+               {QStringLiteral("Manuel"), QStringLiteral("10.0.0.9"), 0, true, false, QStringLiteral("K52 ident"), 12}};
     auto dialog = MakeList();
     dialog->Refresh();
     Select(*dialog, 0);
@@ -271,9 +275,25 @@ TEST_F(LanFixture, AnEntryIsRemovedOnlyAfterYes)
     dialog->Refresh();
     host.Answer(kAnswerYes);
     dialog->OnContextEntry(CIhmDlgEthernetDiscovery::kEntryRemove);
-    EXPECT_EQ(deleted, std::vector<std::uint32_t>{0x0A000001u});
+    EXPECT_EQ(deleted, (std::vector<ILanControllerTable::ControllerIds>{{7, 12}}));
     ASSERT_EQ(host.shown().size(), 2u);
     EXPECT_EQ(host.shown()[0].text, QStringLiteral("Voulez vous vraiment supprimer ce controleur?"));
+}
+
+// Two controllers added by hand behind one address: removing one takes off
+// that one, not the first at the address.
+TEST_F(LanFixture, TheControllerRemovedIsTheOneOfTheRowNotAnotherAtItsAddress)
+{
+    entries = {{QStringLiteral("Pompe"), QStringLiteral("127.0.0.1"), 0, true, false, QStringLiteral("1"), 11},
+               {QStringLiteral("Chaudière"), QStringLiteral("127.0.0.1"), 0, true, false, QStringLiteral("2"), 22}};
+    auto dialog = MakeList();
+    dialog->Refresh();
+    Select(*dialog, 1);
+    host.Answer(kAnswerYes);
+    dialog->OnContextEntry(CIhmDlgEthernetDiscovery::kEntryRemove);
+    EXPECT_EQ(deleted, (std::vector<ILanControllerTable::ControllerIds>{{7, 22}}));
+    dialog->Refresh();
+    EXPECT_EQ(Labels(*dialog), QStringList{QStringLiteral("Pompe")});
 }
 
 TEST_F(LanFixture, TheAddDialogResolvesSearchesAndMapsBothPorts)

@@ -44,8 +44,9 @@ public:
     // The search without waiting for the service's answer.
     bool PostSearch();
     int DeleteEntry(int index);
-    // By the host, which outlives a copy emptied by a later fetch.
-    int DeleteHost(std::uint32_t host);
+    // By the controller's ids, which tell it from another at its address
+    // and outlive a copy emptied by a later fetch; 1 when it was deleted.
+    int DeleteController(std::uint32_t code8, std::uint32_t productId);
     void DeleteByProdId(std::uint32_t code8, std::uint32_t productId);
 
     std::uint32_t GetHost(int index) const;

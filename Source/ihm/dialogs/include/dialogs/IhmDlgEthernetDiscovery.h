@@ -110,8 +110,8 @@ private:
     QString m_chosenIdent;
     std::uint32_t m_chosenAddress = 0;
     std::uint32_t m_chosenAddressNetwork = 0;
-    // The host of the entry each row shows.
-    std::vector<std::uint32_t> m_rowHosts;
+    // The controller each row shows.
+    std::vector<ILanControllerTable::ControllerIds> m_rowIds;
     int m_manyRows = -1;
     Status m_status = Status::kNoController;
     QTimer* m_timer;

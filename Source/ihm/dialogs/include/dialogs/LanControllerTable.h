@@ -23,10 +23,16 @@ public:
     virtual QString SerialText(int index) const = 0;
     virtual bool IsManual(int index) const = 0;
     virtual void FindDuplicates(int& duplicateLabels, int& duplicateHosts) const = 0;
-    // The host (address) of an entry: what the service deletes it by.
-    virtual std::uint32_t Host(int index) const = 0;
-    // The entry of that host taken off the service's table.
-    virtual bool DeleteHost(std::uint32_t host) = 0;
+    // What tells a controller from any other, another at its address
+    // included: the service deletes its entry by them.
+    struct ControllerIds {
+        std::uint32_t code8 = 0;
+        std::uint32_t productId = 0;
+        bool operator==(const ControllerIds&) const = default;
+    };
+    virtual ControllerIds Ids(int index) const = 0;
+    // The entry of that controller taken off the service's table.
+    virtual bool DeleteController(const ControllerIds& ids) = 0;
 };
 
 // The workshop's table copy (the discovery service starts on first use).
