@@ -2,12 +2,15 @@
 // back with the workshop's plug-in libraries loaded: the save before a write
 // and a program the controller cannot take, the controller's libraries
 // checked against the workshop's before the read, the program's plug-in
-// blocks made from the workshop's libraries, and an extension whose block
-// names a library given its plug-in block.
+// blocks made from the workshop's libraries, an extension whose block names
+// a library given its plug-in block, and a file given a plug-in block the
+// controller lacks read as another program.
 #include "ReadFromControllerFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include "app/PluginBlocksService.h"
 #include "dialogs/IhmDlgAttenteProgress.h"
 #include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgContructionProg.h"
 #include "dialogs/IhmDlgDiffVersion.h"
 #include "dialogs/IhmDlgOptionEcriture.h"
 #include "dev/DevExtension.h"
@@ -34,8 +38,11 @@
 #include "fct/FctGestFonction.h"
 #include "fct/FctMetier.h"
 #include "fct/FctServices.h"
+#include "gfx/GfxKinds.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/ModalRun.h"
+#include "project/ControllerCommands.h"
+#include "views/IhmEditView.h"
 
 namespace {
 
@@ -424,6 +431,78 @@ TEST_F(ReadPluginPrograms, TheControllersLibraryVersionsAreCheckedBeforeTheRead)
             EXPECT_EQ(BlocksOfType(*rebuilt, kLevel).size(), 1u);
             rebuilt->SetModifiedFlag(false);
         }
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+}
+
+// The program written, then a level block added to its file and saved: the
+// controller holds no level library, so the program it runs is not the
+// file's. The read says the file differs in its construction dialog and
+// builds the controller's program; a replayed read, which asks nothing,
+// builds it too.
+TEST_F(ReadPluginPrograms, AFileGivenAPluginBlockTheControllerLacksIsAnotherProgram)
+{
+    CIhmFrameProjetDoc* project = NewEmulatedProject(kEthernetController);
+    ASSERT_TRUE(project);
+    HoldLibraries({});
+    const QString path = folder.filePath(QStringLiteral("Plant.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    BasePushSilentMode(1);
+    SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+    BasePopSilentMode();
+    ASSERT_TRUE(ControllerHoldsAProgram()) << Shown().join(u'|').toStdString();
+    CFctBase* block = CFctGestFonction::CreateFonction(kLevel);
+    ASSERT_TRUE(dynamic_cast<CFctMetier*>(block));
+    block->LoadModel();
+    block->TryCreateInstance();
+    static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
+    auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(view);
+    view->AddGraphic(view->CreateBlockGraphic(block, 330, 154));
+    Run(CIhmFrameProjetDoc::kCmdFileSave);
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    DescribeAs(emulated);
+    Read().Services().waitDialog = [](const QString&, k52::platform::Event& done) {
+        done.Wait();
+        return true;
+    };
+
+    const QString differs = Text(36117).replace(
+        QStringLiteral("%s"),
+        ShortenPath(QFileInfo(path).canonicalFilePath(), CIhmDlgContructionProg::kShownPathLength));
+    struct Case {
+        const char* how;
+        bool replayed;
+        QStringList dialogs;
+    };
+    const Case cases[] = {
+        {"from the menu", false, {differs}},
+        {"replayed", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QStringList dialogs;
+        k52::ui::ModalHookScope hook([&](QDialog& shown) {
+            if (auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown))
+                dialogs << construction->Item<QLabel>(CIhmDlgContructionProg::kExplanation)->text();
+            return BuildAutomatically(shown);
+        });
+        const auto before = host.shown().size();
+        if (c.replayed) {
+            BasePushSilentMode(1);
+            EXPECT_EQ(SendFromExecutor(Frame(), kInstruMsgDownloadProgram), 0);
+            BasePopSilentMode();
+        } else {
+            EXPECT_TRUE(Run(kCmdReadFromController));
+        }
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{}) << Shown().join(u'|').toStdString();
+        EXPECT_EQ(dialogs, c.dialogs) << dialogs.join(u'|').toStdString();
+        CIhmFrameProjetDoc* rebuilt = Only();
+        ASSERT_TRUE(rebuilt) << "nothing opened and nothing said";
+        EXPECT_TRUE(rebuilt->GetPathName().isEmpty()) << "built, not the file";
+        EXPECT_TRUE(BlocksOfType(*rebuilt, kLevel).empty());
+        rebuilt->SetModifiedFlag(false);
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
 }

@@ -89,8 +89,13 @@ std::int32_t UnpackFromArea(LoaderExchangeArea& area, void* modelLibrary)
 std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image, void* modelLibrary)
 {
     auto zones = std::make_unique<PackedZones>();
-    if (const std::int32_t result = PackImage(area, image, modelLibrary, 0, *zones); result != kPacked)
-        return result;
+    const std::int32_t packed = PackImage(area, image, modelLibrary, 0, *zones);
+    // The directory is the controller's, as last read: a plug-in type it
+    // lacks cannot be in the controller's program, so this one is another.
+    if (packed == kUnknownPlugin)
+        return kDc49OtherProgram;
+    if (packed != kPacked)
+        return packed;
     if (std::memcmp(zones->init.data(), area.zoneInit, sizeof area.zoneInit) ||
         std::memcmp(zones->prog.data(), area.zoneProg, sizeof area.zoneProg))
         return kDc49OtherProgram;

@@ -2,6 +2,7 @@
 #include "ConverterFixture.h"
 
 #include "CodeImage.h"
+#include "CodePacker.h"
 #include "MonitoringRecords.h"
 #include "SimuInterface.h"
 
@@ -339,6 +340,55 @@ TEST_F(ConverterTest, ProgramReadWithAnUnknownPlugInIs53)
     outputs.programImage = out.data();
     outputs.modelLibrary = Models();
     EXPECT_EQ(Decode(6, 5, answer, outputs), kDc49UnknownMetier);
+}
+
+
+// The comparison packs the workshop's program against the plug-in directory
+// the controller gave last: a plug-in block whose library the controller no
+// longer holds makes the program another one, not a program that cannot be
+// compared.
+TEST_F(ConverterTest, APlugInTheLastReadDirectoryLacksMakesAnotherProgram)
+{
+    static constexpr std::uint16_t kPlugin = 422;
+    constexpr std::size_t kSlot = 5;
+    // A plug-in type of the block models, shaped like AND4.
+    k52::packer::ModLogModels models(Models());
+    auto model = std::make_unique<BlockModelRecord>(*models.Find(2));
+    model->typeCode = kPlugin;
+    model->origin = kBlockModelOriginPlugin;
+    k52::platform::Module modLog;
+    ASSERT_TRUE(modLog.Load(k52::platform::ProgramFolder() / "K7dc41_ModLog.so"));
+    auto add = modLog.EntryAs<int(std::uint32_t, void*, const std::uint16_t*, BlockModelRecord*)>(
+        "K5DC41_MODELE_LOGIQUE");
+    ASSERT_TRUE(add);
+    ASSERT_EQ(add(2, nullptr, &kPlugin, model.get()), 0);
+    struct Unregister {
+        decltype(add) entry;
+        ~Unregister() { entry(3, nullptr, &kPlugin, nullptr); }
+    } unregister{add};
+
+    auto image = SmallProgram();
+    const std::uint32_t cyclic[] = {kPlugin, 4, 0, 1, 2, 3, 4};
+    std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
+    const auto holdLibrary = [this](std::uint16_t type) {
+        area().zoneMetier[2 * kSlot] = static_cast<std::uint8_t>(type);
+        area().zoneMetier[2 * kSlot + 1] = static_cast<std::uint8_t>(type >> 8);
+    };
+    // Written while the controller held the library: the area holds what
+    // the controller runs.
+    holdLibrary(kPlugin);
+    dc49::EncodeInputs in;
+    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.modelLibrary = Models();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(9, 5, in, request), 0);
+    dc49::DecodeOutputs out;
+    out.programImage = reinterpret_cast<std::uint8_t*>(image.get());
+    out.modelLibrary = Models();
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49SameProgram);
+
+    holdLibrary(0);
+    EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49OtherProgram);
 }
 
 } // namespace
