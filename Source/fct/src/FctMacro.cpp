@@ -506,6 +506,14 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
     return true;
 }
 
+// The values of the parameter outputs are the inner blocks': their own
+// records, which follow this one, bring them back. Until the post-load binds
+// the pins the macro has no record to put them in, and none is lost.
+void CFctMacro::SerializeParams(CBaseBuffer& stream, bool quiet)
+{
+    CFctBase::SerializeParams(stream, quiet || !stream.IsStoring());
+}
+
 void CFctMacro::PostLoad(CBaseBuffer& stream)
 {
     // The graph post-loads its macros before its links, the loader then

@@ -557,6 +557,44 @@ TEST_F(FctMacroTest, PastedDefinitionsGetNewKeysAndFilesKeepTheirs)
     }
 }
 
+// A macro's parameter outputs are its inner blocks': read back from a
+// file, a transfer or the macro library's body, the macro tells of no
+// parameter it could not read, and each parameter output gives the value
+// and the record of the inner block it stands for.
+TEST_F(FctMacroTest, AMacroWithParameterOutputsReadsBackWithoutWarningAndKeepsTheirValues)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* definition = MakeDefinition(1);
+    definition->AddPin(Pin(kPinGroupPs, 2, 0));  // the same inner output twice
+    CFctMacro* macro = AddMacro(definition, 1);
+    ASSERT_EQ(macro->GetPsCount(), 2);
+    macro->GetPsRecord(0)->ValInit = 1234;
+
+    for (const Medium medium : {Medium::kMemory, Medium::kFile}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "transfer");
+        texts.messages.clear();
+        const QByteArray bytes = WriteStream(medium, [&](CBaseBuffer& s) {
+            if (medium == Medium::kMemory)
+                s.WriteShortHeader();
+            macro->Serialize(s);
+        });
+        const std::vector<CBaseObjet*> loaded = LoadThroughLoader(bytes, medium, {macro->GetId(), definition->GetId()});
+        auto* read = dynamic_cast<CFctMacro*>(loaded[0]);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(texts.messages.empty()) << texts.messages.front().toStdString();
+        EXPECT_FALSE(read->HasPendingError());
+        CFctBase* inner = read->GetInnerList().CFctGestFonction::FindFonction(2, kNumberMaskBlock);
+        ASSERT_NE(inner, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(read->GetPsRecord(i), nullptr) << i;
+            EXPECT_EQ(read->GetPsRecord(i), inner->GetPsRecord(0)) << i;
+            EXPECT_EQ(read->GetPsRecord(i)->ValInit, 1234) << i;
+        }
+        delete read;
+        delete loaded[1];
+    }
+}
+
 TEST_F(FctMacroTest, AMacroWithoutItsDefinitionLoadsAsAnUnknownBlock)
 {
     CFctGestFonction::RegisterLoaderCreators();

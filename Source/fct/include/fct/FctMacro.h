@@ -66,6 +66,8 @@ public:
     // --- Stream form.
     bool Serialize(CBaseBuffer& stream) override;
     void PostLoad(CBaseBuffer& stream) override;
+    // Read without a word on the parameter outputs: see the definition.
+    void SerializeParams(CBaseBuffer& stream, bool quiet) override;
     std::uint32_t GetStoredInnerListId() const override { return m_storedInnerListId; }
     void SetDefinition(CBaseObjet* definition) override;
 
