@@ -89,6 +89,19 @@ int AppMessageBox(const QString& text, unsigned type);
 // Abort/Retry/Ignore, Cancel for the other boxes.
 int CautiousAnswer(unsigned type);
 
+// While one is in force, boxes that only inform (OK only) asked on the
+// thread that made it are kept and answered OK, and shown in order once the
+// outermost hold on that thread ends; questions are shown at once. For the
+// time of the desktop's drag loop: boxes that a drop it delivers shows run
+// their own loops inside it, which the desktop's drag does not survive.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+};
+
 // Installs a host for the lifetime of the scope and restores the previous one.
 class MessageHostScope {
 public:

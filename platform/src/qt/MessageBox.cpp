@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QFile>
 
@@ -18,8 +20,16 @@ struct RoutineState {
     UnattendedLog unattended;
 };
 
+// The boxes kept by the holds of one thread, in the order they were asked.
+struct HoldState {
+    std::thread::id holder;
+    int depth = 0;
+    std::vector<std::pair<QString, unsigned>> kept;
+};
+
 std::mutex stateMutex;
 RoutineState state;
+HoldState hold;
 
 RoutineState Snapshot()
 {
@@ -93,6 +103,30 @@ void ResetMessageRoutine()
 {
     std::lock_guard lock(stateMutex);
     state = RoutineState();
+    hold = HoldState();
+}
+
+HeldMessages::HeldMessages()
+{
+    std::lock_guard lock(stateMutex);
+    // Another thread's hold leaves this thread's boxes alone.
+    if (hold.depth > 0 && hold.holder != std::this_thread::get_id())
+        return;
+    hold.holder = std::this_thread::get_id();
+    ++hold.depth;
+}
+
+HeldMessages::~HeldMessages()
+{
+    std::vector<std::pair<QString, unsigned>> kept;
+    {
+        std::lock_guard lock(stateMutex);
+        if (hold.depth == 0 || hold.holder != std::this_thread::get_id() || --hold.depth > 0)
+            return;
+        kept = std::exchange(hold.kept, {});
+    }
+    for (const auto& [text, type] : kept)
+        AppMessageBox(text, type);
 }
 
 int CautiousAnswer(unsigned type)
@@ -131,6 +165,13 @@ int AppMessageBox(const QString& text, unsigned type)
     if (!now.host) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return CautiousAnswer(type);
+    }
+    if (okOnly) {
+        std::lock_guard lock(stateMutex);
+        if (hold.depth > 0 && hold.holder == std::this_thread::get_id()) {
+            hold.kept.emplace_back(text, type);
+            return kAnswerOk;
+        }
     }
     return now.host->ShowMessageBox(text, type);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -189,4 +191,39 @@ TEST_F(MessageBoxTest, WithoutAHostBoxesGetTheAnswerThatChangesNothing)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppMessageBox(QStringLiteral("no user"), c.type), c.answer) << "type " << c.type;
+}
+
+// Under a hold the notices wait and are shown in order once the outermost
+// hold ends; a question is shown at once, and so are the notices of
+// another thread and those the modes do not show.
+TEST_F(MessageBoxTest, NoticesWaitForTheEndOfTheHoldAndQuestionsDoNot)
+{
+    MessageHostScope scope(host);
+    host.Answer(kAnswerYes);
+    const auto texts = [&] {
+        QStringList shown;
+        for (const auto& box : host.shown())
+            shown << box.text;
+        return shown;
+    };
+    {
+        HeldMessages outer;
+        EXPECT_EQ(AppMessageBox(QStringLiteral("first"), kMbOk | kMbIconExclamation), kAnswerOk);
+        EXPECT_EQ(AppMessageBox(QStringLiteral("question"), kMbYesNo), kAnswerYes);
+        {
+            HeldMessages inner;
+            AppMessageBox(QStringLiteral("second"), kMbOk);
+        }
+        std::thread([] { AppMessageBox(QStringLiteral("worker"), kMbOk); }).join();
+        SetSilentMode(true);
+        AppMessageBox(QStringLiteral("silenced"), kMbOk);
+        SetSilentMode(false);
+        EXPECT_EQ(texts(), (QStringList{QStringLiteral("question"), QStringLiteral("worker")}));
+    }
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("question"), QStringLiteral("worker"), QStringLiteral("first"),
+                                    QStringLiteral("second")}));
+    EXPECT_EQ(host.shown()[2].type, kMbOk | kMbIconExclamation);
+    // The hold over, notices show at once again.
+    AppMessageBox(QStringLiteral("after"), kMbOk);
+    EXPECT_EQ(texts().size(), 5);
 }

@@ -1,7 +1,11 @@
 // The workshop's bars in the real window: the standard bar, the function
 // bar's tabs reaching the frame, the gauge, and a block dragged from the
 // palette onto the program.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QMimeData>
 #include <QTest>
@@ -212,22 +216,34 @@ struct PaletteWorkshop : CatalogueWorkshop {
                 return palette->Item(i);
         return nullptr;
     }
-    // A new macro of the program, selected on the sheet and dragged from
-    // there: the drag's data, null when none.
-    std::unique_ptr<QMimeData> DragProgramMacro(const QString& identifier)
+    // A new macro of the program, selected on the sheet.
+    bool SelectNewProgramMacro(const QString& identifier)
     {
         CFctMacro* macro = AddProjectMacro(*project, identifier, 5);
         auto* graphic = dynamic_cast<CGfxFonction*>(macro->CreateGfxFonction());
         if (!graphic)
-            return nullptr;
+            return false;
         graphic->MoveTo({300, 200});
         view->Objects().Add(graphic);
         view->AddSelectionMark(graphic);
         view->Selection().SetAnchor(graphic->GetTopLeft());
-        RecordDrag recorder;
-        SetDragRunner(&recorder);
+        return true;
+    }
+    // The selection dragged from the sheet, the runner playing the drag.
+    void DragSelection(IIhmDragRunner& runner)
+    {
+        SetDragRunner(&runner);
         view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
         SetDragRunner(nullptr);
+    }
+    // A new macro of the program, selected on the sheet and dragged from
+    // there: the drag's data, null when none.
+    std::unique_ptr<QMimeData> DragProgramMacro(const QString& identifier)
+    {
+        if (!SelectNewProgramMacro(identifier))
+            return nullptr;
+        RecordDrag recorder;
+        DragSelection(recorder);
         return std::move(recorder.data);
     }
 
@@ -551,6 +567,31 @@ struct LibraryPumpWorkshop : PaletteWorkshop {
     CFctWizardMacro* pump = nullptr;
 };
 
+// The desktop's drag, in the process: the data enters the widget, moves
+// over it and drops there; what the boxes showed by the drop's end is
+// noted.
+struct DropOnWidget : IIhmDragRunner {
+    DropOnWidget(QWidget& target, const k52::platform::ScriptedMessageHost& host) : target(target), host(host) {}
+    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
+    {
+        const QPoint at = target.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(&target, &move);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::NoButton, Qt::NoModifier);
+        drop.setDropAction(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction);
+        QApplication::sendEvent(&target, &drop);
+        dropped = drop.isAccepted();
+        shownBeforeTheEnd = host.shown().size();
+    }
+    QWidget& target;
+    const k52::platform::ScriptedMessageHost& host;
+    bool dropped = false;
+    std::size_t shownBeforeTheEnd = 0;
+};
+
 // Every file of a folder with its bytes, by name.
 std::map<QString, QByteArray> FolderFiles(const QString& folder)
 {
@@ -563,6 +604,41 @@ std::map<QString, QByteArray> FolderFiles(const QString& folder)
 }
 
 }  // namespace workshop_bars_test
+
+// A macro dragged from the sheet onto the macro tab that cannot join the
+// library (its identifier is there already) says so once the drag is over:
+// a box of the drop's own inside the desktop's drag loop, one after
+// another, brought the workshop down.
+TEST_F(PaletteWorkshop, TheMacroTabTellsWhyADroppedMacroDidNotJoinTheLibraryOnceTheDragIsOver)
+{
+    QTemporaryDir data;
+    SetUserDataFolderOverride(data.path() + u'/');
+    ASSERT_TRUE(Start());
+    IconWritingHost library;
+    IFctLibraryHost* previousLibrary = GetFctLibraryHost();
+    SetFctLibraryHost(&library);
+    CIhmToolBarItem* macroTab = MacroTab();
+    ASSERT_NE(macroTab, nullptr);
+    ChooseTab(*macroTab);
+    ASSERT_TRUE(SelectNewProgramMacro(QStringLiteral("PUMP")));
+
+    DropOnWidget first(*palette, host);
+    DragSelection(first);
+    ASSERT_TRUE(first.dropped);
+    ASSERT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+    ASSERT_TRUE(CFctMacroList::Instance().HasName(QStringLiteral("PUMP")));
+
+    DropOnWidget again(*palette, host);
+    DragSelection(again);
+    EXPECT_TRUE(again.dropped);
+    EXPECT_EQ(again.shownBeforeTheEnd, 0u) << "a box showed inside the drag";
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().front().text, FormatText(LoadResString(36717), {QStringLiteral("PUMP")}));
+
+    RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
+    SetFctLibraryHost(previousLibrary);
+    SetUserDataFolderOverride(QString());
+}
 
 // A library macro that cannot be written again, because another folder of
 // the library holds a body under its identifier, stays in the library when

@@ -16,6 +16,7 @@
 #include "fct/FctServices.h"
 #include "gfx/GfxGestSelection.h"
 #include "gfx/IhmDragRect.h"
+#include "platform/MessageBox.h"
 
 #include <QClipboard>
 #include <QDrag>
@@ -193,6 +194,9 @@ int CIhmDragSource::StartDrag(CGfxGestSelection& selection, QWidget* source, std
             return 0;
     }
     std::unique_ptr<QMimeData> data = MakeTransferMimeData(record);
+    // What a drop tells (a load's warnings, why a macro did not join the
+    // library) shows once the drag is over.
+    const k52::platform::HeldMessages held;
     if (g_dragRunner)
         g_dragRunner->Run(source, std::move(data));
     else
