@@ -290,8 +290,7 @@ bool CFctGraphe::ForceOutputByName(const QString& name, int mode, std::int32_t v
     CFctBase* block = nullptr;
     if (!FindOutputByName(name, &index, &block) || !block)
         return false;
-    block->ForcePinValue(index, kPinGroupOutput, BlockForceMode(mode), value, 0);
-    return true;
+    return block->ForcePinValue(index, kPinGroupOutput, BlockForceMode(mode), value, 0) == 1;
 }
 
 // --- Operations on every block, macros included ----------------------------------------

@@ -601,8 +601,35 @@ TEST_F(FctGrapheTest, ForcingByNameMapsTheModes)
     CFctBase* plain = NewBlock(30, 4);
     graph->InsertFonction(plain, false, 0);
     plain->SetPinName(0, kPinGroupOutput, "LEVEL");
+    document.mode = kFctModeSimulation;
+    document.monitor = &monitor;
     EXPECT_FALSE(graph->ForceOutputByName(QStringLiteral("NONE"), 0, 1));
-    EXPECT_TRUE(graph->ForceOutputByName(QStringLiteral("LEVEL"), 2, 1));
+    EXPECT_TRUE(monitor.forced.empty());
+
+    // The mode the block sends (0: none), whether all was released, the
+    // answer; each from a pin neither forced nor held.
+    const struct {
+        int mode;
+        int sent;
+        bool releasedAll;
+        bool done;
+    } cases[] = {{0, 1, false, true}, {1, 2, false, true}, {2, 3, false, true},
+                 {3, 0, true, true},  {4, 0, false, false}, {-1, 0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        plain->SetPinState(0, kPinGroupOutput, 4);
+        monitor.forced.clear();
+        document.invalidated.clear();
+        EXPECT_EQ(graph->ForceOutputByName(QStringLiteral("LEVEL"), c.mode, 1), c.done);
+        EXPECT_EQ(monitor.forced.empty() ? 0 : monitor.forced.front()[1], c.sent);
+        EXPECT_EQ(!document.invalidated.empty(), c.releasedAll);
+    }
+
+    // What the block refuses or does not send is not done.
+    plain->SetPinState(0, kPinGroupOutput, 2);
+    EXPECT_FALSE(graph->ForceOutputByName(QStringLiteral("LEVEL"), 0, 1)) << "a held pin is not forced once";
+    monitor.forcingEnabled = false;
+    EXPECT_FALSE(graph->ForceOutputByName(QStringLiteral("LEVEL"), 1, 1)) << "forcing is off";
 }
 
 TEST_F(FctGrapheTest, RenumberingDefinitionsFollowsPinsAndMacros)

@@ -193,7 +193,7 @@ int CInstruComServeur::setValueCnx(const QString& nameLien, int forcage, int val
         return kFalse;
     if (forcage < 0 || forcage > 3)
         return Answer(false, Cr, kCrFailed);
-    return Answer(m_workshop.ForceLink(nameLien, forcage + 1, value) == IAutomationWorkshop::LinkAnswer::Done, Cr,
+    return Answer(m_workshop.ForceLink(nameLien, forcage, value) == IAutomationWorkshop::LinkAnswer::Done, Cr,
                   kCrFailed);
 }
 

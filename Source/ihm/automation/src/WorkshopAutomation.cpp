@@ -38,12 +38,12 @@ IAutomationWorkshop::LinkAnswer CWorkshopAutomation::ReadLink(const QString& nam
     return graph->GetValueByName(name, &value) ? LinkAnswer::Done : LinkAnswer::NoLink;
 }
 
-IAutomationWorkshop::LinkAnswer CWorkshopAutomation::ForceLink(const QString& name, int mode, std::int32_t value)
+IAutomationWorkshop::LinkAnswer CWorkshopAutomation::ForceLink(const QString& name, int forcing, std::int32_t value)
 {
     CFctGraphe* graph = ActiveGraph();
     if (!graph)
         return LinkAnswer::NoDocument;
-    return graph->ForceOutputByName(name, mode, value) ? LinkAnswer::Done : LinkAnswer::NoLink;
+    return graph->ForceOutputByName(name, forcing, value) ? LinkAnswer::Done : LinkAnswer::NotDone;
 }
 
 bool CWorkshopAutomation::OpenProgram(const QString& path)

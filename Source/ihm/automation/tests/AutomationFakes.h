@@ -22,12 +22,12 @@ public:
         value = found->second;
         return LinkAnswer::Done;
     }
-    LinkAnswer ForceLink(const QString& name, int mode, std::int32_t value) override
+    LinkAnswer ForceLink(const QString& name, int forcing, std::int32_t value) override
     {
-        calls << QStringLiteral("force %1 %2 %3").arg(name).arg(mode).arg(value);
+        calls << QStringLiteral("force %1 %2 %3").arg(name).arg(forcing).arg(value);
         if (!hasDocument)
             return LinkAnswer::NoDocument;
-        return links.count(name) ? LinkAnswer::Done : LinkAnswer::NoLink;
+        return links.count(name) && forcingDone ? LinkAnswer::Done : LinkAnswer::NotDone;
     }
     bool OpenProgram(const QString& path) override
     {
@@ -39,6 +39,8 @@ public:
 
     bool hasDocument = true;
     bool opens = true;
+    // The graph did the forcing asked of a known link.
+    bool forcingDone = true;
     CDllK52DC46* loader = nullptr;
     std::map<QString, std::int32_t> links{{QStringLiteral("LEVEL"), 17}};
     QStringList calls;

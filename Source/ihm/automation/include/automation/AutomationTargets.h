@@ -12,13 +12,15 @@ class CDllK52DC46;
 
 class IAutomationWorkshop {
 public:
-    enum class LinkAnswer { Done, NoDocument, NoLink };
+    // NotDone: no such link, or the forcing was refused or never sent.
+    enum class LinkAnswer { Done, NoDocument, NoLink, NotDone };
 
     virtual ~IAutomationWorkshop() = default;
     // The value of the active program's link named `name`.
     virtual LinkAnswer ReadLink(const QString& name, std::int32_t& value) = 0;
-    // Forces it in the graph's mode 1 to 4.
-    virtual LinkAnswer ForceLink(const QString& name, int mode, std::int32_t value) = 0;
+    // Forces it: `forcing` 0 to 3 is the graph's mode 1 (once), 2 (held),
+    // 3 (released) or 4 (every link released).
+    virtual LinkAnswer ForceLink(const QString& name, int forcing, std::int32_t value) = 0;
     // Opens a project file in the window; false when none opened.
     virtual bool OpenProgram(const QString& path) = 0;
     // The loader bridge of the connection session of no document; null

@@ -12,7 +12,7 @@ public:
     explicit CWorkshopAutomation(std::function<bool(const QString&)> open) : m_open(std::move(open)) {}
 
     LinkAnswer ReadLink(const QString& name, std::int32_t& value) override;
-    LinkAnswer ForceLink(const QString& name, int mode, std::int32_t value) override;
+    LinkAnswer ForceLink(const QString& name, int forcing, std::int32_t value) override;
     bool OpenProgram(const QString& path) override;
     CDllK52DC46* LoaderWithoutDocument() override;
     void CloseWorkshop() override;
