@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kNotifyValuesChanged = 2;
+
 // Force modes 0 to 3 of the callers are modes 1 to 4 of the block.
 int BlockForceMode(int mode)
 {
@@ -290,7 +292,10 @@ bool CFctGraphe::ForceOutputByName(const QString& name, int mode, std::int32_t v
     CFctBase* block = nullptr;
     if (!FindOutputByName(name, &index, &block) || !block)
         return false;
-    return block->ForcePinValue(index, kPinGroupOutput, BlockForceMode(mode), value, 0) == 1;
+    const bool done = block->ForcePinValue(index, kPinGroupOutput, BlockForceMode(mode), value, 0) == 1;
+    // Monitoring never redraws a held pin: the block shows the forcing now.
+    block->NotifyViews(kNotifyValuesChanged, 1);
+    return done;
 }
 
 // --- Operations on every block, macros included ----------------------------------------

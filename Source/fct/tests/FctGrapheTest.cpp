@@ -607,7 +607,8 @@ TEST_F(FctGrapheTest, ForcingByNameMapsTheModes)
     EXPECT_TRUE(monitor.forced.empty());
 
     // The mode the block sends (0: none), whether all was released, the
-    // answer; each from a pin neither forced nor held.
+    // answer; each from a pin neither forced nor held. The block's views are
+    // told each time: monitoring redraws no held pin.
     const struct {
         int mode;
         int sent;
@@ -620,7 +621,9 @@ TEST_F(FctGrapheTest, ForcingByNameMapsTheModes)
         plain->SetPinState(0, kPinGroupOutput, 4);
         monitor.forced.clear();
         document.invalidated.clear();
+        graphics.notified.clear();
         EXPECT_EQ(graph->ForceOutputByName(QStringLiteral("LEVEL"), c.mode, 1), c.done);
+        EXPECT_EQ(graphics.notified, (std::vector<std::pair<int, int>>{{2, 1}}));
         EXPECT_EQ(monitor.forced.empty() ? 0 : monitor.forced.front()[1], c.sent);
         EXPECT_EQ(!document.invalidated.empty(), c.releasedAll);
     }

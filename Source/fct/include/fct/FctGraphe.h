@@ -95,7 +95,8 @@ public:
     void RenumberDefBlocks(CFctMacroDef* definition, CFctMacro* macro);
     bool GetValueByName(const QString& name, std::int32_t* value);
     // Forces the output of that name in mode 0 to 3 (the block's modes 1 to
-    // 4); false when there is none, or the block refused or did not send it.
+    // 4) and has its block's views show it; false when there is none, or the
+    // block refused or did not send it.
     bool ForceOutputByName(const QString& name, int mode, std::int32_t value);
 
     // --- Macro definitions.

@@ -21,6 +21,13 @@
 
 #include "Journey.h"
 #include "app/OstraneApp.h"
+#include "automation/InstruComServeur.h"
+#include "automation/WorkshopAutomation.h"
+#include "doc/IhmProjetDoc.h"
+#include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctServices.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -485,6 +492,79 @@ TEST(SimulationJourney, EachWindowShowsTheValuesOfItsOwnProgramWhicheverWindowIs
 
         ClickEmptyCorner(workshop, *sheet);
         ASSERT_TRUE(Workshop::WaitFor([&] { return area->activeSubWindow() != imported; }));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+namespace simulation_journey {
+
+// The stored name of the link that leaves the program's digital input on
+// terminal `terminal`: the name a client forces it by.
+QString InputLinkName(int terminal)
+{
+    constexpr std::uint16_t kDigitalInput = 35;
+    auto* document = dynamic_cast<CIhmProjetDoc*>(GetActiveProjetDoc());
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetGraphe()) : nullptr;
+    if (!graph)
+        return {};
+    for (CFctBase* block : BlocksOf(*graph)) {
+        if (block->GetType() != kDigitalInput || block->GetParamValue(0) != terminal)
+            continue;
+        const char* name = block->GetPinName(0, kPinGroupOutput);
+        return name ? QString::fromLatin1(name) : QString();
+    }
+    return {};
+}
+
+}  // namespace simulation_journey
+
+// The timed program in simulation, driven by a client of the automation
+// service: the link from input 1 forced and held on shows on, on the
+// screen, and the simulator keeps it on, so that input 2 clicked on switches
+// the gate on; released, the link shows the input's own value again, off,
+// and the gate goes off.
+TEST(SimulationJourney, ALinkAClientForcesAndHoldsShowsOnUntilTheClientReleasesIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        const QPoint input1Out = Pins(program.input1, Side::Outputs).front();
+        const QPoint gateOut = Pins(program.gate, Side::Outputs).front();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*running, input1Out, false); }));
+        ASSERT_FALSE(sj::ShownOn(*running, input1Out, false)) << "input 1 starts off";
+        const QString link = sj::InputLinkName(1);
+        ASSERT_FALSE(link.isEmpty()) << "the link from input 1 has a name";
+
+        // The service's methods on the workshop's own targets, as the bus
+        // serves them.
+        CWorkshopAutomation targets{[](const QString&) { return false; }};
+        CWorkshopDiscovery discovery;
+        CInstruComServeur serveur(targets, discovery);
+        constexpr int kForceAndHold = 1;
+        constexpr int kRelease = 2;
+        int cr = -1;
+        EXPECT_EQ(serveur.setValueCnx(link, kForceAndHold, 1, cr), 0);
+        EXPECT_EQ(cr, 0);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, input1Out, false); }))
+            << "the held link shows on";
+        workshop.Click(running, program.input2.box.center());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, gateOut, false); }))
+            << "the simulator holds input 1 on: with input 2 the gate comes on";
+        int value = -1;
+        EXPECT_EQ(serveur.getValueCnx(link, value, cr), 0);
+        EXPECT_EQ(value, 1);
+
+        EXPECT_EQ(serveur.setValueCnx(link, kRelease, 0, cr), 0);
+        EXPECT_EQ(cr, 0);
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return !sj::ShownOn(*running, input1Out, false) && !sj::ShownOn(*running, gateOut, false);
+        })) << "released, the link shows input 1 off again, and the gate goes off";
+        EXPECT_EQ(serveur.getValueCnx(link, value, cr), 0);
+        EXPECT_EQ(value, 0);
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
