@@ -67,6 +67,8 @@ bool CGfxGestVue::Remove(CBaseObjet* object)
     if (m_redraw && m_view && m_view->HasLiveWindow())
         InvalidateDocRect(old);
     m_overlaps.erase(graphic->GetId());
+    if (removed && m_view)
+        m_view->OnGraphicLeft(*graphic);
     return removed;
 }
 

@@ -647,6 +647,18 @@ void CIhmBaseView::RefitFrameOf(CGfxObjet& graphic)
         }
 }
 
+void CIhmBaseView::OnGraphicLeft(CGfxObjet& graphic)
+{
+    // The context object outlives the gesture that set it: a later command
+    // or menu update reads it, whatever was erased, cut or undone meanwhile.
+    CGfxObjet*& context = Gesture().contextObject;
+    if (!context)
+        return;
+    const CGfxConnexion* pin = AsConnexion(&graphic);
+    if (context == &graphic || (pin && context == pin->GetValueDisplay()))
+        context = nullptr;
+}
+
 CGfxSelection* CIhmBaseView::FindFrameOf(const CGfxObjet* object)
 {
     for (CGfxSelection* frame : SelectedFrames()) {

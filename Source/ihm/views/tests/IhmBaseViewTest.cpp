@@ -1779,6 +1779,98 @@ TEST_F(BlockViewFixture, AValueBoxOffersNoMenuAndForcesNothing)
     }
 }
 
+// The context object (the object under the last right click, or the pin or
+// link a click forced) is read by later commands and menu updates. Once it
+// has left the sheet, itself or with the block whose pin or value box it
+// was, the view no longer holds it, and outside edition the parameter
+// window and the forcings it would feed are off.
+TEST_F(BlockViewFixture, TheContextObjectIsForgottenOnceItLeavesTheSheet)
+{
+    frame->SetPopupRunner([](QMenu&, const QPoint&) { return nullptr; });
+    const auto toMode = [this](int mode) {
+        modeDoc->mode = mode;
+        view->UpdateForMode(mode);
+        // The value boxes take their places as the sheet draws.
+        PaintedRegions paints(*view->Viewport());
+        view->Viewport()->update();
+        paints.Painted();
+    };
+    const auto rightClick = [this](BasePoint at) {
+        QTest::mouseClick(view->Viewport(), Qt::RightButton, Qt::NoModifier, Client(at));
+    };
+    const auto eraseAll = [this] {
+        ASSERT_TRUE(frame->Commands().Execute(viewcmd::kSelectAll));
+        QTest::keyClick(view, Qt::Key_Delete);
+    };
+    // The output's value box where the link it sits on is not.
+    const auto offTheLink = [](CGfxConnexion* output, CGfxLien* link) {
+        const BaseRect box = output->GetValueDisplay()->GetBox();
+        const BasePoint at{(box.left + box.right) / 2, box.bottom - 1};
+        EXPECT_FALSE(link->HitTest(at));
+        return at;
+    };
+    enum class Leaves { Erased, Cut, WithItsBlock };
+    struct Case {
+        const char* what;
+        int mode;  // where the context object is taken
+        enum { kBlock, kLink, kValueBox } object;
+        Leaves leaves;
+    };
+    const Case cases[] = {
+        {"a block right-clicked, erased with the Delete key", kDocModeEdition, Case::kBlock, Leaves::Erased},
+        {"a block right-clicked, cut", kDocModeEdition, Case::kBlock, Leaves::Cut},
+        {"a link forced by a click, gone with its blocks", kDocModeSimulation, Case::kLink, Leaves::WithItsBlock},
+        {"a value box right-clicked, gone with its block", kDocModeSimulation, Case::kValueBox, Leaves::WithItsBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        toMode(kDocModeEdition);
+        CGfxFonction* a = Place({200, 100});
+        CGfxFonction* b = Place({600, 100});
+        CGfxLien* link = Link(a, b);
+        ASSERT_NE(link, nullptr);
+        toMode(c.mode);
+        CGfxObjet* taken = nullptr;
+        switch (c.object) {
+        case Case::kBlock:
+            rightClick(Middle(a->Rect()));
+            taken = a;
+            break;
+        case Case::kLink:
+            Click(OnLink(link));
+            taken = link;
+            break;
+        case Case::kValueBox:
+            ASSERT_NE(Pin(a, 0)->GetValueDisplay(), nullptr);
+            rightClick(offTheLink(Pin(a, 0), link));
+            taken = Pin(a, 0)->GetValueDisplay();
+            break;
+        }
+        ASSERT_EQ(view->GetContextObject(), taken);
+
+        toMode(kDocModeEdition);
+        switch (c.leaves) {
+        case Leaves::Erased:
+            QTest::keyClick(view, Qt::Key_Delete);  // the right click selected it
+            break;
+        case Leaves::Cut:
+            ASSERT_TRUE(frame->Commands().Execute(viewcmd::kCut));
+            break;
+        case Leaves::WithItsBlock:
+            eraseAll();
+            break;
+        }
+        ASSERT_FALSE(view->Objects().Find(a)) << "the block has left the sheet";
+        EXPECT_EQ(view->GetContextObject(), nullptr);
+
+        toMode(kDocModeSimulation);
+        EXPECT_FALSE(frame->Commands().State(viewcmd::kParameterWindow).enabled);
+        EXPECT_FALSE(frame->Commands().State(viewcmd::kForceMomentary).enabled);
+        toMode(kDocModeEdition);
+        eraseAll();
+    }
+}
+
 TEST_F(BlockViewFixture, DependencyDisplayShowsWhatDependsOnTheClickedBlockOrLinkOrTheSelection)
 {
     CGfxFonction* a = Place({200, 100});

@@ -76,6 +76,10 @@ public:
     // The graphic took a new size and its pins new places: a selection
     // frame around it fits it again.
     virtual void RefitFrameOf(CGfxObjet& /*graphic*/) {}
+    // The graphic has left the view's object list, removed or deleted with
+    // it; the view forgets what it kept of it. Called during the graphic's
+    // destruction too: only its identity may be read.
+    virtual void OnGraphicLeft(CGfxObjet& /*graphic*/) {}
 };
 
 // The mode of the program the view shows (edition without a view or a

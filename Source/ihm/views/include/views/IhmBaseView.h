@@ -271,6 +271,9 @@ public:
     QFont GetFixedFont() const;
     int GetValueTextSize() const override { return kValueTextSize; }
     void RefitFrameOf(CGfxObjet& graphic) override;
+    // A graphic leaving the sheet is no longer the context object, nor is a
+    // pin's value box that goes with its pin.
+    void OnGraphicLeft(CGfxObjet& graphic) override;
     bool IsDependencyHighlighted(const CGfxObjet* graphic) const override;
     // Width, height clamped from the left/top edge; the grid takes it and the
     // view scrolls and repaints for the new extent.
