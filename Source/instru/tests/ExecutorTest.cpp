@@ -255,6 +255,22 @@ TEST_F(ExecutorTest, AStartRightAfterTheAnswerIsAccepted) {
     EXPECT_EQ(executor.GetResult(), 0);
 }
 
+// Whoever started the run and however it ended, the window hears of its end
+// once, with the player already idle.
+TEST_F(ExecutorTest, TheFrameHearsOfEachEndOnceWithThePlayerIdle) {
+    frame.handler = [](unsigned, std::intptr_t) -> std::optional<long> { return 0L; };
+    std::vector<int> statesTold;
+    frame.onRunEnded = [&] { statesTold.push_back(executor.GetState()); };
+    const RunOutcome clean = RunScenario(executor, folder.Write(QStringLiteral("e.xml"), ScenarioText({kCompile})));
+    EXPECT_TRUE(clean.calledBack);
+    const RunOutcome missing = RunScenario(executor, folder.Path(QStringLiteral("none.xml")));
+    EXPECT_EQ(missing.result, 1);
+    executor.SetScenarioFile(folder.Write(QStringLiteral("n.xml"), ScenarioText({kStop})));
+    ASSERT_EQ(executor.Start(nullptr, 0), 0) << "a start without a completion of its own";
+    executor.WaitForEnd();
+    EXPECT_EQ(statesTold, (std::vector<int>{CInstruExec::Idle, CInstruExec::Idle, CInstruExec::Idle}));
+}
+
 bool g_calledBack = false;
 void MarkCalledBack(std::uint32_t, std::intptr_t) { g_calledBack = true; }
 
@@ -274,6 +290,7 @@ TEST(ExecutorShutdown, DestroyingWhileBlockedInASendNeitherHangsNorCallsBack) {
     }
     EXPECT_TRUE(frame.released);
     EXPECT_FALSE(g_calledBack);
+    EXPECT_EQ(frame.runsEnded, 0) << "nor tells the window, which is going";
     EXPECT_EQ(frame.Sends().size(), 1u) << "no command after the stop";
 }
 

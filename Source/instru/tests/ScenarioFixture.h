@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -40,7 +41,14 @@ public:
     CDllK52DC46* GetCurrentDllChargeur() override { return loader; }
     void ReleaseSenders() override { released = true; }
     void StoreReadProgram(const CarteFilleData&, const std::uint8_t*) override { ++storedPrograms; }
+    void RunEnded() override {
+        ++runsEnded;
+        if (onRunEnded)
+            onRunEnded();
+    }
     std::atomic<int> storedPrograms{0};
+    std::atomic<int> runsEnded{0};
+    std::function<void()> onRunEnded;
 
     std::vector<RecordedSend> Sends() const;
     std::function<std::optional<long>(unsigned, std::intptr_t)> handler;

@@ -5,6 +5,7 @@
 #include "connexion/SessionComm.h"
 #include "dll/LoaderHost.h"
 #include "instru/exec/InstruMessages.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageEntry.h"
 
 namespace {
@@ -39,6 +40,12 @@ CIhmInstruFrame::CIhmInstruFrame(CIhmMainFrame& frame) : m_frame(&frame) {
     m_frame->Messages().SetHandler(kMsgInstruRunDiagnostic, [](std::uintptr_t, std::intptr_t) -> long {
         CIdentiteCible target;
         target.Read();
+        return 0;
+    });
+    m_frame->Messages().SetHandler(kMsgInstruRunEnded, [this](std::uintptr_t, std::intptr_t) -> long {
+        // The player's buttons show the end now, not at the bar's next idle pass.
+        if (k52::ui::ControlBar* bar = m_frame ? m_frame->Bar(BarKind::Instrumentation) : nullptr)
+            m_frame->Commands().UpdateWidgetActions(bar);
         return 0;
     });
     m_frame->Messages().SetHandler(kMsgInstruCloseSession, [](std::uintptr_t, std::intptr_t) -> long {
@@ -83,6 +90,12 @@ void CIhmInstruFrame::RunDiagnostic() { SendOwn(kMsgInstruRunDiagnostic, 0); }
 
 void CIhmInstruFrame::CloseSessionOfNoDocument() { SendOwn(kMsgInstruCloseSession, 0); }
 
+void CIhmInstruFrame::RunEnded() {
+    const std::shared_lock lock(m_mutex);
+    if (m_frame)
+        m_frame->Messages().Post(kMsgInstruRunEnded);
+}
+
 void CIhmInstruFrame::ReleaseSenders() {
     const std::shared_lock lock(m_mutex);
     if (m_frame)
@@ -96,7 +109,8 @@ void CIhmInstruFrame::Detach() {
             return;
         m_frame->Messages().BeginClosing();
         m_frame->Messages().SetHandler(kMsgInstruCurrentLoader, nullptr);
-        for (unsigned own : {kMsgInstruStoreReadProgram, kMsgInstruRunDiagnostic, kMsgInstruCloseSession})
+        for (unsigned own :
+             {kMsgInstruStoreReadProgram, kMsgInstruRunDiagnostic, kMsgInstruCloseSession, kMsgInstruRunEnded})
             m_frame->Messages().SetHandler(own, nullptr);
     }
     const std::unique_lock lock(m_mutex);

@@ -1,18 +1,23 @@
 // The frame's recorder and player commands: their states over every pair of
 // trace-session and executor states, and the bar driven in the real window.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QDirIterator>
 #include <QTest>
 
 #include <pugixml.hpp>
 
+#include "AutomationFakes.h"
 #include "InstruWorkshop.h"
 #include "InterfaceLanguage.h"
+#include "automation/InstruComServeur.h"
 #include "ihminstru/IhmBarInstru.h"
 #include "ihminstru/IhmInstruPlay.h"
 #include "ihminstru/InstruCommands.h"
@@ -273,6 +278,76 @@ TEST_F(InstruWorkshop, PlayButtonRunsTheChosenScenarioAndReportsItsEnd)
     ASSERT_EQ(host.shown().size(), 1u);
     EXPECT_EQ(host.shown()[0].text, QStringLiteral("Exécution terminée avec succès, 2 commandes ont été exécutées"));
     EXPECT_EQ(host.shown()[0].type & k52::platform::kMbIconMask, k52::platform::kMbIconInformation);
+}
+
+// The scenario settings button is for an idle player: the end of a run,
+// started from the window's play button or by the automation's runScript,
+// shows in the bar as soon as it reaches the window, with no idle pass of the
+// bar and no pointer over the button.
+TEST_F(InstruWorkshop, TheBarShowsThePlayerIdleAsSoonAsARunEnds)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    Frame().show();
+    CIhmBarInstru* bar = InstruBar(Frame());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    auto* idle = Frame().Bar(BarKind::Instrumentation)->findChild<QTimer*>(
+        QLatin1String(k52::ui::CommandRouter::kIdleTimerName), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(idle, nullptr);
+    idle->stop();  // the bar's idle passes are the test's own
+    const auto idlePass = [idle] { QMetaObject::invokeMethod(idle, "timeout"); };
+    CIhmK7Button* settings = bar->FindButtonByCommand(CIhmBarInstru::kCmdScenarioSettings);
+    CIhmK7Button* play = bar->FindButtonByCommand(CIhmBarInstru::kCmdPlay);
+    ASSERT_TRUE(settings && play);
+    // The button as the bar's window last flushed it.
+    const auto onScreen = [settings] {
+        QCoreApplication::sendPostedEvents();
+        QWidget* top = settings->window();
+        const QPoint at = settings->mapTo(top, QPoint(0, 0));
+        return top->screen()->grabWindow(top->winId(), at.x(), at.y(), settings->width(), settings->height()).toImage();
+    };
+    idlePass();
+    ASSERT_TRUE(settings->isEnabled());
+    const QImage enabledLook = onScreen();
+    ASSERT_FALSE(enabledLook.isNull());
+
+    FakeWorkshop automationTargets;
+    FakeDiscovery discovery;
+    CInstruComServeur automation(automationTargets, discovery);
+    const QString scenario = WaitingScenario();
+    struct Starter {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Starter starters[] = {
+        {"the play button",
+         [&] {
+             executor.SetScenarioFile(scenario);
+             Click(*bar, CIhmBarInstru::kCmdPlay);
+         }},
+        {"runScript",
+         [&] {
+             int cr = -1;
+             EXPECT_EQ(automation.runScript(scenario, cr), 0);
+         }},
+    };
+    for (const Starter& starter : starters) {
+        SCOPED_TRACE(starter.what);
+        starter.start();
+        gate.AwaitWorker();
+        idlePass();
+        ASSERT_FALSE(settings->isEnabled()) << "greyed while the scenario runs";
+        EXPECT_EQ(play->GetCheck(), 1);
+        EXPECT_NE(onScreen(), enabledLook);
+
+        gate.Open();
+        executor.WaitForEnd();
+        QCoreApplication::sendPostedEvents();  // what the run's end queued for the window
+        EXPECT_TRUE(settings->isEnabled());
+        EXPECT_EQ(play->GetCheck(), 0);
+        EXPECT_EQ(onScreen(), enabledLook);
+        gate.Close();
+    }
 }
 
 TEST(InstruReports, EndReportsByResult)

@@ -94,6 +94,8 @@ struct InstruWorkshop : WorkshopFixture {
         if (!workshop->Create())
             return false;
         Frame().AppFlags().automation = automation;
+        // The executor addresses this window, as the program's start sets it.
+        executor.SetFrame(workshop->InstruFrame());
         return workshop->InitBarLayout();
     }
     // A scenario of two one-second waits: it runs until the gate opens, and

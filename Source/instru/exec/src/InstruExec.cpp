@@ -143,6 +143,10 @@ void CInstruExec::Run(QString path, Completion completion, std::intptr_t user, I
     // joining this thread's last step (a completion queues its answer and
     // never waits for the window).
     m_workerRunning.store(false);
-    if (stop != kStopSilently && completion)
+    if (stop == kStopSilently)
+        return;
+    if (frame)
+        frame->RunEnded();
+    if (completion)
         completion(count, user);
 }

@@ -16,6 +16,8 @@ inline constexpr unsigned kMsgInstruStoreReadProgram = kWmUser + 201;
 // The connection operations of replayed steps, run where the sessions live.
 inline constexpr unsigned kMsgInstruRunDiagnostic = kWmUser + 202;
 inline constexpr unsigned kMsgInstruCloseSession = kWmUser + 203;
+// The executor's run has ended: the instrumentation bar shows it at once.
+inline constexpr unsigned kMsgInstruRunEnded = kWmUser + 204;
 
 // It may outlive the window: Detach answers every later send at once.
 class CIhmInstruFrame final : public IInstruFrame, public IInstruConnexionServices {
@@ -27,6 +29,8 @@ public:
     CDllK52DC46* GetCurrentDllChargeur() override;
     void StoreReadProgram(const CarteFilleData& board, const std::uint8_t* labels) override;
     void ReleaseSenders() override;
+    // Queued: the worker never waits for the window here.
+    void RunEnded() override;
     void RunDiagnostic() override;
     void CloseSessionOfNoDocument() override;
     // The window is going: waiting senders are released, and the window is

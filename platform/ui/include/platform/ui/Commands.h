@@ -83,6 +83,9 @@ public:
     // The menu's items are updated each time it is about to open, and its
     // commands run through the route.
     void Attach(QMenu* menu) const;
+    // The buttons of the widget and of its children take their commands'
+    // states now: one pass of the idle update.
+    void UpdateWidgetActions(QWidget* widget) const;
     // The buttons of the widget and of its children are updated on an idle
     // timer; returns the timer.
     QTimer* AttachIdleUpdate(QWidget* widget, int intervalMs = 250) const;
@@ -94,8 +97,6 @@ public:
     static constexpr const char* kIdleTimerName = "k52IdleUpdate";
 
 private:
-    void UpdateWidgetActions(QWidget* widget) const;
-
     Route m_route;
 };
 

@@ -25,4 +25,7 @@ public:
     // From now on every send is answered at once, so that a worker waiting
     // in one is released (the executor is going away).
     virtual void ReleaseSenders() = 0;
+    // The run has ended and the executor is idle (called on the worker,
+    // whoever started the run): the window shows its player as idle.
+    virtual void RunEnded() = 0;
 };
