@@ -87,14 +87,16 @@ void ReadPlacement(CBaseBuffer& stream, WindowPlacement& p)
 
 // In the views that own their blocks a block graphic deletes its block with
 // it: the program lets go of those blocks first, so that it keeps none that
-// is gone.
+// is gone. Macros stay until they are deleted, which takes them out: the
+// program destroys a definition as its last macro leaves, and macros taken
+// out ahead would live on bound to it while their links disconnect.
 void ReleaseOwnedBlocks(CGfxGestVue& objects, std::uint32_t viewKind)
 {
     if (viewKind != kViewEdit && viewKind != kViewMacro)
         return;
     for (CBaseObjet* element : objects.Elements())
         if (auto* graphic = dynamic_cast<CGfxFonction*>(element))
-            if (CFctBase* block = graphic->GetGraphicBlock())
+            if (CFctBase* block = graphic->GetGraphicBlock(); block && block->GetFamily() != kFamilyMacro)
                 if (IFctBlockList* list = block->GetGestFonction())
                     list->RemoveFonction(block);
 }

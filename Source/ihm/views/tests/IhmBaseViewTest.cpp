@@ -62,6 +62,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -2067,9 +2068,10 @@ namespace ihm_base_view_test {
 // AND block whose first input and output it exposes.
 struct MacroViewFixture : BlockViewFixture {
     MacroViewFixture() { Program()->CreateProgramTable(); }
-    CFctMacroDef* MakeDefinition(std::uint16_t number, const QString& identifier)
+    template <class Definition = CFctMacroDef, class... Watch>
+    Definition* MakeDefinition(std::uint16_t number, const QString& identifier, Watch&... watch)
     {
-        auto* definition = new CFctMacroDef(number);
+        auto* definition = new Definition(number, watch...);
         definition->SetDocument(doc.get());
         definition->SetIdentifier(identifier);
         definition->SetMacroName(QStringLiteral("Macro%1").arg(number));
@@ -2308,6 +2310,85 @@ TEST_F(MacroViewFixture, AnArrivingDefinitionThatTookAProgramsIdentifierIsTheOne
     EXPECT_TRUE(std::ranges::find(definitions, asked.front()) != definitions.end());
     EXPECT_EQ(asked.front()->GetIdentifier(), QStringLiteral("ADD2"));
     EXPECT_EQ(MacroCount(), 2);
+}
+
+// Hears each watched macro die (a macro lets go of its subscribers as it
+// goes) and tells which of those still living are bound to a definition.
+class MacroLives : public CBaseAbonne {
+public:
+    void Watch(CFctMacro* macro)
+    {
+        m_living.insert(macro);
+        SubscribeAbonne(macro, this);
+    }
+    int Notify(CBaseObjet* publisher, int event, const void* payload, std::uint32_t size) override
+    {
+        CBaseAbonne::Notify(publisher, event, payload, size);
+        if (event == kAbonneEventUnsubscribed)
+            m_living.erase(publisher);
+        return 0;
+    }
+    int BoundTo(const CFctMacroDef* definition) const
+    {
+        return static_cast<int>(std::ranges::count_if(m_living, [definition](CBaseObjet* macro) {
+            return static_cast<CFctMacro*>(macro)->GetMacroDef() == definition;
+        }));
+    }
+
+private:
+    std::set<CBaseObjet*> m_living;
+};
+
+// A definition that counts, as the program destroys it, the watched macros
+// that live on bound to it: each would read it once it is freed.
+class WatchedDefinition : public CFctMacroDef {
+public:
+    WatchedDefinition(std::uint16_t number, const MacroLives& lives, int& boundAtDeath)
+        : CFctMacroDef(number), m_lives(lives), m_boundAtDeath(boundAtDeath)
+    {
+    }
+    ~WatchedDefinition() override { m_boundAtDeath = m_lives.BoundTo(this); }
+
+private:
+    const MacroLives& m_lives;
+    int& m_boundAtDeath;
+};
+
+// Two macros of one definition linked to each other, in a view that goes
+// or is emptied (as a program closes or an undo restores it): the links
+// disconnect through the macros' pins, which the definition describes, and
+// the definition goes only with the last macro, none left bound to it.
+TEST_F(MacroViewFixture, AViewThatGoesTakesItsMacrosAwayBeforeTheDefinitionTheyShare)
+{
+    struct Case {
+        const char* name;
+        void (*empty)(TestView&);
+    };
+    const Case cases[] = {{"closed", [](TestView& sheet) { delete sheet.GetParentFrame(); }},
+                          {"cleared", [](TestView& sheet) { sheet.ClearView(); }}};
+    std::uint16_t number = 1;
+    for (const Case& c : cases) {
+        MacroLives lives;
+        int boundAtDeath = -1;
+        auto* definition = MakeDefinition<WatchedDefinition>(number, QStringLiteral("TWO"), lives, boundAtDeath);
+        TestView* sheet = AddView(kViewEdit);
+        CGfxFonction* first = PlaceMacro(definition, static_cast<std::uint8_t>(number), {300, 100}, sheet);
+        CGfxFonction* second = PlaceMacro(definition, static_cast<std::uint8_t>(number + 1), {600, 100}, sheet);
+        for (CGfxFonction* graphic : {first, second})
+            lives.Watch(dynamic_cast<CFctMacro*>(graphic->GetGraphicBlock()));
+        for (auto [from, to] : {std::pair{first, second}, std::pair{second, first}}) {
+            CGfxLien* link = CreateGfxLien(Pin(from, 0), Pin(to, 1), true);
+            ASSERT_NE(link, nullptr) << c.name;
+            sheet->Objects().Add(link);
+        }
+        ASSERT_EQ(MacroCount(), 2) << c.name;
+
+        c.empty(*sheet);
+        EXPECT_EQ(boundAtDeath, 0) << c.name;
+        EXPECT_EQ(MacroCount(), 0) << c.name;
+        EXPECT_TRUE(Program()->MacroDefs().empty()) << c.name;
+        number = static_cast<std::uint16_t>(number + 2);
+    }
 }
 
 // --- wizards ---------------------------------------------------------------------------------
