@@ -255,17 +255,19 @@ void CFctBase::SetNumber(std::uint16_t number)
 void CFctBase::FormatNumber(QString& text) const
 {
     text.clear();
-    if (!m_instance)
-        return;
-    const int number = m_instance->Id_IHM;
+    if (m_instance)
+        text = FormatNumber(m_instance->Id_IHM, GetFamily() == kFamilyMacro);
+}
+
+QString CFctBase::FormatNumber(int number, bool macroBlock)
+{
     const int macro = number >> 8;
     const int block = number & 0xFF;
-    if (GetFamily() == kFamilyMacro)
-        text = QString::asprintf("M%02d", macro);
-    else if (number <= 0xFF)
-        text = QString::asprintf("B%02d", block);
-    else
-        text = QString::asprintf("M%02dB%02d", macro, block);
+    if (macroBlock)
+        return QString::asprintf("M%02d", macro);
+    if (number <= 0xFF)
+        return QString::asprintf("B%02d", block);
+    return QString::asprintf("M%02dB%02d", macro, block);
 }
 
 QString CFctBase::FormatNumber() const

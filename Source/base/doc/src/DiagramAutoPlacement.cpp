@@ -31,21 +31,24 @@ void PlaceOnce(const std::vector<PlacementRecord>& records, const BaseRect& shee
     placement.extent = {};
     std::map<std::int32_t, int> nextFreeY;  // rank -> next free y of its column
     int counter = CountColumns(records);
-    int column = 1;
+    // The first record opens column 1 whatever its rank: one rank gives one
+    // column at the sheet's left + one gap.
+    int x = sheet.left + hgap;
+    int columnReach = 0;  // the furthest a label of the column reaches right
     for (std::size_t i = 0; i < records.size(); ++i) {
         const PlacementRecord& record = records[i];
-        // The first record opens column 1 whatever its rank: one rank gives
-        // one column at the sheet's left + one gap.
         if (i > 0 && record.rank != records[i - 1].rank && counter != 0) {
             --counter;
-            ++column;
+            x += hgap + columnReach;
+            columnReach = 0;
         }
-        const int x = sheet.left + column * hgap;
+        columnReach = std::max(columnReach, std::max(record.labelRoom.x, 0));
         const auto free = nextFreeY.find(record.rank);
-        const int y = free != nextFreeY.end() ? free->second : sheet.top + vgap;
+        const int y = (free != nextFreeY.end() ? free->second : sheet.top + vgap) + std::max(record.labelRoom.y, 0);
         nextFreeY[record.rank] = y + record.size.y + vgap;
         placement.positions[i] = {x, y};
-        placement.extent.x = std::max(placement.extent.x, x - sheet.left + record.size.x + hgap);
+        placement.extent.x =
+            std::max(placement.extent.x, x - sheet.left + record.size.x + std::max(record.labelRoom.x, 0) + hgap);
         placement.extent.y = std::max(placement.extent.y, y - sheet.top + record.size.y + vgap);
     }
     placement.sheet = sheet;

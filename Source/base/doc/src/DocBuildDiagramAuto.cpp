@@ -30,22 +30,8 @@ constexpr int kLastMacroNumber = 127;
 class FctGraphForDiagram : public IDocDiagramAutoGraph {
 public:
     explicit FctGraphForDiagram(CFctGraphe& graph) : m_graph(graph) {}
-    // The palette's model when it has one with its record; else a block of
-    // the type made for the measure, as the graph will make it (a palette
-    // not built yet would otherwise give every block 4 x 4 and pile them up).
-    BasePoint GetModelBlockSize(std::uint16_t type) override
-    {
-        if (const auto known = m_sizes.find(type); known != m_sizes.end())
-            return known->second;
-        k52::platform::SurfaceSize size{4, 4};
-        if (CFctBase* model = CFctGestModele::Instance().FindByType(type); model && model->GetModel()) {
-            size = model->GetSize();
-        } else if (std::unique_ptr<CFctBase> block{CFctGestFonction::CreateFonction(type)}; block) {
-            block->LoadModel();
-            size = block->GetSize();
-        }
-        return m_sizes[type] = BasePoint{size.cx, size.cy};
-    }
+    BasePoint GetModelBlockSize(std::uint16_t type) override { return Model(type).size; }
+    bool HasKind3Input(std::uint16_t type) override { return Model(type).kind3Input; }
     int CreateBlocksFromInstances(BlockInstance** records, const int (*points)[2], IFctDiagramView& view) override
     {
         return m_graph.CreateBlocksFromInstances(records, points, view);
@@ -58,8 +44,35 @@ public:
     }
 
 private:
+    struct ModelBlock {
+        BasePoint size{4, 4};
+        bool kind3Input = false;
+    };
+    // The palette's model when it has one with its record; else a block of
+    // the type made for the measure, as the graph will make it (a palette
+    // not built yet would otherwise give every block 4 x 4 and pile them up).
+    const ModelBlock& Model(std::uint16_t type)
+    {
+        if (const auto known = m_models.find(type); known != m_models.end())
+            return known->second;
+        ModelBlock found;
+        std::unique_ptr<CFctBase> made;
+        CFctBase* model = CFctGestModele::Instance().FindByType(type);
+        if (!model || !model->GetModel()) {
+            made.reset(CFctGestFonction::CreateFonction(type));
+            model = made.get();
+            if (model)
+                model->LoadModel();
+        }
+        if (model) {
+            const k52::platform::SurfaceSize size = model->GetSize();
+            found = {{size.cx, size.cy}, model->HasInputKind3()};
+        }
+        return m_models[type] = found;
+    }
+
     CFctGraphe& m_graph;
-    std::map<std::uint16_t, BasePoint> m_sizes;
+    std::map<std::uint16_t, ModelBlock> m_models;
 };
 
 // Network and Modbus client blocks made from a record take the picture of
@@ -127,6 +140,21 @@ void RebuildMacros(CIhmProjetDoc& document, IDocGraph& graph, IDocDiagramAutoGra
     }
 }
 
+// The room the number label of the record's block takes right of the
+// block, with a grid step beside it so that a link coming down into the next
+// column passes the label rather than through it, and how far above the
+// block; nothing for a label under the block.
+BasePoint LabelRoom(IDocDiagramAutoHost& host, IDocDiagramAutoGraph& graph, const BlockInstance& record,
+                    BasePoint size, int gridStep)
+{
+    const BaseRect block{0, 0, size.x, size.y};
+    const BaseRect label = host.GetNumberLabelRect(CFctBase::FormatNumber(record.Id_IHM, false), block,
+                                                   graph.HasKind3Input(record.NumGene));
+    if (label.top >= block.top)
+        return {};
+    return {std::max(label.right + gridStep - block.right, 0), block.top - label.top};
+}
+
 // Closes the corridors; the bounding rectangle of the block graphics after.
 BaseRect CloseCorridors(IDocDiagramAutoHost& host, const diagramauto::Placement& placement)
 {
@@ -188,10 +216,13 @@ void CIhmProjetDoc::BuildDiagramAuto()
     const std::vector<BlockInstance*> records = TableRecords(*table);
     std::vector<diagramauto::PlacementRecord> ranks;
     ranks.reserve(records.size());
-    for (const BlockInstance* record : records)
-        ranks.push_back({record->Rang_gene, fill->GetModelBlockSize(record->NumGene)});
+    const int gridStep = host->GetGridStep();
+    for (const BlockInstance* record : records) {
+        const BasePoint size = fill->GetModelBlockSize(record->NumGene);
+        ranks.push_back({record->Rang_gene, size, LabelRoom(*host, *fill, *record, size, gridStep)});
+    }
     const diagramauto::Placement placement = diagramauto::PlaceByRank(
-        ranks, host->GetSheetRect(), host->GetGridStep(),
+        ranks, host->GetSheetRect(), gridStep,
         [host](const BaseRect& sheet) { return host->IsSheetAcceptable(sheet); });
 
     auto points = std::make_unique<int[][2]>(std::max<std::size_t>(records.size(), 1));

@@ -24,7 +24,7 @@ std::vector<PlacementRecord> Ranks(std::initializer_list<std::int32_t> ranks)
 {
     std::vector<PlacementRecord> records;
     for (const std::int32_t rank : ranks)
-        records.push_back({rank, kBlock});
+        records.push_back({rank, kBlock, {}});
     return records;
 }
 
@@ -57,6 +57,42 @@ TEST(DiagramAutoPlacement, ColumnsByRank)
         EXPECT_EQ(placement.horizontalGap, 66);
         EXPECT_EQ(placement.verticalGap, 22);
         EXPECT_EQ(asked, 1);
+    }
+}
+
+TEST(DiagramAutoPlacement, ALabelBesideItsBlockKeepsItsRoomAboveAndToTheRight)
+{
+    struct Case {
+        const char* name;
+        std::vector<PlacementRecord> records;
+        std::vector<BasePoint> positions;
+        int extentX;
+    };
+    constexpr BasePoint kStepLabel{33, 15};  // 11 + 22 right of the block, 15 above it
+    const Case cases[] = {
+        {"a label under its block changes nothing",
+         {{1, kBlock, {}}, {2, kBlock, {}}},
+         {{66, 22}, {132, 22}},
+         132 + 44 + 66},
+        {"the next column starts as much further right, the block as much lower",
+         {{1, kBlock, kStepLabel}, {2, kBlock, kStepLabel}, {3, kBlock, {}}},
+         {{66, 37}, {165, 37}, {264, 22}},
+         264 + 44 + 66},
+        {"a block stacked under another keeps its label's room too",
+         {{1, kBlock, kStepLabel}, {1, kBlock, kStepLabel}},
+         {{66, 37}, {66, 37 + 22 + 22 + 15}},
+         66 + 44 + 33 + 66},
+        {"the furthest label of a column counts",
+         {{1, kBlock, {5, 0}}, {1, kBlock, kStepLabel}, {1, kBlock, {}}, {2, kBlock, {}}},
+         {{66, 22}, {66, 66 + 15}, {66, 66 + 15 + 22 + 22}, {165, 22}},
+         165 + 44 + 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Placement placement =
+            diagramauto::PlaceByRank(c.records, {0, 0, 2000, 2000}, 11, [](const BaseRect&) { return true; });
+        EXPECT_EQ(placement.positions, c.positions);
+        EXPECT_EQ(placement.extent.x, c.extentX);
     }
 }
 
@@ -187,6 +223,16 @@ public:
                 return true;
         return false;
     }
+    // Labels of 22 x 15: right of the top edge of a block with a kind-3
+    // input, else under the block.
+    BaseRect GetNumberLabelRect(const QString& text, const BaseRect& block, bool kind3Input) override
+    {
+        labelTexts << text;
+        const BasePoint at = kind3Input ? BasePoint{block.right + 11, block.top - 15}
+                                        : BasePoint{block.left + 1, block.bottom + 1};
+        return {at.x, at.y, at.x + 22, at.y + 15};
+    }
+    QStringList labelTexts;
     void AddSelectionMark(CBaseObjet* graphic) override { marks.push_back(graphic); }
     bool HasSelection() override { return !marks.empty(); }
     void ClearSelectionMarks() override { marks.clear(); }
@@ -231,6 +277,8 @@ public:
     int linkPasses = 0;
 
     BasePoint GetModelBlockSize(std::uint16_t) override { return kBlock; }
+    bool HasKind3Input(std::uint16_t type) override { return type == kStepType; }
+    static constexpr std::uint16_t kStepType = 44;
     int CreateBlocksFromInstances(BlockInstance** records, const int (*at)[2], IFctDiagramView&) override
     {
         int made = 0;
@@ -351,6 +399,23 @@ TEST_F(BuildDiagramAutoTest, OneRankIsOneColumnAtTheSheetLeftPlusOneGap)
     ASSERT_EQ(editView.sheetsSet.size(), 1u);
     EXPECT_EQ(editView.sheetsSet[0], (BaseRect{41, 0, 41 + 66 + 44 + 2 * 66, 110 + 22 + 66}));
     EXPECT_TRUE(editView.macros.empty());
+    ExpectGuardsReleased();
+}
+
+// Steps show their number right of their top edge: the construction
+// measures each label by its block's number and leaves it its room.
+TEST_F(BuildDiagramAutoTest, AStepsNumberLabelKeepsItsRoomBesideTheStep)
+{
+    Read({{0, 1}, {1, 2}, {0x0102, 3}});
+    records[0]->NumGene = DiagramGraph::kStepType;
+    records[1]->NumGene = DiagramGraph::kStepType;
+    doc->BuildDiagramAuto();
+    EXPECT_EQ(editView.labelTexts,
+              (QStringList{QStringLiteral("B00"), QStringLiteral("B01"), QStringLiteral("M01B02")}));
+    // Label 22 wide, 11 right of the step and 15 high: the next column is
+    // further right by 11 + 22 and a grid step, the step 15 lower than the
+    // sheet top + one gap.
+    EXPECT_EQ(graph->points, (std::vector<BasePoint>{{107, 37}, {107 + 66 + 44, 37}, {107 + 2 * (66 + 44), 22}}));
     ExpectGuardsReleased();
 }
 

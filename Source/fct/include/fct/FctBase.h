@@ -358,6 +358,9 @@ public:
     void SetNumber(std::uint16_t number);
     void FormatNumber(QString& text) const;
     QString FormatNumber() const;
+    // The number label of a block numbered `number`: "M%02d" of the macro
+    // number for a macro block, "B%02d" outside macros, "M%02dB%02d" inside.
+    static QString FormatNumber(int number, bool macroBlock);
     bool IsInMacro() const { return GetNumber() > 0xFF; }
     bool IsMacroType() const { return IsMacroTypeNumber(GetType()); }
 

@@ -97,10 +97,15 @@ void CGfxNumBlock::MoveTo(BasePoint)
 {
     if (!m_followed)
         return;
-    const BaseRect& block = m_followed->Rect();
     const CFctBase* owner = BlockOfGraphic(m_followed);
-    if (owner && owner->HasInputKind3())
-        CGfxObjet::MoveTo({block.right + kRightGap, block.top - (m_rect.bottom - m_rect.top)});
-    else
-        CGfxObjet::MoveTo({block.left + 1, block.bottom + 1});
+    const BaseRect place = PlaceBeside(m_followed->Rect(), owner && owner->HasInputKind3(),
+                                       {m_rect.right - m_rect.left, m_rect.bottom - m_rect.top});
+    CGfxObjet::MoveTo({place.left, place.top});
+}
+
+BaseRect CGfxNumBlock::PlaceBeside(const BaseRect& block, bool kind3Input, BasePoint size)
+{
+    const BasePoint at = kind3Input ? BasePoint{block.right + kRightGap, block.top - size.y}
+                                    : BasePoint{block.left + 1, block.bottom + 1};
+    return {at.x, at.y, at.x + size.x, at.y + size.y};
 }

@@ -6,6 +6,7 @@
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxNumBlock.h"
 #include "gfx/IhmGrille.h"
 #include "gfx/IhmMasque.h"
 #include "platform/ui/Documents.h"
@@ -58,6 +59,19 @@ bool CEditViewDiagramAutoHost::FindObstacleOnSegment(BasePoint from, BasePoint t
         return false;
     BasePoint at{};
     return view->Objects().GetMasque().FindObstacleOnSegment(from, to, at, 0) != 0;
+}
+
+BaseRect CEditViewDiagramAutoHost::GetNumberLabelRect(const QString& text, const BaseRect& block, bool kind3Input)
+{
+    CIhmEditView* view = View();
+    if (!view)
+        return {};
+    CGfxNumBlock label;
+    label.SetText(text);
+    label.AutoSize(nullptr, view, 0);
+    const BaseRect& measured = label.Rect();
+    return CGfxNumBlock::PlaceBeside(block, kind3Input,
+                                     {measured.right - measured.left, measured.bottom - measured.top});
 }
 
 void CEditViewDiagramAutoHost::AddSelectionMark(CBaseObjet* graphic)

@@ -158,7 +158,7 @@ void DrawBlocksWithoutGraphics(CIhmMacroView& view, CFctMacroDef& definition)
             continue;
         const BaseRect& rect = graphic->Rect();
         graphics.push_back(graphic);
-        records.push_back({ranks.at(block), {rect.right - rect.left, rect.bottom - rect.top}});
+        records.push_back({ranks.at(block), {rect.right - rect.left, rect.bottom - rect.top}, {}});
     }
     const diagramauto::Placement placement = diagramauto::PlaceByRank(
         records, view.GetGrille()->GetRect(), view.GetGrille()->GetStep(), SheetWithinViewLimits);

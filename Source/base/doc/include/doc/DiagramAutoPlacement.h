@@ -23,6 +23,10 @@ inline constexpr int kCorridorStep = 11;
 struct PlacementRecord {
     std::int32_t rank = 0;
     BasePoint size;  // of the type's model block
+    // The room the block's number label takes right of the block and above
+    // it (a label beside a sequence step); none for a label under the block,
+    // which the gaps already leave room for.
+    BasePoint labelRoom;
 };
 
 struct Placement {
@@ -40,9 +44,12 @@ using SheetAcceptance = std::function<bool(const BaseRect& sheet)>;
 
 // Places the records in columns: the first record in column 1, one column
 // further right at each change of rank; a rank's blocks stacked down its
-// column by the vertical gap. Both gaps halve (never below 11) and the
-// placement starts again while the sheet does not accept the result and
-// either gap is above 11; the last placement is kept.
+// column by the vertical gap. A label that reaches beside its block keeps
+// its room: the block stands that much lower and the next column starts
+// that much further right, so that no label stands over a neighbour nor in
+// the way the links into the next column take. Both gaps halve (never below
+// 11) and the placement starts again while the sheet does not accept the
+// result and either gap is above 11; the last placement is kept.
 Placement PlaceByRank(const std::vector<PlacementRecord>& records, const BaseRect& sheet, int gridStep,
                       const SheetAcceptance& acceptable);
 

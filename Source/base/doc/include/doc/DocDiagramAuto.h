@@ -6,6 +6,8 @@
 
 #include "base/BaseTypes.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,9 @@ public:
     virtual bool IsSheetAcceptable(const BaseRect& sheet) = 0;
     // The routing mask holds an obstacle on the segment.
     virtual bool FindObstacleOnSegment(BasePoint from, BasePoint to) = 0;
+    // Where the number label showing `text` stands beside a block graphic
+    // at `block`, shown or not (the numbers may be shown at any time).
+    virtual BaseRect GetNumberLabelRect(const QString& text, const BaseRect& block, bool kind3Input) = 0;
 
     // Selection marks, and a macro of that number made silently from them.
     virtual void AddSelectionMark(CBaseObjet* graphic) = 0;
@@ -59,6 +64,8 @@ public:
     virtual ~IDocDiagramAutoGraph() = default;
     // The size of the model block of a type.
     virtual BasePoint GetModelBlockSize(std::uint16_t type) = 0;
+    // Whether a block of the type has an input of kind 3 (a sequence input).
+    virtual bool HasKind3Input(std::uint16_t type) = 0;
     // The blocks of the records (null-terminated), at one point each; the
     // number made.
     virtual int CreateBlocksFromInstances(BlockInstance** records, const int (*points)[2], IFctDiagramView& view) = 0;

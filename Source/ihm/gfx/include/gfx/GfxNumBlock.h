@@ -25,6 +25,10 @@ public:
     void AutoSize(k52::platform::IDrawSurface* surface, IGfxDiagramView* view, int flag) override;
     // The point is ignored: the label goes beside its block graphic.
     void MoveTo(BasePoint point) override;
+    // Where a label of that size stands beside a block graphic at `block`:
+    // right of its top edge for a block with a kind-3 input, else under its
+    // bottom-left corner.
+    static BaseRect PlaceBeside(const BaseRect& block, bool kind3Input, BasePoint size);
 
     CGfxObjet* GetFollowedGraphic() const { return m_followed; }
 

@@ -30,6 +30,8 @@ public:
     // ones grow to its minimum).
     bool IsSheetAcceptable(const BaseRect& sheet) override;
     bool FindObstacleOnSegment(BasePoint from, BasePoint to) override;
+    // A label measured in the view's font, placed as a block's label is.
+    BaseRect GetNumberLabelRect(const QString& text, const BaseRect& block, bool kind3Input) override;
 
     void AddSelectionMark(CBaseObjet* graphic) override;
     bool HasSelection() override;
