@@ -92,8 +92,8 @@ int CautiousAnswer(unsigned type);
 // While one is in force, boxes that only inform (OK only) asked on the
 // thread that made it are kept and answered OK, and shown in order once the
 // outermost hold on that thread ends; questions are shown at once. For the
-// time of the desktop's drag loop: boxes that a drop it delivers shows run
-// their own loops inside it, which the desktop's drag does not survive.
+// time of the desktop's drag loop: boxes that its targets show run their
+// own loops inside it, which the desktop's drag does not survive.
 class HeldMessages {
 public:
     HeldMessages();

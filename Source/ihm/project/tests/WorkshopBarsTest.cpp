@@ -229,12 +229,14 @@ struct PaletteWorkshop : CatalogueWorkshop {
         view->Selection().SetAnchor(graphic->GetTopLeft());
         return true;
     }
-    // The selection dragged from the sheet, the runner playing the drag.
+    // The selection dragged from the sheet, the runner playing the drag;
+    // then the loop the drag returns to runs what the drop left it.
     void DragSelection(IIhmDragRunner& runner)
     {
         SetDragRunner(&runner);
         view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
         SetDragRunner(nullptr);
+        QCoreApplication::sendPostedEvents();
     }
     // A new macro of the program, selected on the sheet and dragged from
     // there: the drag's data, null when none.
@@ -568,19 +570,19 @@ struct LibraryPumpWorkshop : PaletteWorkshop {
 };
 
 // The desktop's drag, in the process: the data enters the widget, moves
-// over it and drops there; what the boxes showed by the drop's end is
-// noted.
+// over it and drops there (at its centre unless told, with the keys held);
+// what the boxes showed by the drop's end is noted.
 struct DropOnWidget : IIhmDragRunner {
     DropOnWidget(QWidget& target, const k52::platform::ScriptedMessageHost& host) : target(target), host(host) {}
     void Run(QWidget*, std::unique_ptr<QMimeData> data) override
     {
-        const QPoint at = target.rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        const QPoint at = point.isNull() ? target.rect().center() : point;
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
         QApplication::sendEvent(&target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        move.setDropAction(Qt::MoveAction);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
+        move.setDropAction(keys & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
         QApplication::sendEvent(&target, &move);
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::NoButton, Qt::NoModifier);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::NoButton, keys);
         drop.setDropAction(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction);
         QApplication::sendEvent(&target, &drop);
         dropped = drop.isAccepted();
@@ -588,9 +590,36 @@ struct DropOnWidget : IIhmDragRunner {
     }
     QWidget& target;
     const k52::platform::ScriptedMessageHost& host;
+    QPoint point;
+    Qt::KeyboardModifiers keys;
     bool dropped = false;
     std::size_t shownBeforeTheEnd = 0;
 };
+
+// The library host that chooses the first macro of a library macro's body
+// when it is asked which, and counts the times it was asked.
+struct FirstMacroChooser : IconWritingHost {
+    int RunMacroWizardDialog(CFctWizardMacro& wizard, CBaseGestObjet& receiver) override
+    {
+        ++asked;
+        CBaseObjet* block = wizard.CreateBlock();
+        if (!block)
+            return 0;
+        receiver.Add(block);
+        return 1;
+    }
+    int asked = 0;
+};
+
+// The graphics of the macros on the view's sheet.
+std::vector<CGfxFonction*> MacroGraphics(CIhmBaseView& view)
+{
+    std::vector<CGfxFonction*> macros;
+    for (CGfxFonction* graphic : BlockGraphics(view))
+        if (dynamic_cast<CFctMacro*>(graphic->GetGraphicBlock()))
+            macros.push_back(graphic);
+    return macros;
+}
 
 // Every file of a folder with its bytes, by name.
 std::map<QString, QByteArray> FolderFiles(const QString& folder)
@@ -638,6 +667,91 @@ TEST_F(PaletteWorkshop, TheMacroTabTellsWhyADroppedMacroDidNotJoinTheLibraryOnce
     RemoveWizardFolder(GetWizardFolder(QStringLiteral("PUMP")));
     SetFctLibraryHost(previousLibrary);
     SetUserDataFolderOverride(QString());
+}
+
+// A library macro dragged from the macro tab onto the sheet asks which of
+// its macros to place once the drag is over: a window run inside the
+// desktop's drag loop, which delivers the drop, could bring the workshop
+// down. The drop still places the macro chosen where it was dropped, and
+// one undo takes it back.
+TEST_F(LibraryPumpWorkshop, AMacroOfTheLibraryDroppedOnTheSheetIsChosenOnceTheDragIsOver)
+{
+    FirstMacroChooser chooser;
+    SetFctLibraryHost(&chooser);
+    CIhmToolBarItem* button = ItemOf(pump);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->window, nullptr);
+    auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+    const std::size_t macros = MacroGraphics(*view).size();
+    const int blocks = graph->GetCount();
+
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    // Clear of the program's own PUMP.
+    const BasePoint target{sheet.left + 100, sheet.top + 400};
+    const BasePoint client = view->DocToClientPoint(target, 1);
+    DropOnWidget drop(*view->Viewport(), host);
+    drop.point = {client.x, client.y};
+    SetDragRunner(&drop);
+    // A press on the button starts the drag.
+    QTest::mousePress(button->window, Qt::LeftButton);
+    QTest::mouseRelease(button->window, Qt::LeftButton);
+    SetDragRunner(nullptr);
+    ASSERT_TRUE(drop.dropped);
+    EXPECT_EQ(chooser.asked, 0) << "asked inside the drag";
+    EXPECT_EQ(graph->GetCount(), blocks);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(chooser.asked, 1);
+    const std::vector<CGfxFonction*> placed = MacroGraphics(*view);
+    ASSERT_EQ(placed.size(), macros + 1);
+    auto* macro = static_cast<CFctMacro*>(placed.back()->GetGraphicBlock());
+    EXPECT_EQ(macro->GetMacroDef()->GetIdentifier(), QStringLiteral("PUMP"));
+    EXPECT_EQ(graph->GetCount(), blocks + 1);
+    const BaseRect r = placed.back()->Rect();
+    EXPECT_TRUE(r.left <= target.x && target.x <= r.right && r.top <= target.y && target.y <= r.bottom)
+        << "placed away from the drop";
+    EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
+
+    RunUndoRedo(*project, false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(MacroGraphics(*view).size(), macros);
+    EXPECT_EQ(graph->GetCount(), blocks);
+    SetFctLibraryHost(&library);
+}
+
+// A copy of a macro without an identifier dropped on the sheet says why
+// its identifier is asked, then asks it, once the drag is over and in that
+// order: inside the desktop's drag loop the question ran at once and the
+// notice, kept for the drag's end, came after it.
+TEST_F(PaletteWorkshop, ACopiedMacroWithoutIdentifierIsNamedOnceTheDragIsOverAfterTheReason)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SelectNewProgramMacro(QString()));
+    std::vector<std::size_t> shownWhenAsked;
+    SetMacroConfigRunner([this, &shownWhenAsked](CIhmProjetDoc*, CFctMacroDef& definition) {
+        shownWhenAsked.push_back(host.shown().size());
+        definition.SetIdentifier(QStringLiteral("ADD"));
+        return true;
+    });
+    const std::size_t macros = MacroGraphics(*view).size();
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    const BasePoint client = view->DocToClientPoint({sheet.left + 100, sheet.top + 400}, 1);
+    DropOnWidget copy(*view->Viewport(), host);
+    copy.point = {client.x, client.y};
+    copy.keys = Qt::ControlModifier;
+    SetDragRunner(&copy);
+    view->GetDragSource()->StartDrag(view->Selection(), view, view->GetWindowHandle(), kDragDepthView);
+    SetDragRunner(nullptr);
+    ASSERT_TRUE(copy.dropped);
+    EXPECT_TRUE(shownWhenAsked.empty()) << "asked inside the drag";
+    EXPECT_EQ(copy.shownBeforeTheEnd, 0u);
+
+    QCoreApplication::sendPostedEvents();
+    SetMacroConfigRunner(nullptr);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().front().text, LoadResString(37676));
+    EXPECT_EQ(shownWhenAsked, std::vector<std::size_t>{1u}) << "asked before the reason was told";
+    EXPECT_EQ(MacroGraphics(*view).size(), macros + 1);
 }
 
 // A library macro that cannot be written again, because another folder of

@@ -1217,6 +1217,8 @@ TEST_F(PaletteFixture, ADragOverAUserTabCountsItsRoomOnceWhenItEnters)
     EXPECT_EQ(source.entriesAsked, askedAtEntry) << "the moves asked for the tab's entries";
     QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(&bar, &drop);
+    // The drop's work comes from the loop, once the drag is over.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(userTab->HasBouton(12, 0));
 }
 

@@ -170,6 +170,9 @@ public:
     }
 
     void SetRest(std::function<void()> rest) { m_pendingRest = std::move(rest); }
+    // The drag's loop runs: the pointer has not been released yet, or the
+    // drop is being delivered.
+    bool Running() const { return m_loop != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -380,6 +383,9 @@ struct Workshop::Private : QObject {
         if (event->type() != QEvent::Show || !IsModalWindow(watched))
             return false;
         auto* window = static_cast<QWidget*>(watched);
+        // The desktop's drag does not survive a window run inside its loop.
+        if (drag->Running())
+            ADD_FAILURE() << "a window showed inside the desktop's drag loop: " << WhatItSays(*window);
         // A wait shows only when its work outlasts its first moment, which
         // depends on the machine: it never takes the answer queued for the
         // window after it.
@@ -570,6 +576,9 @@ void Workshop::Drag(QWidget* from, QPoint fromAt, QWidget* to, QPoint toAt, Qt::
     }
     events.push_back([=, this] { Release(to, toAt, modifiers); });
     d->Play(std::move(events));
+    // The drop's work, which waits for the end of the drag, runs from the
+    // loop the drag returned to.
+    QCoreApplication::processEvents();
 }
 
 void Workshop::Wheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers modifiers)

@@ -194,8 +194,8 @@ int CIhmDragSource::StartDrag(CGfxGestSelection& selection, QWidget* source, std
             return 0;
     }
     std::unique_ptr<QMimeData> data = MakeTransferMimeData(record);
-    // What a drop tells (a load's warnings, why a macro did not join the
-    // library) shows once the drag is over.
+    // What a target tells while the drag runs (a record it cannot read)
+    // shows once the drag is over; the drop's own work runs after it.
     const k52::platform::HeldMessages held;
     if (g_dragRunner)
         g_dragRunner->Run(source, std::move(data));

@@ -6,7 +6,12 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMetaObject>
+#include <QMimeData>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -101,10 +106,22 @@ bool CIhmDropTarget::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (m_handler->OnDrop(drop->mimeData(), EffectOf(drop->dropAction()), drop->position().toPoint()))
-            drop->acceptProposedAction();
-        else
-            drop->ignore();
+        // The desktop delivers the drop inside its drag loop, which does not
+        // survive a window run from there (a wizard, a question, a dialog):
+        // the drop is taken at once and its work waits for the loop's end.
+        // The record travels on: the drag's data goes with the loop.
+        const std::optional<QByteArray> record = TransferRecordOf(drop->mimeData());
+        std::shared_ptr<QMimeData> data(record ? MakeTransferMimeData(*record) : std::make_unique<QMimeData>());
+        const std::uint32_t effect = EffectOf(drop->dropAction());
+        const QPoint point = drop->position().toPoint();
+        drop->acceptProposedAction();
+        QMetaObject::invokeMethod(
+            this,
+            [this, data, effect, point] {
+                if (m_window && m_handler)
+                    m_handler->OnDrop(data.get(), effect, point);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWidget>
@@ -265,11 +266,17 @@ struct RecordingDrops : IIhmDropHandler {
         return answer;
     }
     void OnDragLeave() override { calls.push_back("leave"); }
-    bool OnDrop(const QMimeData*, std::uint32_t, QPoint) override
+    bool OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point) override
     {
         calls.push_back("drop");
+        dropped = TransferRecordOf(data).value_or(QByteArray());
+        droppedEffect = effect;
+        droppedAt = point;
         return true;
     }
+    QByteArray dropped;
+    std::uint32_t droppedEffect = kDropEffectNone;
+    QPoint droppedAt;
 };
 }  // namespace
 
@@ -297,8 +304,63 @@ TEST_F(FrameFixture, TheDropTargetHandsDragEventsToItsWindowsHandlers)
 
     QDropEvent drop(QPointF(6, 6), Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
+    // The drop's work comes from the loop, once the drag is over.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drops.calls, (std::vector<std::string>{"enter ours", "over", "drop"}));
 
     target.Revoke();
     EXPECT_FALSE(window.acceptDrops());
+}
+
+// The desktop delivers a drop inside its drag loop, which does not survive a
+// window that the drop's work may run (a wizard, a question): the drop is
+// taken at once and handed over with its record, effect and point once the
+// loop runs again, after the drag's data is gone. A target revoked or gone
+// meanwhile hands nothing over.
+TEST_F(FrameFixture, TheDropTargetHandsADropOverOnceTheDragIsOver)
+{
+    QWidget window;
+    RecordingDrops drops;
+    auto target = std::make_unique<CIhmDropTarget>();
+    ASSERT_TRUE(target->Register(&window, &drops));
+    const QByteArray record(30, 'r');
+    // The drag's data lives as long as its loop: this call.
+    const auto drag = [&](Qt::DropAction action, QPoint at) {
+        auto data = MakeTransferMimeData(record);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::NoButton, Qt::NoModifier);
+        drop.setDropAction(action);
+        QCoreApplication::sendEvent(&window, &drop);
+        return drop.isAccepted();
+    };
+
+    const struct Case {
+        const char* name;
+        Qt::DropAction action;
+        std::uint32_t effect;
+    } cases[] = {{"moved", Qt::MoveAction, kDropEffectMove}, {"copied", Qt::CopyAction, kDropEffectCopy}};
+    for (const Case& c : cases) {
+        drops.calls.clear();
+        EXPECT_TRUE(drag(c.action, {7, 8})) << c.name;
+        EXPECT_EQ(drops.calls, std::vector<std::string>{"enter ours"}) << c.name << ": dropped inside the drag";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(drops.calls, (std::vector<std::string>{"enter ours", "drop"})) << c.name;
+        EXPECT_EQ(drops.dropped, record) << c.name;
+        EXPECT_EQ(drops.droppedEffect, c.effect) << c.name;
+        EXPECT_EQ(drops.droppedAt, QPoint(7, 8)) << c.name;
+    }
+
+    drops.calls.clear();
+    drag(Qt::MoveAction, {7, 8});
+    target->Revoke();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(drops.calls, std::vector<std::string>{"enter ours"}) << "dropped on a revoked target";
+
+    ASSERT_TRUE(target->Register(&window, &drops));
+    drops.calls.clear();
+    drag(Qt::MoveAction, {7, 8});
+    target.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(drops.calls, std::vector<std::string>{"enter ours"}) << "dropped on a target gone";
 }

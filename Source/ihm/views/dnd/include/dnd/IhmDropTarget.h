@@ -11,7 +11,9 @@ class QMimeData;
 class QWidget;
 
 // The four handlers of a window that takes drops. Enter and over answer the
-// drop effect (0 refuses); drop answers whether the data landed.
+// drop effect (0 refuses); drop answers whether the data landed. The drop
+// comes once the desktop's drag has ended, with the record alone: it may
+// ask the person.
 class IIhmDropHandler {
 public:
     virtual ~IIhmDropHandler() = default;
