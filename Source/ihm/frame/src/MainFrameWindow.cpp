@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QToolButton>
 #include <QToolTip>
@@ -256,12 +257,21 @@ bool CIhmMainFrame::IsProjectFile(const QString& path) const
 void CIhmMainFrame::dropEvent(QDropEvent* event)
 {
     activateWindow();
-    // Only the first file, and only a project that a template claims.
+    // Only the first file, and only a project that a template claims. The
+    // opening may ask (its locked macros' password) or tell why the file
+    // cannot be read: it runs from the event loop once the drop is
+    // answered, not inside the desktop's drag.
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty() && urls.constFirst().isLocalFile() && m_neighbours.services) {
         const QString path = urls.constFirst().toLocalFile();
         if (IsProjectFile(path))
-            m_neighbours.services->OpenDocumentFile(path);
+            QMetaObject::invokeMethod(
+                this,
+                [this, path] {
+                    if (m_neighbours.services)
+                        m_neighbours.services->OpenDocumentFile(path);
+                },
+                Qt::QueuedConnection);
     }
     event->acceptProposedAction();
 }

@@ -214,6 +214,9 @@ TEST_F(TemplateFixture, ADropOpensOnlyItsFirstFileAndOnlyAsAProject)
     drop({QStringLiteral("/p/a.pk7"), QStringLiteral("/p/b.pk7")});
     drop({QStringLiteral("/p/notes.txt")});
     drop({QStringLiteral("/p/ladder.pk7")});
+    // The opening may ask: it waits for the loop, out of the desktop's drag.
+    EXPECT_TRUE(services.opened.empty()) << "opened inside the drag";
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(services.opened, std::vector<QString>{QStringLiteral("/p/a.pk7")});
     SetDocManager(nullptr);
 }
