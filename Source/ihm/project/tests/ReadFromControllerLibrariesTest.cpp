@@ -4,7 +4,7 @@
 // checked against the workshop's before the read, the program's plug-in
 // blocks made from the workshop's libraries, an extension whose block names
 // a library given its plug-in block, and a file given a plug-in block the
-// controller lacks read as another program.
+// controller lacks read, or compared, as another program.
 #include "ReadFromControllerFixture.h"
 
 #include <QCheckBox>
@@ -50,6 +50,7 @@ using k52emu::AddressSpace;
 
 constexpr std::uint16_t kCam = 40422;
 constexpr std::uint16_t kLevel = 40415;
+constexpr unsigned kCmdCompare = 32928;
 // The controller's plug-in directory (one 16-bit number per 256-byte slot)
 // and the slots, whose bytes 4 and 5 give a library's version.
 constexpr std::uint32_t kDirectory = 0xB0000;
@@ -186,6 +187,22 @@ struct ReadPluginPrograms : ReadFromController {
         };
         services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
         return written;
+    }
+
+    // The comparison with the controller's program run as the menu runs it,
+    // the compilation's results accepted; what it said.
+    QStringList CompareFromTheMenu()
+    {
+        k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([](QDialog& shown) {
+            if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+                QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return results->result();
+            }
+            return int(k52::ui::kIdCancel);
+        })};
+        const auto before = host.shown().size();
+        Run(kCmdCompare);
+        return Shown().mid(static_cast<int>(before));
     }
 
     // The blocks of the rebuilt program of that type.
@@ -505,6 +522,60 @@ TEST_F(ReadPluginPrograms, AFileGivenAPluginBlockTheControllerLacksIsAnotherProg
         rebuilt->SetModifiedFlag(false);
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
+}
+
+// The program written, then a level block added to it: the controller holds
+// no level library, so the comparison finds another program in it and says
+// so, where it stopped on the loader's "unknown function block" error.
+TEST_F(ReadPluginPrograms, ComparingAProgramGivenAPluginBlockTheControllerLacksFindsThemDifferent)
+{
+    CIhmFrameProjetDoc* project = NewEmulatedProject(kEthernetController);
+    ASSERT_TRUE(project);
+    HoldLibraries({});
+    BasePushSilentMode(1);
+    SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+    BasePopSilentMode();
+    ASSERT_TRUE(ControllerHoldsAProgram()) << Shown().join(u'|').toStdString();
+    ASSERT_EQ(CompareFromTheMenu(), QStringList{Text(38032)}) << "the program as written is the controller's";
+
+    CFctBase* block = CFctGestFonction::CreateFonction(kLevel);
+    ASSERT_TRUE(dynamic_cast<CFctMetier*>(block));
+    block->LoadModel();
+    block->TryCreateInstance();
+    static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(block, true, 0);
+    auto* view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
+    ASSERT_TRUE(view);
+    view->AddGraphic(view->CreateBlockGraphic(block, 330, 154));
+
+    const QStringList said = CompareFromTheMenu();
+    EXPECT_EQ(said, QStringList{Text(38033) + QStringLiteral("\n\n") + Text(38035)}) << said.join(u'|').toStdString();
+    project->SetModifiedFlag(false);
+}
+
+// Written with its level block while the controller held the library, the
+// program is the controller's whatever controller the workshop listed last:
+// the comparison takes the libraries the controller holds as it reads its
+// program, not those the workshop saw before.
+TEST_F(ReadPluginPrograms, AProgramWithAPluginBlockComparesWithTheLibrariesTheControllerHoldsNow)
+{
+    CDevVexa controller;
+    CIhmFrameProjetDoc* project = NewLevelProject(controller);
+    ASSERT_TRUE(project);
+    BasePushSilentMode(1);
+    SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+    BasePopSilentMode();
+    ASSERT_TRUE(ControllerHoldsAProgram()) << Shown().join(u'|').toStdString();
+    // The workshop last listed a controller without the library.
+    HoldLibraries({});
+    std::vector<std::uint8_t> list(2178, 0);
+    std::int32_t code = 0;
+    ASSERT_TRUE(loader->ListMetier(kLoaderController, list.data(), &code, &controller.Record()));
+    ASSERT_EQ(list[0], 0);
+    HoldLibraries({{kLevel, major, minor}});
+
+    const QStringList said = CompareFromTheMenu();
+    EXPECT_EQ(said, QStringList{Text(38032)}) << said.join(u'|').toStdString();
+    project->SetModifiedFlag(false);
 }
 
 }  // namespace

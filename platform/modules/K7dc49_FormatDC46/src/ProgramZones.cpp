@@ -99,7 +99,9 @@ std::int32_t CompareWithArea(LoaderExchangeArea& area, const std::uint8_t* image
     if (std::memcmp(zones->init.data(), area.zoneInit, sizeof area.zoneInit) ||
         std::memcmp(zones->prog.data(), area.zoneProg, sizeof area.zoneProg))
         return kDc49OtherProgram;
-    // The configuration table is the workshop's to compare (see the read-and-compare answer).
+    // The configuration table is left to the workshop, which compares the
+    // settings that matter: a write stamps its own (project path, password,
+    // label mode) into the table, which a freshly compiled image lacks.
     if (std::memcmp(zones->param.data(), area.zoneParam, sizeof area.zoneParam))
         return kDc49OtherParameters;
     return kDc49SameProgram;

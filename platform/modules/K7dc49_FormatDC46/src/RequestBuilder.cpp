@@ -122,7 +122,7 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
         if (order == 70) {
             std::memcpy(area.zoneTabConf, in.programImage, kConfigurationTableBytes);
             given.table = true;
-        } else if (order == 9 || order == 5) {
+        } else if (order == 9) {
             // The simulator reads the cycle in milliseconds, the controller as a
             // multiple of its base cycle.
             const std::uint32_t cycleBase =
@@ -131,6 +131,11 @@ std::int32_t TakeInputs(LoaderExchangeArea& area, std::uint32_t order, std::uint
                 result != kDc49Ok)
                 return result;
             given.program = true;
+        } else if (order == 5) {
+            // Packed once the answer brings the controller's plug-in directory
+            // (DecodeResponse): the directory known now may be another
+            // controller's, or predate a library loaded or erased since.
+            std::memcpy(area.programImage, in.programImage, kProgramImageBytes);
         }
     }
     if (in.carteFille && FeedsArea(order, LoaderZone::ZoneParamCF)) {

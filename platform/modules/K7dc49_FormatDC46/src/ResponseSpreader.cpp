@@ -33,9 +33,9 @@ bool Fill(std::span<std::uint8_t> to, const std::string& from)
     return true;
 }
 
-// Program zones equal to the area's: 40; only the parameters, the
-// configuration or the daughter-board differ: 41; the code differs: 42.
-std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
+// The daughter-board and label zones read back equal to those the workshop
+// gave: 40; another: 41.
+std::int32_t CompareSettings(LoaderExchangeArea& area, const RespChargeur& response)
 {
     auto same = [&](LoaderZone zone) {
         const std::string* got = ResponseZone(response, zone);
@@ -45,16 +45,18 @@ std::int32_t Compare(LoaderExchangeArea& area, const RespChargeur& response)
         return got->size() <= local.size() && std::memcmp(got->data(), local.data(), got->size()) == 0 &&
                std::all_of(local.begin() + got->size(), local.end(), [](std::uint8_t b) { return b == 0; });
     };
-    if (!same(LoaderZone::ZoneProg) || !same(LoaderZone::ZoneInit))
-        return kDc49OtherProgram;
-    // The configuration table is left to the workshop, which compares the
-    // settings that matter: a write stamps its own (project path, password,
-    // label mode) into the table, which a freshly compiled image lacks.
-    for (LoaderZone zone : {LoaderZone::ZoneParam, LoaderZone::ZoneContact, LoaderZone::ZoneMessage,
-                            LoaderZone::ZoneParamCF, LoaderZone::ZoneLabels})
+    for (LoaderZone zone : {LoaderZone::ZoneContact, LoaderZone::ZoneMessage, LoaderZone::ZoneParamCF,
+                            LoaderZone::ZoneLabels})
         if (!same(zone))
             return kDc49OtherParameters;
     return kDc49SameProgram;
+}
+
+// Whether the answer brought back any of the program's zones.
+bool ReadsProgram(const RespChargeur& response)
+{
+    return ResponseZone(response, LoaderZone::ZoneProg) || ResponseZone(response, LoaderZone::ZoneInit) ||
+           ResponseZone(response, LoaderZone::ZoneParam);
 }
 
 // The daughter-board zones read back into the area's record, then the caller's.
@@ -228,7 +230,9 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
     if (!fits || !ReadModbus(area, order, destination, response, modbus))
         return kDc49Undecodable;
 
-    std::int32_t comparison = order == 5 ? Compare(area, response) : 0;
+    // The settings the workshop gave are compared before the answer replaces
+    // them in the area; the program once the area holds the answer's zones.
+    std::int32_t comparison = order == 5 ? CompareSettings(area, response) : 0;
     if (comparison == kDc49SameProgram && ModbusDiffers(area, modbus))
         comparison = kDc49OtherParameters;
 
@@ -287,6 +291,14 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
                    : 22;
     case 5:
     case 6: {
+        // The workshop's program, which the request left in the area, packed
+        // against the plug-in directory read with the controller's, as the
+        // comparison after a read packs it.
+        if (order == 5 && ReadsProgram(response)) {
+            const std::int32_t program = CompareWithArea(area, area.programImage, out.modelLibrary);
+            if (program != kDc49SameProgram)
+                comparison = program;
+        }
         // What was read becomes the area's program image, then the caller's.
         const std::int32_t unpacked = UnpackFromArea(area, out.modelLibrary);
         if (out.programImage)

@@ -76,12 +76,19 @@ TEST_F(ConverterTest, ConfigurationTableReadFillsTheImageHead)
 
 TEST_F(ConverterTest, ReadAndCompareGives40_41_42)
 {
-    std::memset(area().zoneProg, 1, sizeof area().zoneProg);
-    std::memset(area().zoneParam, 2, sizeof area().zoneParam);
-    const auto local = [this] {
+    // The zones of a controller that holds the workshop's program: packed
+    // as a write sends them.
+    auto image = SmallProgram();
+    dc49::EncodeInputs in;
+    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.modelLibrary = Models();
+    RequestChargeur written;
+    ASSERT_EQ(Encode(9, 5, in, written), 0);
+    const auto local = [&written] {
         RespChargeur response = Response(5);
-        response.set_zoneprog(std::string(reinterpret_cast<const char*>(area().zoneProg), sizeof area().zoneProg));
-        response.set_zoneparam(std::string(reinterpret_cast<const char*>(area().zoneParam), sizeof area().zoneParam));
+        response.set_zoneprog(written.zoneprog().data());
+        response.set_zoneinit(written.zoneinit().data());
+        response.set_zoneparam(written.zoneparam().data());
         return response;
     };
     RespChargeur same = local();
@@ -89,20 +96,25 @@ TEST_F(ConverterTest, ReadAndCompareGives40_41_42)
     (*otherParameters.mutable_zoneparam())[100] = 9;
     RespChargeur otherProgram = local();
     (*otherProgram.mutable_zoneprog())[5] = 9;
-
-    EXPECT_EQ(Decode(5, 5, otherProgram), kDc49OtherProgram);
-    // The read replaced the area's zones: compare each case from the same start.
-    std::memset(area().zoneProg, 1, sizeof area().zoneProg);
-    EXPECT_EQ(Decode(5, 5, otherParameters), kDc49OtherParameters);
-    std::memset(area().zoneParam, 2, sizeof area().zoneParam);
-    EXPECT_EQ(Decode(5, 5, same), kDc49SameProgram);
     // The configuration table is the workshop's to compare: a write stamps
     // settings of its own into it.
     RespChargeur stampedTable = local();
     std::string table(sizeof area().zoneTabConf, '\0');
     table[477] = 2;
     stampedTable.set_zonetabconf(table);
-    EXPECT_EQ(Decode(5, 5, stampedTable), kDc49SameProgram);
+
+    dc49::DecodeOutputs out;
+    out.modelLibrary = Models();
+    // Each comparison asked anew: the read replaces the area's program.
+    const auto compared = [&](const RespChargeur& answer) {
+        RequestChargeur request;
+        EXPECT_EQ(Encode(5, 5, in, request), 0);
+        return Decode(5, 5, answer, out);
+    };
+    EXPECT_EQ(compared(otherProgram), kDc49OtherProgram);
+    EXPECT_EQ(compared(otherParameters), kDc49OtherParameters);
+    EXPECT_EQ(compared(same), kDc49SameProgram);
+    EXPECT_EQ(compared(stampedTable), kDc49SameProgram);
 }
 
 TEST_F(ConverterTest, CompareWithTheLastReadDaughterBoardAndLabels)
@@ -343,42 +355,60 @@ TEST_F(ConverterTest, ProgramReadWithAnUnknownPlugInIs53)
 }
 
 
+// A plug-in type of the block models, shaped like AND4, for the time of a
+// case; and a program whose cyclic code starts with one of its blocks.
+class PluginConverterTest : public ConverterTest {
+protected:
+    static constexpr std::uint16_t kPlugin = 422;
+    static constexpr std::size_t kSlot = 5;
+
+    void SetUp() override
+    {
+        k52::packer::ModLogModels models(Models());
+        auto model = std::make_unique<BlockModelRecord>(*models.Find(2));
+        model->typeCode = kPlugin;
+        model->origin = kBlockModelOriginPlugin;
+        ASSERT_TRUE(modLog_.Load(k52::platform::ProgramFolder() / "K7dc41_ModLog.so"));
+        add_ = modLog_.EntryAs<int(std::uint32_t, void*, const std::uint16_t*, BlockModelRecord*)>(
+            "K5DC41_MODELE_LOGIQUE");
+        ASSERT_TRUE(add_);
+        ASSERT_EQ(add_(2, nullptr, &kPlugin, model.get()), 0);
+        image = SmallProgram();
+        const std::uint32_t cyclic[] = {kPlugin, 4, 0, 1, 2, 3, 4};
+        std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
+    }
+    void TearDown() override
+    {
+        if (add_)
+            add_(3, nullptr, &kPlugin, nullptr);
+    }
+
+    // The area's directory holds the library on its slot, or not (0).
+    void HoldLibrary(std::uint16_t type)
+    {
+        area().zoneMetier[2 * kSlot] = static_cast<std::uint8_t>(type);
+        area().zoneMetier[2 * kSlot + 1] = static_cast<std::uint8_t>(type >> 8);
+    }
+    const std::uint8_t* Image() const { return reinterpret_cast<const std::uint8_t*>(image.get()); }
+
+    std::unique_ptr<CodeImage> image;
+
+private:
+    k52::platform::Module modLog_;
+    int (*add_)(std::uint32_t, void*, const std::uint16_t*, BlockModelRecord*) = nullptr;
+};
+
 // The comparison packs the workshop's program against the plug-in directory
 // the controller gave last: a plug-in block whose library the controller no
 // longer holds makes the program another one, not a program that cannot be
 // compared.
-TEST_F(ConverterTest, APlugInTheLastReadDirectoryLacksMakesAnotherProgram)
+TEST_F(PluginConverterTest, APlugInTheLastReadDirectoryLacksMakesAnotherProgram)
 {
-    static constexpr std::uint16_t kPlugin = 422;
-    constexpr std::size_t kSlot = 5;
-    // A plug-in type of the block models, shaped like AND4.
-    k52::packer::ModLogModels models(Models());
-    auto model = std::make_unique<BlockModelRecord>(*models.Find(2));
-    model->typeCode = kPlugin;
-    model->origin = kBlockModelOriginPlugin;
-    k52::platform::Module modLog;
-    ASSERT_TRUE(modLog.Load(k52::platform::ProgramFolder() / "K7dc41_ModLog.so"));
-    auto add = modLog.EntryAs<int(std::uint32_t, void*, const std::uint16_t*, BlockModelRecord*)>(
-        "K5DC41_MODELE_LOGIQUE");
-    ASSERT_TRUE(add);
-    ASSERT_EQ(add(2, nullptr, &kPlugin, model.get()), 0);
-    struct Unregister {
-        decltype(add) entry;
-        ~Unregister() { entry(3, nullptr, &kPlugin, nullptr); }
-    } unregister{add};
-
-    auto image = SmallProgram();
-    const std::uint32_t cyclic[] = {kPlugin, 4, 0, 1, 2, 3, 4};
-    std::copy(std::begin(cyclic), std::end(cyclic), image->cyclic);
-    const auto holdLibrary = [this](std::uint16_t type) {
-        area().zoneMetier[2 * kSlot] = static_cast<std::uint8_t>(type);
-        area().zoneMetier[2 * kSlot + 1] = static_cast<std::uint8_t>(type >> 8);
-    };
     // Written while the controller held the library: the area holds what
     // the controller runs.
-    holdLibrary(kPlugin);
+    HoldLibrary(kPlugin);
     dc49::EncodeInputs in;
-    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.programImage = Image();
     in.modelLibrary = Models();
     RequestChargeur request;
     ASSERT_EQ(Encode(9, 5, in, request), 0);
@@ -387,8 +417,55 @@ TEST_F(ConverterTest, APlugInTheLastReadDirectoryLacksMakesAnotherProgram)
     out.modelLibrary = Models();
     EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49SameProgram);
 
-    holdLibrary(0);
+    HoldLibrary(0);
     EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49OtherProgram);
+}
+
+// A read and compare packs the workshop's program against the directory the
+// controller answers with its program, whatever directory the area held when
+// it was asked: the program is the controller's when the controller holds
+// the library, another one when it does not.
+TEST_F(PluginConverterTest, ReadAndCompareTakesTheDirectoryTheControllerAnswersWith)
+{
+    // The zones of a controller that holds the library and runs the program.
+    HoldLibrary(kPlugin);
+    dc49::EncodeInputs in;
+    in.programImage = Image();
+    in.modelLibrary = Models();
+    RequestChargeur written;
+    ASSERT_EQ(Encode(9, 5, in, written), 0);
+    const std::string holding(reinterpret_cast<const char*>(area().zoneMetier), sizeof area().zoneMetier);
+    const std::string lacking(sizeof area().zoneMetier, '\0');
+    const auto answer = [&written](const std::string& directory) {
+        RespChargeur response = Response(5);
+        response.set_zonemetier(directory);
+        response.set_zoneprog(written.zoneprog().data());
+        response.set_zoneinit(written.zoneinit().data());
+        response.set_zoneparam(written.zoneparam().data());
+        return response;
+    };
+    dc49::DecodeOutputs out;
+    out.modelLibrary = Models();
+
+    struct Case {
+        const char* situation;
+        bool areaHolds;        // the directory the area held when asked
+        const std::string* answered;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"the area last saw a controller without the library", false, &holding, kDc49SameProgram},
+        {"the area saw the library", true, &holding, kDc49SameProgram},
+        {"the controller no longer holds it", true, &lacking, kDc49OtherProgram},
+        {"neither holds it", false, &lacking, kDc49OtherProgram},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        HoldLibrary(c.areaHolds ? kPlugin : 0);
+        RequestChargeur request;
+        ASSERT_EQ(Encode(5, 5, in, request), 0);
+        EXPECT_EQ(Decode(5, 5, answer(*c.answered), out), c.result);
+    }
 }
 
 } // namespace
