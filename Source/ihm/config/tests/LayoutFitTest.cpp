@@ -98,7 +98,10 @@ struct AnsweringController : IDiagnosticOrders {
     QString ReportError(std::int32_t) override { return {}; }
     bool HasMainFrame() const override { return true; }
     bool CheckTargetPassword() override { return true; }
-    std::int32_t ReadProgram(std::uint8_t*, const CDevVexa&, const QString&, QWidget*) override { return 0; }
+    std::optional<std::int32_t> ReadProgram(std::uint8_t*, const CDevVexa&, const QString&, QWidget*) override
+    {
+        return 0;
+    }
     bool ListMetier(DocSlotList& list, const CDevVexa&) override
     {
         list = {};

@@ -160,14 +160,21 @@ void CIhmDiagnostiqueSheet::ReadApplication()
     std::fill(m_Application.begin(), m_Application.end(), 0);
     if (!m_orders.HasMainFrame())
         return;
-    std::int32_t code = kCodeNoProgram;
+    std::optional<std::int32_t> read;
     {
         ErrorDisplayOff quiet(m_orders);
         if (!m_orders.CheckTargetPassword())
             return;
-        code = m_orders.ReadProgram(m_Application.data(), *base, LoadShellString(kTextReading), this);
-        m_bApplicationRead = 1;
+        read = m_orders.ReadProgram(m_Application.data(), *base, LoadShellString(kTextReading), this);
     }
+    // Cancelled, the read is given up as a refused password gives it up:
+    // whatever the worker left is nobody's, and nothing is said.
+    if (!read) {
+        std::fill(m_Application.begin(), m_Application.end(), 0);
+        return;
+    }
+    m_bApplicationRead = 1;
+    const std::int32_t code = *read;
     if (code == 0 || code == kCodeStopped)
         m_bApplicationOk = 1;
     else if (code == kCodeNoProgram)

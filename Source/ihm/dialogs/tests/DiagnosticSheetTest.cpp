@@ -60,7 +60,8 @@ struct FakeDiagnosticOrders : IDiagnosticOrders {
         ++passwordChecks;
         return passwordOk;
     }
-    std::int32_t ReadProgram(std::uint8_t* image, const CDevVexa&, const QString& text, QWidget*) override
+    std::optional<std::int32_t> ReadProgram(std::uint8_t* image, const CDevVexa&, const QString& text,
+                                            QWidget*) override
     {
         ++reads;
         waitText = text;

@@ -27,8 +27,9 @@ CDllK52DC46* CurrentLoader()
 }
 }  // namespace
 
-std::int32_t ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destination, std::uint8_t* buffer,
-                                   const CDevVexa& controller, const QString& waitText, const ProgramReadWait& wait)
+std::optional<std::int32_t> ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destination,
+                                                  std::uint8_t* buffer, const CDevVexa& controller,
+                                                  const QString& waitText, const ProgramReadWait& wait)
 {
     // Written by the worker until it signals.
     std::int32_t result = kWorkerNotStarted;
@@ -36,9 +37,10 @@ std::int32_t ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destinatio
     if (!loader.Workers().StartReadProgrammeAsync(destination, buffer, &controller.Record(), nullptr, nullptr,
                                                   &result, &done))
         return kWorkerNotStarted;
+    bool cancelled = false;
     if (!WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
         if (wait) {
-            wait(waitText, done);
+            cancelled = !wait(waitText, done);
         } else {
             // The worker may need the user-interface thread: keep it alive.
             QEventLoop loop;
@@ -52,6 +54,10 @@ std::int32_t ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destinatio
         }
         done.Wait();
     }
+    // A read the person gave up is given up whole: a worker that still
+    // ended well has read what nobody waits for any more.
+    if (cancelled)
+        return std::nullopt;
     return result;
 }
 
@@ -98,15 +104,15 @@ bool CLoaderDiagnosticOrders::CheckTargetPassword()
     return ::CheckTargetPassword(CurrentLoader(), kPasswordForRead, AskPasswordWithDialog) == 1;
 }
 
-std::int32_t CLoaderDiagnosticOrders::ReadProgram(std::uint8_t* image, const CDevVexa& controller,
-                                                  const QString& waitText, QWidget*)
+std::optional<std::int32_t> CLoaderDiagnosticOrders::ReadProgram(std::uint8_t* image, const CDevVexa& controller,
+                                                                 const QString& waitText, QWidget*)
 {
     CDllK52DC46* loader = CurrentLoader();
     if (!loader)
         return kWorkerNotStarted;
     return ReadProgramBehindWait(*loader, kLoaderController, image, controller, waitText,
                                  [](const QString& text, k52::platform::Event& done) {
-                                     CProjectWaits().WaitWithProgress(done, text);
+                                     return CProjectWaits().WaitWithProgress(done, text);
                                  });
 }
 

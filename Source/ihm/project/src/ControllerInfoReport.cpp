@@ -169,7 +169,9 @@ int CDevCommandLine::ReadControllerInfo()
     ProgramBuffer program;
     bool programRead = false;
     if (source->CanReadProgram() && source->CheckTargetPassword()) {
-        const std::int32_t read = source->ReadProgram(*controller, program.bytes.data(), Text(kTextDiagnosis));
+        // A cancelled read leaves the program out, as one that failed.
+        const std::optional<std::int32_t> read =
+            source->ReadProgram(*controller, program.bytes.data(), Text(kTextDiagnosis));
         programRead = read == 0 || read == kProgramReadPartly;
         if (read == kNoProgram)
             MessageBoxId(kTextNoProgram, kBaseMbOk | kBaseMbIconInformation);

@@ -154,8 +154,8 @@ bool CLoaderControllerInfo::CheckTargetPassword()
     return m_services.checkTargetPassword && m_services.checkTargetPassword();
 }
 
-std::int32_t CLoaderControllerInfo::ReadProgram(const CDevVexa& controller, std::uint8_t* buffer,
-                                                const QString& waitText)
+std::optional<std::int32_t> CLoaderControllerInfo::ReadProgram(const CDevVexa& controller, std::uint8_t* buffer,
+                                                               const QString& waitText)
 {
     CDllK52DC46* loader = Loader();
     if (!loader)

@@ -306,7 +306,7 @@ bool CWorkshopFrameHost::Create()
     };
     m_batchController.Services().createDevFromIdentite = DescribeBatchController;
     m_batchController.Services().waitDialog = [](const QString& text, k52::platform::Event& done) {
-        CProjectWaits().WaitWithProgress(done, text);
+        return CProjectWaits().WaitWithProgress(done, text);
     };
     ScenarioMessageTargets scenario;
     scenario.files = &m_fileCommands;

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -65,6 +66,17 @@ namespace controller_commands_test {
 using k52emu::AddressSpace;
 constexpr std::uint32_t kAccessCode = 212;
 constexpr std::uint32_t kPasswordText = 469;
+// Where the controller keeps its packed cyclic program, read with the program.
+constexpr std::uint32_t kControllerProgramZone = 0x70000;
+
+// A held answer to every read of the controller's program zone.
+k52emu::FaultRule HoldingTheProgram()
+{
+    k52emu::FaultRule rule;
+    rule.address = kControllerProgramZone;
+    rule.fault = k52emu::Fault::HoldReply;
+    return rule;
+}
 
 QString Two(std::uint32_t first, const QString& second)
 {
@@ -1307,6 +1319,54 @@ TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
     EXPECT_EQ(seen.sheets, 0) << "no link, no sheet";
 }
 
+// The person cancels the progress of the diagnostic's program read, on a
+// controller that holds its answer: the read ends there, with no box about
+// the exchange the Cancel cut, and the application page shows nothing read.
+TEST_F(ControllerClock, CancellingTheDiagnosticsProgramReadEndsItWithoutAWord)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
+    ASSERT_TRUE(described);
+    emulator->AddFault(HoldingTheProgram());
+    struct Seen {
+        bool cancelled = false;
+        QString project;
+        QString password;
+        int read = -1;
+        int ok = -1;
+    } seen;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* progress = dynamic_cast<CIhmDlgAttenteProgress*>(&shown)) {
+            QTimer::singleShot(0, progress, [progress, &seen] {
+                auto* cancel = progress->Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
+                if (!cancel || !cancel->isVisible() || !cancel->isEnabled())
+                    return;
+                seen.cancelled = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            });
+            return shown.exec();
+        }
+        auto* sheet = dynamic_cast<CIhmDiagnostiqueSheet*>(&shown);
+        if (!sheet)
+            return int(k52::ui::kIdCancel);
+        sheet->SetActivePage(1);
+        auto value = [](k52::ui::ControlRegistry& page, int id) { return page.Item<QLineEdit>(id)->text(); };
+        seen.project = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kProject);
+        seen.password = value(*sheet->m_PageApplication, CIhmDiagnostiqueApplicationPage::kPassword);
+        seen.read = sheet->m_bApplicationRead;
+        seen.ok = sheet->m_bApplicationOk;
+        return int(k52::ui::kIdOk);
+    });
+    EXPECT_TRUE(Run(kCmdControllerDiagnostic));
+    emulator->ClearFaults();
+    emulator->ReleaseHeldReplies();
+    ASSERT_TRUE(seen.cancelled) << "the read's progress showed with its Cancel";
+    EXPECT_EQ(Shown(), QStringList()) << "nothing said of the cut exchange";
+    EXPECT_EQ(seen.read, 0);
+    EXPECT_EQ(seen.ok, 0);
+    EXPECT_EQ(seen.project, QStringLiteral("?"));
+    EXPECT_EQ(seen.password, QStringLiteral("?"));
+}
+
 // The batch tasks over the window's own services: the status report reads
 // the emulated controller through the real loader, names it from the
 // catalogue and reads its program behind the password check and the wait
@@ -1380,6 +1440,56 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
     EXPECT_EQ(road.Run(), 1);
     EXPECT_TRUE(console.contains(QStringLiteral("Port COM :\nCOM12\nOK\n"))) << console.toStdString();
     EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->Params().GetPortCom(), QStringLiteral("COM12"));
+}
+
+
+// The person cancels the wait of the status report's program read; the
+// controller answers meanwhile and the read ends well, yet the report goes
+// on as for a program not read: the program's lines say nothing of it.
+TEST_F(BatchOnWorkshop, ACancelledProgramReadLeavesTheProgramOutOfTheStatusReport)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
+    ASSERT_TRUE(described);
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + 160, {'P', 'o', 'm', 'p', 'e'});
+    });
+    // Held, the program's answer outlasts the moment the wait shows; the
+    // wait lets it go.
+    emulator->AddFault(HoldingTheProgram());
+    ControllerInfoServices services = workshop->BatchControllerServices();
+    int waits = 0;
+    services.waitDialog = [&](const QString&, k52::platform::Event& done) {
+        ++waits;
+        emulator->ReleaseHeldReplies();
+        done.Wait();
+        return false;
+    };
+    CLoaderControllerInfo controller([this] { return Frame().GetCurrentDllChargeur(); }, services);
+    KeptWindowHost keptWindow;
+    std::array<QString, 5> texts;
+    BatchTaskContext context;
+    context.texts = &texts;
+    context.dataFolder = folder.path() + u'/';
+    context.host = &keptWindow;
+    context.controller = &controller;
+    context.timeStamp = [] { return QStringLiteral("STAMP"); };
+    context.standardOutput = [](const QByteArray&) {};
+    CBatchRoad road(context);
+    const QString status = folder.filePath(QStringLiteral("st.txt"));
+    texts[CDevCommandLine::kStatusFile] = status;
+
+    EXPECT_EQ(road.Run(), 1);
+    EXPECT_EQ(waits, 1);
+    QFile file(status);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("Type de contrôleur : ") + described->GetName() + u'\n'))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Nom du Projet : \n")) && report.contains(QStringLiteral("Auteur : \n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Mot de passe :  ? \n"))) << report.toStdString();
+    EXPECT_EQ(Shown(), QStringList());
 }
 
 }  // namespace

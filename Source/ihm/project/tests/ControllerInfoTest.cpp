@@ -84,7 +84,7 @@ struct ScriptedController : IControllerInfoSource {
     }
     bool CanReadProgram() override { return canRead; }
     bool CheckTargetPassword() override { return true; }
-    std::int32_t ReadProgram(const CDevVexa&, std::uint8_t* buffer, const QString& text) override
+    std::optional<std::int32_t> ReadProgram(const CDevVexa&, std::uint8_t* buffer, const QString& text) override
     {
         waitText = text;
         // A failed read may leave part of the buffer filled.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QString>
 
@@ -35,9 +36,10 @@ public:
     virtual bool CheckTargetPassword() = 0;
     // The program read from the controller into the image, behind a progress
     // dialog over `parent` showing `waitText` when it lasts; the loader's
-    // code, 17 when the read cannot start.
-    virtual std::int32_t ReadProgram(std::uint8_t* image, const CDevVexa& controller, const QString& waitText,
-                                     QWidget* parent) = 0;
+    // code, 17 when the read cannot start, nothing when the person cancelled
+    // the progress.
+    virtual std::optional<std::int32_t> ReadProgram(std::uint8_t* image, const CDevVexa& controller,
+                                                    const QString& waitText, QWidget* parent) = 0;
     // The libraries the controller holds; false when the list is not read.
     virtual bool ListMetier(DocSlotList& list, const CDevVexa& controller) = 0;
 };

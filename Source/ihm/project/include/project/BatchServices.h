@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -77,6 +78,8 @@ public:
     // The controller password sequence for a program read; true when it passes.
     virtual bool CheckTargetPassword() = 0;
     // Reads the controller's program into `buffer` (361300 bytes, zeroed)
-    // behind the wait dialog with `waitText`; the loader's result.
-    virtual std::int32_t ReadProgram(const CDevVexa& controller, std::uint8_t* buffer, const QString& waitText) = 0;
+    // behind the wait dialog with `waitText`; the loader's result, nothing
+    // when the person cancelled the wait.
+    virtual std::optional<std::int32_t> ReadProgram(const CDevVexa& controller, std::uint8_t* buffer,
+                                                    const QString& waitText) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -17,15 +18,18 @@ namespace k52::platform {
 class Event;
 }
 
-// Shows a wait dialog with the text until the event is signalled.
-using ProgramReadWait = std::function<void(const QString& text, k52::platform::Event& done)>;
+// Shows a wait dialog with the text until the event is signalled; false
+// when the person cancelled the work.
+using ProgramReadWait = std::function<bool(const QString& text, k52::platform::Event& done)>;
 
 // The program of the controller at `destination` read into `buffer` on the
 // loader's worker; after 100 ms without an end, `wait` shows its dialog
 // (none: the window's events go on meanwhile). The loader's code, 17 when
-// the read cannot start; the buffer is free again on return.
-std::int32_t ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destination, std::uint8_t* buffer,
-                                   const CDevVexa& controller, const QString& waitText, const ProgramReadWait& wait);
+// the read cannot start; nothing when the person cancelled the wait, whatever
+// the worker ended with. The buffer is free again on return.
+std::optional<std::int32_t> ReadProgramBehindWait(CDllK52DC46& loader, std::uint32_t destination,
+                                                  std::uint8_t* buffer, const CDevVexa& controller,
+                                                  const QString& waitText, const ProgramReadWait& wait);
 
 // The diagnostic's orders over the main frame's current loader bridge.
 class CLoaderDiagnosticOrders : public IDiagnosticOrders {
@@ -37,8 +41,8 @@ public:
     QString ReportError(std::int32_t code) override;
     bool HasMainFrame() const override;
     bool CheckTargetPassword() override;
-    std::int32_t ReadProgram(std::uint8_t* image, const CDevVexa& controller, const QString& waitText,
-                             QWidget* parent) override;
+    std::optional<std::int32_t> ReadProgram(std::uint8_t* image, const CDevVexa& controller,
+                                            const QString& waitText, QWidget* parent) override;
     bool ListMetier(DocSlotList& list, const CDevVexa& controller) override;
 };
 

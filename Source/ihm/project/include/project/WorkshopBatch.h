@@ -8,6 +8,7 @@
 
 #include "platform/Sync.h"
 #include "project/BatchServices.h"
+#include "project/ControllerDiagnostic.h"
 
 class CAppFileCommands;
 class CDllK52DC46;
@@ -51,9 +52,9 @@ private:
 struct ControllerInfoServices {
     std::function<std::unique_ptr<CDevBase>(const std::uint8_t* identity)> createDevFromIdentite;
     std::function<bool()> checkTargetPassword;
-    // Shows `text` until `done` is set; without one the read is waited for
-    // with the user interface kept alive.
-    std::function<void(const QString& text, k52::platform::Event& done)> waitDialog;
+    // Shows `text` until `done` is set, false when the person cancelled;
+    // without one the read is waited for with the user interface kept alive.
+    ProgramReadWait waitDialog;
 };
 
 class CLoaderControllerInfo : public IControllerInfoSource {
@@ -73,7 +74,8 @@ public:
     std::unique_ptr<CDevBase> CreateDevFromIdentite(const std::uint8_t* identity) override;
     bool CanReadProgram() override;
     bool CheckTargetPassword() override;
-    std::int32_t ReadProgram(const CDevVexa& controller, std::uint8_t* buffer, const QString& waitText) override;
+    std::optional<std::int32_t> ReadProgram(const CDevVexa& controller, std::uint8_t* buffer,
+                                            const QString& waitText) override;
 
 private:
     CDllK52DC46* Loader();
