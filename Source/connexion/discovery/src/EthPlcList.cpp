@@ -52,9 +52,20 @@ int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index)
     return 1;
 }
 
+QString ControllerIdentification(std::uint32_t code8, std::uint32_t productId)
+{
+    return QString::asprintf("%07d%06d", static_cast<int>(code8), static_cast<int>(productId));
+}
+
 QString EntrySerialText(const disc::Entry& entry)
 {
-    return QString::asprintf("%07d%06d", static_cast<int>(entry.code8()), static_cast<int>(entry.productid()));
+    return ControllerIdentification(entry.code8(), entry.productid());
+}
+
+bool IsListedController(std::uint32_t entryHost, const QString& entryIdentification, std::uint32_t host,
+                        const QString& identification)
+{
+    return host != 0 && entryHost == host && (identification.isEmpty() || entryIdentification == identification);
 }
 
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index)

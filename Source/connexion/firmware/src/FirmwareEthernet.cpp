@@ -1,6 +1,5 @@
 // The Ethernet update: the controller restarts after each step and is found
 // again on the LAN before the next one.
-#include <algorithm>
 
 #include "base/BaseUserInteraction.h"
 #include "connexion/ParamComm.h"
@@ -60,11 +59,10 @@ int CFirmwareUpdater::UpdateFirmwareEthernet(const CDevBinaireDevice& binary, st
     const std::uint32_t port =
         GetMapPortEthernet().FindDiscoveryPort(host, identification, storedPort) ? storedPort : kDiscoveryPortDefault;
     const std::vector<FirmwareLanEntry> entries = m_env.lan.Entries();
-    const auto listed = std::find_if(entries.begin(), entries.end(),
-                                     [host](const FirmwareLanEntry& entry) { return entry.host == host; });
-    if (listed == entries.end())
+    const FirmwareLanEntry* listed = FindListedController(entries, host, identification);
+    if (!listed)
         step = kStepFailed;
-    const bool manual = listed != entries.end() && listed->manual;
+    const bool manual = listed && listed->manual;
 
     const auto load = [&](int section, int (CFirmwareUpdater::*run)(const FirmwarePart&, IFirmwareTrace*)) {
         const bool loaded = (this->*run)(parts[section], trace) != 0;
@@ -74,7 +72,7 @@ int CFirmwareUpdater::UpdateFirmwareEthernet(const CDevBinaireDevice& binary, st
     };
     const auto findAgain = [&](bool thenWait) {
         m_env.ui.SetReconnection(true);
-        const bool found = manual ? RediscoverHost(host, port) != 0
+        const bool found = manual ? RediscoverHost(host, identification, port) != 0
                                   : WaitForControllerLabel(productId, code8, identification) != 0;
         if (thenWait)
             WaitWithFirmwareDialog(kRestartWaitMs);

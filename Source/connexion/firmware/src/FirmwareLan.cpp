@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "discovery/EthPlcList.h"
 #include "firmware/FirmwareUpdater.h"
 #include "platform/CodePage1252Qt.h"
 #include "platform/Time.h"
@@ -51,6 +52,16 @@ std::string FactoryLabel(const QString& identification)
     return std::string(kFactoryLabelPrefix) + ' ' + std::string(text.constData(), static_cast<std::size_t>(text.size()));
 }
 
+const FirmwareLanEntry* FindListedController(const std::vector<FirmwareLanEntry>& entries, std::uint32_t host,
+                                             const QString& identification)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const FirmwareLanEntry& entry) {
+        return IsListedController(entry.host, ControllerIdentification(entry.code8, entry.productId), host,
+                                  identification);
+    });
+    return found != entries.end() ? &*found : nullptr;
+}
+
 int CFirmwareUpdater::RunSearch(const std::function<int()>& search)
 {
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
@@ -73,22 +84,30 @@ int CFirmwareUpdater::WaitForLabelOnLan(const std::string& label, std::uint32_t 
         [&] { m_env.lan.SendSearchLabel(label, productId, code8, port); });
 }
 
-int CFirmwareUpdater::SearchHostOnLan(std::uint32_t host, std::uint32_t port, std::uint32_t limitSeconds)
+int CFirmwareUpdater::SearchHostOnLan(std::uint32_t host, const QString& identification, std::uint32_t port,
+                                      std::uint32_t limitSeconds)
 {
     if (!m_env.lan.AddController(host, port))
         return 0;
+    // The controller itself heard again: another one that answers at its
+    // address says nothing of it.
     return PollUntil(
-        m_env.clock, limitSeconds, [&] { return m_env.lan.IsHostKnown(host); },
+        m_env.clock, limitSeconds,
+        [&] { return FindListedController(m_env.lan.Entries(), host, identification) != nullptr; },
         [&] { m_env.lan.SendSearchToIp(host, port); });
 }
 
-int CFirmwareUpdater::RediscoverHost(std::uint32_t host, std::uint32_t port)
+int CFirmwareUpdater::RediscoverHost(std::uint32_t host, const QString& identification, std::uint32_t port)
 {
     const std::vector<FirmwareLanEntry> entries = m_env.lan.Entries();
-    if (std::none_of(entries.begin(), entries.end(), [host](const FirmwareLanEntry& entry) { return entry.host == host; }))
+    const FirmwareLanEntry* listed = FindListedController(entries, host, identification);
+    if (!listed)
         return 0;
-    m_env.lan.DeleteHost(host);
-    return RunSearch([this, host, port] { return SearchHostOnLan(host, port, kSearchLimitSeconds); });
+    // Its own entry goes; another controller's at the address stays.
+    m_env.lan.DeleteByProdId(listed->code8, listed->productId);
+    return RunSearch([this, host, identification, port] {
+        return SearchHostOnLan(host, identification, port, kSearchLimitSeconds);
+    });
 }
 
 int CFirmwareUpdater::WaitForControllerLabel(std::uint32_t productId, std::uint32_t code8,

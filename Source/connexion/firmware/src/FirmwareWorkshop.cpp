@@ -99,11 +99,6 @@ std::vector<FirmwareLanEntry> CWorkshopFirmwareLan::Entries()
     return entries;
 }
 
-void CWorkshopFirmwareLan::DeleteHost(std::uint32_t host)
-{
-    m_client.DeleteController(host);
-}
-
 void CWorkshopFirmwareLan::DeleteByProdId(std::uint32_t code8, std::uint32_t productId)
 {
     m_client.DeleteByProdId(code8, productId);
@@ -124,11 +119,6 @@ bool CWorkshopFirmwareLan::SendSearchLabel(const std::string& label, std::uint32
 bool CWorkshopFirmwareLan::AddController(std::uint32_t host, std::uint32_t port)
 {
     return m_client.AddController(std::string(), 0, 0, 0, port, ReverseIPv4Bytes(host));
-}
-
-bool CWorkshopFirmwareLan::IsHostKnown(std::uint32_t host)
-{
-    return m_client.IsHostKnown(ReverseIPv4Bytes(host));
 }
 
 bool CWorkshopFirmwareLan::SendSearchToIp(std::uint32_t host, std::uint32_t port)

@@ -90,13 +90,6 @@ void FakeLan::Answer()
     m_answers.erase(m_answers.begin());
 }
 
-void FakeLan::DeleteHost(std::uint32_t host)
-{
-    m_log.Add("delete host");
-    std::lock_guard lock(m_lock);
-    std::erase_if(m_entries, [host](const FirmwareLanEntry& entry) { return entry.host == host; });
-}
-
 void FakeLan::DeleteByProdId(std::uint32_t code8, std::uint32_t productId)
 {
     m_log.Add("delete by ids " + std::to_string(productId) + "/" + std::to_string(code8));
@@ -126,13 +119,6 @@ bool FakeLan::AddController(std::uint32_t, std::uint32_t port)
     lastPort = port;
     m_log.Add("add host");
     return true;
-}
-
-bool FakeLan::IsHostKnown(std::uint32_t host)
-{
-    std::lock_guard lock(m_lock);
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const FirmwareLanEntry& entry) { return entry.host == host; });
 }
 
 bool FakeLan::SendSearchToIp(std::uint32_t, std::uint32_t port)

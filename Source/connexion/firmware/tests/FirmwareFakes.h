@@ -153,13 +153,11 @@ class FakeLan : public IFirmwareLan {
 public:
     explicit FakeLan(EventLog& log) : m_log(log) {}
     std::vector<FirmwareLanEntry> Entries() override;
-    void DeleteHost(std::uint32_t host) override;
     void DeleteByProdId(std::uint32_t code8, std::uint32_t productId) override;
     bool IsLabelKnown(const std::string& label) override;
     bool SendSearchLabel(const std::string& label, std::uint32_t productId, std::uint32_t code8,
                          std::uint32_t port) override;
     bool AddController(std::uint32_t host, std::uint32_t port) override;
-    bool IsHostKnown(std::uint32_t host) override;
     bool SendSearchToIp(std::uint32_t host, std::uint32_t port) override;
 
     void SetEntries(std::vector<FirmwareLanEntry> entries);

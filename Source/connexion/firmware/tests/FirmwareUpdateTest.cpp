@@ -248,15 +248,16 @@ TEST_F(FirmwareEthernetTest, AnAddressMissingFromTheListIsNotUpdated)
 TEST_F(FirmwareEthernetTest, AManualEntryIsFoundAgainByItsAddress)
 {
     Identify(false, 1, 4, 0);  // newer software: boot loaders, then firmware
-    lan.SetEntries({Entry(kControllerIp, "", 0, 0, true)});
-    lan.AnswerSearchesWith({{Entry(kControllerIp, "", 0, 0, true)}});
+    // Its entry carries the ids the controller answered the search with.
+    lan.SetEntries({Entry(kControllerIp, "", kProductId, kCode, true)});
+    lan.AnswerSearchesWith({{Entry(kControllerIp, "", kProductId, kCode, true)}});
     GetMapPortEthernet().SetDiscoveryPort(kControllerIp, 36000);
     const auto package = BasePackage(1, 3, true);
     CFirmwareUpdater updater(Environment());
     EXPECT_EQ(updater.UpdateFirmware(package.get(), nullptr, nullptr, &identity, &trace), 1);
     GetMapPortEthernet().SetDiscoveryPort(kControllerIp, 35007);
     EXPECT_EQ(log.Only(kOrdersAndPauses), (Lines{"81", "24", "set language 2"}));
-    EXPECT_EQ(log.Count("delete host"), 1);
+    EXPECT_EQ(log.Count("delete by ids 8654321/1234567"), 1);
     EXPECT_EQ(log.Count("add host"), 1);
     EXPECT_GE(log.Count("search host"), 1);
     EXPECT_EQ(log.Count("search label " + kLabel), 0);
@@ -303,4 +304,57 @@ TEST_F(FirmwareEthernetTest, OnlyTheExactFactoryLabelWithTheControllersIdsIsTake
     lan.AnswerSearchesWith({decoys});
     EXPECT_EQ(updater.WaitForControllerLabel(kProductId, kCode, QStringLiteral("12345678654321")), 0);
     EXPECT_EQ(session.ip, kControllerIp);
+}
+
+// Two controllers behind one address (a router forwarding each its own
+// ports), both in the Ethernet list: the update takes the entry of the
+// connected controller, told by its identification whichever comes first at
+// the address; it finds the controller again after its restart the way that
+// entry says, waiting for that controller while the other one still answers
+// there, and leaves the other's entry alone. With the other one alone listed
+// at the address, nothing is loaded.
+TEST_F(FirmwareEthernetTest, OfTwoControllersAtOneAddressTheConnectedOneIsUpdated)
+{
+    constexpr std::uint32_t kOtherProductId = 1234567;
+    constexpr std::uint32_t kOtherCode = 7654321;
+    const FirmwareLanEntry otherFound = Entry(kControllerIp, "VXA 76543211234567", kOtherProductId, kOtherCode);
+    const FirmwareLanEntry otherAdded = Entry(kControllerIp, "", kOtherProductId, kOtherCode, true);
+    const FirmwareLanEntry oursFound = Entry(kControllerIp, kLabel);
+    const FirmwareLanEntry oursAdded = Entry(kControllerIp, "", kProductId, kCode, true);
+    const std::string deleteOurs = "delete by ids 8654321/1234567";
+    const std::string deleteOther = "delete by ids 1234567/7654321";
+    struct Case {
+        const char* situation;
+        std::vector<FirmwareLanEntry> listed;
+        // What the searches after the restart hear, one list each.
+        std::vector<std::vector<FirmwareLanEntry>> answers;
+        int result;
+        Lines finding;
+    };
+    const Case cases[] = {
+        {"ours added by hand, the other found, listed first",
+         {otherFound, oursAdded},
+         {{otherFound}, {otherFound, oursAdded}},
+         1,
+         {deleteOurs, "add host", "search host", "search host"}},
+        {"ours found, the other added by hand, listed first",
+         {otherAdded, oursFound},
+         {{otherAdded, oursFound}},
+         1,
+         {deleteOurs, "search label " + kLabel}},
+        {"the other one alone at the address", {otherFound}, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        log.Clear();
+        Identify(false, 1, 4, 0);  // newer software: boot loaders, then firmware
+        lan.SetEntries(c.listed);
+        lan.AnswerSearchesWith(c.answers);
+        const auto package = BasePackage(1, 3, true);
+        CFirmwareUpdater updater(Environment());
+        EXPECT_EQ(updater.UpdateFirmware(package.get(), nullptr, nullptr, &identity, &trace), c.result);
+        EXPECT_EQ(log.Only({deleteOurs, deleteOther, "add host", "search host", "search label " + kLabel}), c.finding);
+        EXPECT_EQ(log.Only(kOrdersAndPauses), c.result ? (Lines{"81", "24", "set language 2"}) : Lines{});
+        EXPECT_EQ(session.ip, kControllerIp);
+    }
 }

@@ -25,6 +25,7 @@
 #include "dialogs/IhmDlgAddEthPlc.h"
 #include "dialogs/IhmDlgConfigDeviceEthernet.h"
 #include "dialogs/LanControllerTable.h"
+#include "discovery/EthPlcList.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/IpAddressEdit.h"
 #include "platform/ui/ModalRun.h"
@@ -283,10 +284,7 @@ int CIhmDlgEthernetDiscovery::LabelColumnWidth() const
 
 bool CIhmDlgEthernetDiscovery::IsChosenController(const QString& ipText, const QString& ident) const
 {
-    // Several controllers may answer at one address (a router forwarding
-    // each its own ports): once known, the identification tells which.
-    return m_chosenAddress != 0 && ParseIPv4(ipText, 0) == m_chosenAddress &&
-           (m_chosenIdent.isEmpty() || ident == m_chosenIdent);
+    return IsListedController(ParseIPv4(ipText, 0), ident, m_chosenAddress, m_chosenIdent);
 }
 
 int CIhmDlgEthernetDiscovery::SelectedRow() const

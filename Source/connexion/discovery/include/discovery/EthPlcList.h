@@ -16,7 +16,14 @@ std::uint32_t GetEntryHost(const disc::DiscoveryTable& table, int index);
 // At most 18 bytes up to the first zero, Windows-1252, trimmed.
 int GetEntryLabel(QString& text, const disc::DiscoveryTable& table, int index);
 // The identification text of a controller: code8 then product id, "%07d%06d".
+QString ControllerIdentification(std::uint32_t code8, std::uint32_t productId);
 QString EntrySerialText(const disc::Entry& entry);
+// Whether the controller listed at `entryHost` with `entryIdentification` is
+// the one at `host` known by `identification` (both addresses in one byte
+// order): several controllers may answer at one address (a router forwarding
+// each its own ports), and once known the identification tells which.
+bool IsListedController(std::uint32_t entryHost, const QString& entryIdentification, std::uint32_t host,
+                        const QString& identification);
 int GetEntrySerialText(QString& text, const disc::DiscoveryTable& table, int index);
 int GetEntryIsClockRef(const disc::DiscoveryTable& table, int index);
 int GetEntryIsManual(const disc::DiscoveryTable& table, int index);

@@ -75,14 +75,12 @@ public:
     virtual ~IFirmwareLan() = default;
     // The list as published now.
     virtual std::vector<FirmwareLanEntry> Entries() = 0;
-    virtual void DeleteHost(std::uint32_t host) = 0;
     virtual void DeleteByProdId(std::uint32_t code8, std::uint32_t productId) = 0;
     virtual bool IsLabelKnown(const std::string& label) = 0;
     virtual bool SendSearchLabel(const std::string& label, std::uint32_t productId, std::uint32_t code8,
                                  std::uint32_t port) = 0;
     // A controller added by address (no label).
     virtual bool AddController(std::uint32_t host, std::uint32_t port) = 0;
-    virtual bool IsHostKnown(std::uint32_t host) = 0;
     virtual bool SendSearchToIp(std::uint32_t host, std::uint32_t port) = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -50,6 +51,11 @@ inline constexpr int kStepFailed = 5;
 int InitialEthernetStep(std::uint8_t major, std::uint8_t minor, std::uint8_t revision);
 // The factory label of a controller: prefix, a space, its identification.
 std::string FactoryLabel(const QString& identification);
+// The entry of the controller at `host` known by `identification` (empty:
+// the first at the address), told apart as the Ethernet list tells
+// controllers apart; null when it is not listed.
+const FirmwareLanEntry* FindListedController(const std::vector<FirmwareLanEntry>& entries, std::uint32_t host,
+                                             const QString& identification);
 
 class CFirmwareUpdater {
 public:
@@ -80,8 +86,10 @@ public:
     // LAN waits; 1 found. Limits in whole seconds, polls every 500 ms.
     int WaitForLabelOnLan(const std::string& label, std::uint32_t port, std::uint32_t limitSeconds,
                           std::uint32_t productId = 0, std::uint32_t code8 = 0);
-    int SearchHostOnLan(std::uint32_t host, std::uint32_t port, std::uint32_t limitSeconds);
-    int RediscoverHost(std::uint32_t host, std::uint32_t port);
+    // The controller at `host` known by `identification` (empty: any there).
+    int SearchHostOnLan(std::uint32_t host, const QString& identification, std::uint32_t port,
+                        std::uint32_t limitSeconds);
+    int RediscoverHost(std::uint32_t host, const QString& identification, std::uint32_t port);
     int WaitForControllerLabel(std::uint32_t productId, std::uint32_t code8, const QString& identification);
     void WaitWithFirmwareDialog(std::uint32_t milliseconds);
 
