@@ -12,11 +12,13 @@
 #include <QTest>
 
 #include "dev/DevVexa.h"
+#include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgContructionProg.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
 
 struct ReadFromController : CatalogueConnectedWorkshop {
+    static constexpr unsigned kCmdCompare = 32928;
     CReadFromController& Read() { return *workshop->ReadFromController(); }
     // The active project saved as `path` from the menu.
     bool SaveAs(const QString& path)
@@ -70,6 +72,22 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         };
         return written;
     }
+    // The comparison with the controller's program run as the menu runs it,
+    // the compilation's results accepted; what it said.
+    QStringList CompareFromTheMenu()
+    {
+        k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([](QDialog& shown) {
+            if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
+                QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return results->result();
+            }
+            return int(k52::ui::kIdCancel);
+        })};
+        const auto before = host.shown().size();
+        Run(kCmdCompare);
+        return Shown().mid(static_cast<int>(before));
+    }
+
     // The construction dialog answered with the automatic construction.
     static int BuildAutomatically(QDialog& shown)
     {

@@ -50,7 +50,6 @@ using k52emu::AddressSpace;
 
 constexpr std::uint16_t kCam = 40422;
 constexpr std::uint16_t kLevel = 40415;
-constexpr unsigned kCmdCompare = 32928;
 // The controller's plug-in directory (one 16-bit number per 256-byte slot)
 // and the slots, whose bytes 4 and 5 give a library's version.
 constexpr std::uint32_t kDirectory = 0xB0000;
@@ -187,22 +186,6 @@ struct ReadPluginPrograms : ReadFromController {
         };
         services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
         return written;
-    }
-
-    // The comparison with the controller's program run as the menu runs it,
-    // the compilation's results accepted; what it said.
-    QStringList CompareFromTheMenu()
-    {
-        k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([](QDialog& shown) {
-            if (auto* results = dynamic_cast<CIhmDlgCompilation*>(&shown)) {
-                QTest::mouseClick(results->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-                return results->result();
-            }
-            return int(k52::ui::kIdCancel);
-        })};
-        const auto before = host.shown().size();
-        Run(kCmdCompare);
-        return Shown().mid(static_cast<int>(before));
     }
 
     // The blocks of the rebuilt program of that type.

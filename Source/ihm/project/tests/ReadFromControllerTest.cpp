@@ -338,6 +338,39 @@ TEST_F(ReadFromController, ARebuiltCommunicatingProgramComparesIdentical)
     rebuilt->SetModifiedFlag(false);
 }
 
+// A label changed after the write makes the program's parameters differ
+// from the controller's at every comparison: the comparison reads the
+// controller's labels beside the document's and leaves the document's as
+// they were typed.
+TEST_F(ReadFromController, AComparisonLeavesTheDocumentsLabelsAsTheyAre)
+{
+    CIhmFrameProjetDoc* project = NewEmulatedProject(kEthernetController);
+    ASSERT_TRUE(project);
+    BasePushSilentMode(1);
+    SendFromExecutor(Frame(), kInstruMsgUploadProgram);
+    BasePopSilentMode();
+    ASSERT_EQ(CompareFromTheMenu(), QStringList{Text(38032)}) << "the program as written is the controller's";
+
+    std::vector<LABEL_RECORD> records(static_cast<std::size_t>(GetLabelSectionSize(kLabelDatalog)));
+    const auto firstLabel = [&records, project] {
+        project->GetLabelTable()->GetSection(kLabelDatalog, 0, records.data(), false);
+        return std::string(reinterpret_cast<const char*>(records[0].Label),
+                           strnlen(reinterpret_cast<const char*>(records[0].Label), sizeof records[0].Label));
+    };
+    firstLabel();
+    std::memset(records[0].Label, 0, sizeof records[0].Label);
+    std::memcpy(records[0].Label, "Pump", 4);
+    project->GetLabelTable()->SetSection(kLabelDatalog, 0, records.data(), false);
+    for (const int time : {1, 2}) {
+        SCOPED_TRACE(time);
+        const QStringList said = CompareFromTheMenu();
+        EXPECT_EQ(said, QStringList{Text(38034) + QStringLiteral("\n\n") + Text(38035)})
+            << said.join(u'|').toStdString();
+        EXPECT_EQ(firstLabel(), "Pump");
+    }
+    project->SetModifiedFlag(false);
+}
+
 // A rebuilt program's macros come back unnamed: each is named after its
 // number, as the controller keeps no identifier.
 TEST_F(ReadFromController, ARebuiltProgramsMacrosAreNamedAfterTheirNumbers)

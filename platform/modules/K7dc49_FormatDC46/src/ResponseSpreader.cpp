@@ -299,14 +299,17 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
             if (program != kDc49SameProgram)
                 comparison = program;
         }
-        // What was read becomes the area's program image, then the caller's.
+        // What was read becomes the area's program image, then the caller's;
+        // a comparison's caller gave its own settings to compare, which what
+        // the controller holds must not replace.
+        const DecodeOutputs caller = order == 6 ? out : DecodeOutputs{};
         const std::int32_t unpacked = UnpackFromArea(area, out.modelLibrary);
-        if (out.programImage)
-            std::memcpy(out.programImage, area.programImage, kProgramImageBytes);
-        PublishCarteFille(area, out.carteFille);
-        PublishModbus(area, modbus, out.carteFille);
+        if (caller.programImage)
+            std::memcpy(caller.programImage, area.programImage, kProgramImageBytes);
+        PublishCarteFille(area, caller.carteFille);
+        PublishModbus(area, modbus, caller.carteFille);
         if (ResponseZone(response, LoaderZone::ZoneLabels))
-            PublishLabels(area, out.labelTable);
+            PublishLabels(area, caller.labelTable);
         // A comparison stands on the zones, whether or not they unpack.
         if (order == 5)
             return comparison;

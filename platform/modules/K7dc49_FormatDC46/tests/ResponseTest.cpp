@@ -155,6 +155,38 @@ TEST_F(ConverterTest, CompareDoesNotOverwriteWhatWasRead)
     EXPECT_EQ(dc49::DecodeResponse(area(), 7, 5, nullptr, 0, out), kDc49SameProgram);
 }
 
+// A read and compare is given the workshop's daughter-board settings and
+// labels to compare with the controller's: it says they differ and leaves
+// them as they are; what it read stays in the area.
+TEST_F(ConverterTest, ReadAndCompareLeavesTheComparedSettingsAsTheyAre)
+{
+    auto image = SmallProgram();
+    auto carteFille = std::make_unique<CarteFilleData>();
+    std::memset(carteFille.get(), 0, sizeof *carteFille);
+    std::memset(carteFille->paramCF, 2, sizeof carteFille->paramCF);
+    std::vector<std::uint8_t> labels(kLabelTableBytes, 3);
+    dc49::EncodeInputs in;
+    in.programImage = reinterpret_cast<const std::uint8_t*>(image.get());
+    in.modelLibrary = Models();
+    in.carteFille = carteFille.get();
+    in.labelTable = labels.data();
+    RequestChargeur request;
+    ASSERT_EQ(Encode(5, 5, in, request), 0);
+
+    RespChargeur answer = Response(5);
+    answer.set_zoneparamcf(std::string(459, '\x09'));
+    answer.set_zonelabels(std::string(34338, '\x07'));
+    dc49::DecodeOutputs out;
+    out.carteFille = carteFille.get();
+    out.labelTable = labels.data();
+    out.modelLibrary = Models();
+    EXPECT_EQ(Decode(5, 5, answer, out), kDc49OtherParameters);
+    EXPECT_EQ(carteFille->paramCF[0], 2);
+    EXPECT_EQ(labels[0], 3);
+    EXPECT_EQ(area().zoneParamCF[0], 9);
+    EXPECT_EQ(area().labelTable[0], 7);
+}
+
 TEST_F(ConverterTest, PlugInListAndVersions)
 {
     area().converterBytes[dc49::layout::kByteOrderByte] = 2;  // big-endian directory
