@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "FlushedFrame.h"
 #include "UiTestApp.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/DataExchange.h"
@@ -290,9 +290,7 @@ namespace dialog_test {
 QImage ShownFrameOf(QWidget& control)
 {
     QCoreApplication::processEvents();
-    QWidget* window = control.window();
-    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    return shown.copy(QRect(control.mapTo(window, QPoint(0, 0)), control.size()));
+    return FlushedFrame(control);
 }
 
 // A dialog and the control that has the focus when it opens.

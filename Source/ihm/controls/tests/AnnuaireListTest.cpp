@@ -1,11 +1,11 @@
 // The recipient directory's list: column widths from the title weights, the
 // header font, rows in directory order leading back to their recipients and
 // the e-mail page's check boxes.
+#include "FlushedFrame.h"
 #include "controls/IhmCtrlAnnuaire.h"
 
 #include <gtest/gtest.h>
 
-#include <QScreen>
 #include <QTest>
 
 #include "ControlsTestSupport.h"
@@ -105,8 +105,7 @@ TEST(AnnuaireListTest, ARowsCheckBoxShowsOnTheScreenAndAClickTicksIt)
     const auto shown = [&](int row) {
         const QRect cell = list.visualItemRect(list.topLevelItem(row)).intersected(
             QRect(0, 0, list.columnWidth(0), list.viewport()->height()));
-        const QPoint at = list.viewport()->mapTo(&list, cell.topLeft());
-        return list.screen()->grabWindow(list.winId(), at.x(), at.y(), cell.width(), cell.height()).toImage();
+        return FlushedFrame(*list.viewport(), cell);
     };
     const QImage ticked = shown(1);
     const QImage empty = shown(2);

@@ -1,6 +1,7 @@
 // The page and sheet bases: a sheet run modally with typed fields, the page
 // colours of statics, the tabs painted alike and the tab area above the
 // buttons.
+#include "FlushedFrame.h"
 #include "controls/IhmCtrlColorPropertyPage.h"
 #include "controls/IhmCtrlColorPropertySheet.h"
 
@@ -12,7 +13,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -157,8 +157,7 @@ TEST(PageSheet, TheTabsShowTheyHaveTheFocus)
     QTabBar& tabs = *sheet.TabBar();
     const auto openTab = [&] {
         QCoreApplication::processEvents();
-        const QRect tab(tabs.mapTo(&sheet, tabs.tabRect(0).topLeft()), tabs.tabRect(0).size());
-        return sheet.screen()->grabWindow(sheet.winId(), tab.x(), tab.y(), tab.width(), tab.height()).toImage();
+        return FlushedFrame(tabs, tabs.tabRect(0));
     };
     ASSERT_NE(QApplication::focusWidget(), &tabs);
     const QImage unfocused = openTab();

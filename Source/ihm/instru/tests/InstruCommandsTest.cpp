@@ -7,13 +7,13 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QDirIterator>
 #include <QTest>
 
 #include <pugixml.hpp>
 
+#include "FlushedFrame.h"
 #include "AutomationFakes.h"
 #include "InstruWorkshop.h"
 #include "InterfaceLanguage.h"
@@ -302,9 +302,7 @@ TEST_F(InstruWorkshop, TheBarShowsThePlayerIdleAsSoonAsARunEnds)
     // The button as the bar's window last flushed it.
     const auto onScreen = [settings] {
         QCoreApplication::sendPostedEvents();
-        QWidget* top = settings->window();
-        const QPoint at = settings->mapTo(top, QPoint(0, 0));
-        return top->screen()->grabWindow(top->winId(), at.x(), at.y(), settings->width(), settings->height()).toImage();
+        return FlushedFrame(*settings);
     };
     idlePass();
     ASSERT_TRUE(settings->isEnabled());

@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QFile>
@@ -24,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "FlushedFrame.h"
 #include "FctTestSupport.h"
 #include "PageTestSupport.h"
 #include "app/QtFctHost.h"
@@ -692,14 +692,6 @@ public:
     }
 };
 
-// What the screen shows of a part of a widget: the frame its window last
-// flushed, where a fresh paint of the widget would hide a missing repaint.
-QImage OnScreen(QWidget& widget, const QRect& part)
-{
-    QWidget* top = widget.window();
-    const QPoint origin = widget.mapTo(top, part.topLeft());
-    return top->screen()->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
-}
 
 // The picture list keeps its width in the template and one tile's height:
 // the standard pictures stand side by side, each whole, outlined in black,
@@ -738,7 +730,7 @@ TEST_F(ParamDialogTest, ThePictureListShowsWholePicturesSideBySideAndScrollsSide
                 return testing::AssertionFailure() << "picture " << index << " cut: " << rect.x() << "," << rect.y()
                                                    << " " << rect.width() << "x" << rect.height() << " in "
                                                    << viewport->width() << "x" << viewport->height();
-            const QImage seen = OnScreen(*viewport, rect).convertToFormat(QImage::Format_RGB32);
+            const QImage seen = FlushedFrame(*viewport, rect).convertToFormat(QImage::Format_RGB32);
             const int right = tile.width() - 1;
             const int bottom = tile.height() - 1;
             for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})

@@ -3,6 +3,7 @@
 // identifier edits, the picture choice, the pin grids, the Cancel that is
 // not allowed, and the dialog that macro creation runs. Also the macro
 // password asked again, in the window, when a protected project is opened.
+#include "FlushedFrame.h"
 #include "ConfigMacroAnswers.h"
 #include "MacroWorkshop.h"
 
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -480,11 +480,7 @@ TEST_F(ConfigMacroTest, TheEnglishHeadersOfThePinGridsShowWhole)
                 SCOPED_TRACE(text.toStdString());
                 const QRect section(header.sectionViewportPosition(column), 0, header.sectionSize(column),
                                     header.height());
-                const QPoint origin = header.viewport()->mapTo(&dialog, section.topLeft());
-                const QImage shown = dialog.screen()
-                                         ->grabWindow(dialog.winId(), origin.x(), origin.y(), section.width(),
-                                                      section.height())
-                                         .toImage();
+                const QImage shown = FlushedFrame(*header.viewport(), section);
                 ASSERT_EQ(shown.size(), section.size());
                 const auto [first, last] = InkColumns(shown);
                 EXPECT_GT(first, 0) << "cut on the left";

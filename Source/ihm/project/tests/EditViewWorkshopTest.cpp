@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include "FlushedFrame.h"
 #include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
 
@@ -551,11 +551,7 @@ TEST_F(EditViewWorkshop, ATextLinkStaysTextThroughUndoAndThroughSavingAndOpening
     const auto shown = [this] {
         view->Viewport()->update();
         QCoreApplication::processEvents();
-        QWidget* top = view->Viewport()->window();
-        const QPoint origin = view->Viewport()->mapTo(top, QPoint(0, 0));
-        return top->screen()
-            ->grabWindow(top->winId(), origin.x(), origin.y(), view->Viewport()->width(), view->Viewport()->height())
-            .toImage();
+        return FlushedFrame(*view->Viewport());
     };
     const LinkSeen drawn = seen();
     ASSERT_FALSE(drawn.asLine);
@@ -623,12 +619,7 @@ TEST_F(EditViewWorkshop, TheDotWhereTheLinksOfAnOutputPartIsDrawnAgainInAnOpened
     const auto shownAround = [this](const std::vector<BasePoint>& points) {
         view->Viewport()->update();
         QCoreApplication::processEvents();
-        QWidget* top = view->Viewport()->window();
-        const QPoint origin = view->Viewport()->mapTo(top, QPoint(0, 0));
-        const QImage frame = top->screen()
-                                 ->grabWindow(top->winId(), origin.x(), origin.y(), view->Viewport()->width(),
-                                              view->Viewport()->height())
-                                 .toImage();
+        const QImage frame = FlushedFrame(*view->Viewport());
         QStringList seen;
         for (const BasePoint& point : points) {
             const QPoint at = Client(point);

@@ -1,6 +1,7 @@
 // Macro creation from a selection of the program view, on a project of the
 // workshop: the refusals that change nothing, the pins and links of a new
 // macro, the configuration dialog, and the step that undoes it all.
+#include "FlushedFrame.h"
 #include "MacroWorkshop.h"
 
 #include "dialogs/MacroConfigChecks.h"
@@ -27,7 +28,6 @@
 #include <set>
 #include <QComboBox>
 #include <QDialog>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -872,12 +872,7 @@ TEST_F(MacroEndToEndTest, TheDotWhereInnerLinksPartIsWhereTheyPartInTheMacroChos
             return "no output with two links";
         in->Viewport()->update();
         QCoreApplication::processEvents();
-        QWidget* top = in->Viewport()->window();
-        const QPoint origin = in->Viewport()->mapTo(top, QPoint(0, 0));
-        const QImage shown = top->screen()
-                                 ->grabWindow(top->winId(), origin.x(), origin.y(), in->Viewport()->width(),
-                                              in->Viewport()->height())
-                                 .toImage();
+        const QImage shown = FlushedFrame(*in->Viewport());
         QStringList dots;
         for (const BasePoint& dot : list->GetJunctionPoints()) {
             int links = 0;

@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FlushedFrame.h"
 #include "app/OstraneMain.h"
 #include "dnd/IhmDragSource.h"
 #include "param/IhmPageFactory.h"
@@ -727,15 +727,7 @@ bool Workshop::WaitFor(const std::function<bool()>& condition)
 
 QImage OnScreen(QWidget& widget, QRect within)
 {
-    QWidget* top = widget.window();
-    QScreen* screen = top->screen();
-    if (!screen || !top->windowHandle() || !widget.isVisible())
-        return {};
-    const QRect part = within.isNull() ? widget.rect() : within.intersected(widget.rect());
-    if (part.isEmpty())
-        return {};
-    const QPoint origin = widget.mapTo(top, part.topLeft());
-    return screen->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
+    return FlushedFrame(widget, within);
 }
 
 QWidget* ShownWindow(const QString& title)
