@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "FlushedFrame.h"
 #include "FrameTestSupport.h"
 #include "doc/IhmProjetDoc.h"
 #include "dnd/IhmTransfer.h"
@@ -130,6 +131,13 @@ struct CloneFixture : FrameFixture {
         const BasePoint c = view.DocToClientPoint(doc, 1);
         return {c.x, c.y};
     }
+    // The pane as its window last flushed it, once the loop has painted the
+    // updates asked for.
+    static QImage Shown(CIhmBaseView& pane)
+    {
+        QCoreApplication::processEvents();
+        return FlushedFrame(*pane.Viewport());
+    }
     // Starts a drag of the selection from the pane, as a mouse drag does.
     void DragFrom(CIhmBaseView& pane)
     {
@@ -199,11 +207,14 @@ TEST_F(CloneFixture, ThePanesShareTheDiagramStateAndKeepTheirOwnWindowFontsAndPi
 TEST_F(CloneFixture, SelectingInOnePaneFramesInBothAndTheSheetIsOne)
 {
     CGfxCarre* shape = AddShape({300, 100, 360, 160});
-    const QImage before = master->Viewport()->grab().toImage();
+    // The clone has the focus already: its move from pane to pane would
+    // repaint the master whatever the selection does.
+    clone->setFocus();
+    const QImage before = Shown(*master);
     QTest::mouseClick(clone->Viewport(), Qt::LeftButton, {}, Client(*clone, {330, 130}));
     ASSERT_EQ(master->Selection().GetCount(), 1);
     EXPECT_EQ(dynamic_cast<CGfxSelection*>(master->Selection().GetHead())->GetFollower(), shape);
-    const QImage after = master->Viewport()->grab().toImage();
+    const QImage after = Shown(*master);
     EXPECT_NE(before, after) << "the frame drawn in the master's pane";
 
     BaseRect wider = kCloneSheet;

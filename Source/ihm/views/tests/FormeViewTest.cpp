@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FlushedFrame.h"
 #include "FrameTestSupport.h"
 #include "app/ShellObjects.h"
 #include "base/BaseBuffer.h"
@@ -181,6 +182,13 @@ struct FormeFixture : FrameFixture {
         return shape;
     }
     CGfxSelection* FrameOf(CGfxObjet* shape) { return view->FindFrameOf(shape); }
+    // The colour the view's window last flushed at a point of the document,
+    // once the loop has painted the updates asked for.
+    QColor ShownAt(BasePoint point)
+    {
+        QCoreApplication::processEvents();
+        return FlushedFrame(*view->Viewport()).pixelColor(Client(point));
+    }
     // A point of the frame's handle of that code.
     BasePoint HandlePoint(CGfxObjet* shape, int code)
     {
@@ -650,6 +658,7 @@ TEST_F(FormeFixture, TheColourDialogsRunThroughTheModalHookAndRestyleTheSelectio
 {
     CGfxCarre* a = AddRectangle({300, 100, 340, 140});
     view->AddSelectionMark(a);
+    ASSERT_EQ(ShownAt({320, 120}), QColor(Qt::white));
     QColor offered;
     int answer = QDialog::Accepted;
     k52::ui::ModalHookScope hook([&](QDialog& dialog) {
@@ -667,8 +676,7 @@ TEST_F(FormeFixture, TheColourDialogsRunThroughTheModalHookAndRestyleTheSelectio
     EXPECT_EQ(*view->GetFillColor(), 0x332211u);
     EXPECT_EQ(a->GetFillColour(), 0x332211u);
     EXPECT_EQ(steps->names, (std::vector<std::uint32_t>{formetext::kUndoLineColour, formetext::kUndoFillColour}));
-    const QImage shown = view->Viewport()->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(Client({320, 120})), QColor(0x11, 0x22, 0x33)) << "the new fill is shown";
+    EXPECT_EQ(ShownAt({320, 120}), QColor(0x11, 0x22, 0x33)) << "the new fill is shown";
 
     answer = QDialog::Rejected;
     view->Execute(formecmd::kChooseFillColour);

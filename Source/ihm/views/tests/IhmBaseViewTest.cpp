@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
+#include "FlushedFrame.h"
 #include "FrameTestSupport.h"
 #include "GfxTestSupport.h"
 #include "app/ShellObjects.h"
@@ -231,7 +232,10 @@ struct ViewFixture : FrameFixture {
     {
         CGfxCarre* shape = CreateGfxCarre({r.left, r.top}, {r.right - r.left, r.bottom - r.top}, false, true, 1,
                                           0x000000, fill, 0);
-        (in ? in : view)->Objects().Add(shape);
+        CIhmBaseView* into = in ? in : view;
+        into->Objects().Add(shape);
+        // As the view's own placing does: the list alone asks for no repaint.
+        into->InvalidateObject(shape);
         return shape;
     }
     // A graphic that blocks its cells, as a block graphic does.
@@ -283,10 +287,26 @@ struct ViewFixture : FrameFixture {
     {
         return static_cast<int>(std::count(texts.shown.begin(), texts.shown.end(), QStringLiteral("#%1").arg(number)));
     }
-    QColor PixelAt(BasePoint doc)
+    // The view as its window last flushed it, once the loop has painted the
+    // updates asked for (of `within`, in the viewport's coordinates).
+    QImage ShownOf(CIhmBaseView& of, QRect within = {})
     {
-        const QImage image = view->Viewport()->grab().toImage();
-        return image.pixelColor(Client(doc));
+        QCoreApplication::processEvents();
+        return FlushedFrame(*of.Viewport(), within);
+    }
+    QImage ShownOf(QRect within = {}) { return ShownOf(*view, within); }
+    QColor PixelAt(BasePoint doc) { return ShownOf().pixelColor(Client(doc)); }
+    // The area of the document about `r` in the viewport's coordinates.
+    QRect ClientArea(BaseRect r, int margin = 10) const
+    {
+        const QPoint topLeft = Client({r.left, r.top});
+        const QPoint bottomRight = Client({r.right, r.bottom});
+        return QRect(topLeft, bottomRight).normalized().adjusted(-margin, -margin, margin, margin);
+    }
+    // Another view's window beside the test's, covering none of it.
+    void PutBeside(CIhmBaseView& other)
+    {
+        other.GetParentFrame()->move(window->geometry().topRight() + QPoint(1, 0));
     }
 };
 
@@ -434,18 +454,19 @@ TEST_F(ViewFixture, DrawingShowsOutsideSheetObjectsInOrderAndTheSelectionOnlyInT
     EXPECT_EQ(PixelAt(line), QColor(255, 255, 255));
 
     // A frame around the selected shape, drawn only while the frame is active.
-    const QImage unselected = view->Viewport()->grab().toImage();
+    const QRect around = ClientArea(top->Rect());
+    const QImage unselected = ShownOf(around);
     view->AddSelectionMark(top);
-    const QImage selected = view->Viewport()->grab().toImage();
+    const QImage selected = ShownOf(around);
     EXPECT_NE(selected, unselected);
-    AddView(kViewNone);  // another window becomes active
-    EXPECT_EQ(view->Viewport()->grab().toImage(), unselected);
+    PutBeside(*AddView(kViewNone));  // another window becomes active
+    EXPECT_EQ(ShownOf(around), unselected);
     frame->MdiArea()->setActiveSubWindow(window);
-    EXPECT_EQ(view->Viewport()->grab().toImage(), selected);
+    EXPECT_EQ(ShownOf(around), selected);
 
     view->SetDrawEnabled(false);
-    const QImage blank = view->Viewport()->grab().toImage();
-    EXPECT_NE(blank.pixelColor(Client({320, 120})), QColor(255, 0, 0));
+    view->Viewport()->update();  // the switch alone asks for no paint
+    EXPECT_NE(PixelAt({320, 120}), QColor(255, 0, 0));
 }
 
 // --- mouse ----------------------------------------------------------------------------------
@@ -1063,6 +1084,7 @@ TEST_F(ViewFixture, TheDropFeedbackIsRedOffTheSheetAndOverABlockAndTerminalsKeep
     ASSERT_NE(view->OnDragEnter(data.get(), 0, Client({300, 100})), kDropEffectNone);
     const CIhmRect* rect = view->GetDragRects()->Records().front();
     EXPECT_TRUE(rect->IsFirstDraw());
+    ShownOf();  // on the screen before the first outline
 
     struct Case {
         const char* name;
@@ -1082,8 +1104,7 @@ TEST_F(ViewFixture, TheDropFeedbackIsRedOffTheSheetAndOverABlockAndTerminalsKeep
         ASSERT_NE(outline, nullptr) << c.name;
         EXPECT_EQ(outline->invalid, !c.valid) << c.name;
         EXPECT_EQ(outline->thickness, 3);
-        const QImage image = view->Viewport()->grab().toImage();
-        const QColor edge = image.pixelColor(outline->rect.topLeft() + QPoint(1, 1));
+        const QColor edge = ShownOf().pixelColor(outline->rect.topLeft() + QPoint(1, 1));
         EXPECT_EQ(edge == QColor(255, 0, 0), !c.valid) << c.name;
     }
     view->OnDragLeave();
@@ -1240,8 +1261,10 @@ TEST_F(ViewFixture, ADrawingFailureIsShownOnceAndEachIsLoggedInTheUsersFolder)
     SetUserDataFolderOverride(data.path() + u'/');
     auto* failing = new FailingGraphic({300, 100, 340, 140});
     view->Objects().Add(failing);
-    view->Viewport()->grab();
-    view->Viewport()->grab();
+    // Two paints of the window on the screen, each failing.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    view->Viewport()->repaint();
+    view->Viewport()->repaint();
     EXPECT_EQ(Shown(viewtext::kDrawFailure), 1);  // once per run
     const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList(QDir::Files);
     EXPECT_GE(logs.size(), 2);
@@ -1444,7 +1467,7 @@ TEST_F(ViewFixture, AFoundObjectIsScrolledIntoSightAndMarkedOnlyInViewsOfItsKind
     CGfxCarre* near = AddShape({200, 100, 260, 140}, 0xFFFFFF);
     const BaseRect before = view->VisibleDocRect();
     ASSERT_GT(far->Rect().left, before.right);
-    const QImage unmarked = view->Viewport()->grab().toImage();
+    const QImage unmarked = ShownOf();
 
     EXPECT_EQ(view->ScrollToAndMarkObject(far), 1);
     const BaseRect visible = view->VisibleDocRect();
@@ -1457,12 +1480,14 @@ TEST_F(ViewFixture, AFoundObjectIsScrolledIntoSightAndMarkedOnlyInViewsOfItsKind
 
     // An object already in sight does not scroll the view.
     view->ScrollToPosition({0, 0});
+    EXPECT_EQ(ShownOf(), unmarked) << "back where it was, the marker far out of sight";
     EXPECT_EQ(view->ScrollToAndMarkObject(near), 1);
     EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
-    const QImage marked = view->Viewport()->grab().toImage();
+    const QImage marked = ShownOf();
     EXPECT_NE(marked, unmarked);
     frame->SetFoundMarkerViewKind(kViewMacro);
-    EXPECT_EQ(view->Viewport()->grab().toImage(), unmarked);
+    view->Viewport()->update();  // the frame's setter alone asks for no paint
+    EXPECT_EQ(ShownOf(), unmarked);
 
     TestView* other = AddView(kViewEdit);
     EXPECT_EQ(other->ScrollToAndMarkObject(near), 0);  // not in that view
@@ -2481,11 +2506,14 @@ TEST_F(ViewFixture, AMacroViewShowsItsSelectionEvenWhenItsFrameIsNotActive)
 {
     TestView* macroView = AddView(kViewMacro);
     CGfxCarre* shape = AddShape({300, 100, 400, 200}, 0xFFFFFF, macroView);
-    const QImage unselected = macroView->Viewport()->grab().toImage();
-    macroView->AddSelectionMark(shape);
-    AddView(kViewEdit);  // another window becomes active
+    // The macro view in the test's window, another edit view beside it.
+    macroView->GetParentFrame()->setGeometry(window->geometry());
+    PutBeside(*AddView(kViewEdit));  // another window becomes active
     EXPECT_NE(frame->MdiArea()->activeSubWindow(), macroView->GetParentFrame());
-    EXPECT_NE(macroView->Viewport()->grab().toImage(), unselected);
+    const QRect around = ClientArea(shape->Rect());
+    const QImage unselected = ShownOf(*macroView, around);
+    macroView->AddSelectionMark(shape);
+    EXPECT_NE(ShownOf(*macroView, around), unselected);
 }
 
 TEST_F(ViewFixture, TheDeveloperDumpOfAPasteGoesToTheUsersDataFolderForTheUserOnly)
