@@ -37,11 +37,22 @@ CIhmSplashWnd::PictureLoader& Loader()
     return loader;
 }
 
+CIhmSplashWnd::TimerStart& LifetimeStart()
+{
+    static CIhmSplashWnd::TimerStart start;
+    return start;
+}
+
 }  // namespace
 
 void CIhmSplashWnd::SetPictureLoader(PictureLoader loader)
 {
     Loader() = loader ? std::move(loader) : PictureLoader(&LoadFromRessources);
+}
+
+void CIhmSplashWnd::SetTimerStart(TimerStart start)
+{
+    LifetimeStart() = std::move(start);
 }
 
 void CIhmSplashWnd::EnableSplashScreen(bool enable)
@@ -117,7 +128,15 @@ CIhmSplashWnd::CIhmSplashWnd(QImage picture, QWidget* owner)
     setCursor(Qt::ArrowCursor);
     setFixedSize(m_picture.size());
     CenterOnOwner(owner);
-    m_timer.start(kLifetimeMs, this);
+    if (!LifetimeStart()) {
+        m_timer.start(kLifetimeMs, this);
+        return;
+    }
+    QPointer<CIhmSplashWnd> self(this);
+    LifetimeStart()(kLifetimeMs, [self] {
+        if (self)
+            self->OnLifetimeEnd();
+    });
 }
 
 CIhmSplashWnd::~CIhmSplashWnd()
@@ -163,5 +182,13 @@ void CIhmSplashWnd::timerEvent(QTimerEvent* event)
         return;
     }
     m_timer.stop();
-    HideSplashScreen();
+    OnLifetimeEnd();
+}
+
+void CIhmSplashWnd::OnLifetimeEnd()
+{
+    // A splash that start-up closed may wait for its deletion: the one that
+    // shows now is another.
+    if (g_current == this)
+        HideSplashScreen();
 }

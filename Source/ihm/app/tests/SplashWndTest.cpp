@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <functional>
+
 #include <QMainWindow>
 #include <QPointer>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FlushedFrame.h"
 #include "TestApplication.h"
 #include "app/BaseRessources.h"
 #include "app/IhmSplashWnd.h"
@@ -32,6 +33,7 @@ struct SplashFixture : ::testing::Test {
     {
         CIhmSplashWnd::HideSplashScreen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CIhmSplashWnd::SetTimerStart({});
         CIhmSplashWnd::SetPictureLoader({});
         CIhmSplashWnd::EnableSplashScreen(false);
         SetBaseRessources(nullptr);
@@ -64,7 +66,7 @@ TEST_F(SplashFixture, ShowsPicture357WithTheVersionAtItsBottomRight)
 
     const QRect text = splash->VersionRect();
     EXPECT_EQ(text.bottomRight(), QPoint(300 - 1 - 10, 200 - 1 - 10));
-    const QImage shown = splash->grab().toImage();
+    const QImage shown = FlushedFrame(*splash);
     bool white = false;
     for (int y = text.top(); y <= text.bottom() && !white; ++y)
         for (int x = text.left(); x <= text.right() && !white; ++x)
@@ -96,7 +98,7 @@ TEST_F(SplashFixture, ShowingItPaintsItOnceAndPutsThePictureAndVersionOnTheScree
     // What the screen shows, as last put there: no event was handled since.
     CIhmSplashWnd* splash = CIhmSplashWnd::Current();
     ASSERT_TRUE(splash);
-    const QImage shown = splash->screen()->grabWindow(splash->winId()).toImage();
+    const QImage shown = FlushedFrame(*splash);
     ASSERT_EQ(shown.size(), QSize(300, 200));
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::darkBlue));
     const QRect text = splash->VersionRect();
@@ -132,23 +134,71 @@ TEST_F(SplashFixture, WithoutItsPictureNothingIsShownNorKept)
     EXPECT_TRUE(owner.findChildren<CIhmSplashWnd*>().isEmpty());
 }
 
+namespace splash_wnd_test {
+
+// The splash's lifetimes as they are started: their length, the paints the
+// splash had then, and their ends, which the test calls when it chooses.
+struct Lifetimes {
+    struct Started {
+        int milliseconds = 0;
+        int paintsBefore = 0;
+        std::function<void()> end;
+    };
+    SplashPaints paints;
+    std::vector<Started> started;
+    Lifetimes()
+    {
+        qApp->installEventFilter(&paints);
+        CIhmSplashWnd::SetTimerStart([this](int milliseconds, std::function<void()> end) {
+            started.push_back({milliseconds, paints.count, std::move(end)});
+        });
+    }
+    ~Lifetimes() { qApp->removeEventFilter(&paints); }
+};
+
+}  // namespace splash_wnd_test
+
 TEST_F(SplashFixture, ClosesItselfAfterOneSecondAndALaterHideIsHarmless)
 {
     QMainWindow owner;
     owner.resize(800, 600);
     owner.show();
-    // The lifetime counts from the window's creation, before its first paint.
-    QElapsedTimer waited;
-    waited.start();
+    Lifetimes lifetimes;
     ASSERT_TRUE(CIhmSplashWnd::ShowSplashScreen(&owner));
     QPointer<CIhmSplashWnd> splash = CIhmSplashWnd::Current();
     EXPECT_EQ(splash->frameGeometry().center(), owner.frameGeometry().center()) << "centred on its owner";
-    while (splash && waited.elapsed() < 5000)
-        QTest::qWait(50);
-    EXPECT_TRUE(splash.isNull()) << "the window deleted itself";
-    EXPECT_GE(waited.elapsed(), CIhmSplashWnd::kLifetimeMs - 100);
+    ASSERT_EQ(lifetimes.started.size(), 1u);
+    EXPECT_EQ(lifetimes.started[0].milliseconds, CIhmSplashWnd::kLifetimeMs);
+    EXPECT_EQ(lifetimes.started[0].paintsBefore, 0) << "the lifetime counts from the window's creation";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CIhmSplashWnd::Current(), splash) << "nothing but its lifetime ends it";
+
+    lifetimes.started[0].end();
     EXPECT_EQ(CIhmSplashWnd::Current(), nullptr);
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_FALSE(splash->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull()) << "the window deleted itself";
     CIhmSplashWnd::HideSplashScreen();
+    lifetimes.started[0].end();
+}
+
+// Start-up closes the splash before its second is over: the end of that
+// second, come while the closed window waits for its deletion, leaves the
+// splash shown since then.
+TEST_F(SplashFixture, TheLifetimeOfAClosedSplashEndsNoOtherSplash)
+{
+    Lifetimes lifetimes;
+    ASSERT_TRUE(CIhmSplashWnd::ShowSplashScreen());
+    CIhmSplashWnd::HideSplashScreen();
+    ASSERT_TRUE(CIhmSplashWnd::ShowSplashScreen());
+    CIhmSplashWnd* second = CIhmSplashWnd::Current();
+    ASSERT_EQ(lifetimes.started.size(), 2u);
+    lifetimes.started[0].end();
+    EXPECT_EQ(CIhmSplashWnd::Current(), second);
+    EXPECT_TRUE(second->isVisible());
+    lifetimes.started[1].end();
+    EXPECT_EQ(CIhmSplashWnd::Current(), nullptr);
 }
 
 // Holds back the splash's paints, as a window manager that is slow to map

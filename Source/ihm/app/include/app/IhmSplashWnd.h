@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/IhmDlgSplash.h"
+
 class CIhmSplashWnd : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,10 @@ public:
     // Where the picture comes from: by default the resources' picture lookup.
     using PictureLoader = std::function<QImage(std::uint32_t number)>;
     static void SetPictureLoader(PictureLoader loader);
+    // What ends its life, started as it is made: by default a timer of the
+    // window; tests start one of their own and fire it when they choose.
+    using TimerStart = CIhmDlgSplash::TimerStart;
+    static void SetTimerStart(TimerStart start);
 
     static void EnableSplashScreen(bool enable);
     // Shows a new splash, owned by `parent` when one is given; false when
@@ -50,6 +56,8 @@ private:
     CIhmSplashWnd(QImage picture, QWidget* owner);
     void CenterOnOwner(QWidget* owner);
     static void WaitUntilPainted(const QPointer<CIhmSplashWnd>& splash);
+    // Its lifetime is over: it closes, unless it was closed already.
+    void OnLifetimeEnd();
 
     QImage m_picture;
     QFont m_font;
