@@ -666,8 +666,10 @@ TEST_F(FrameFixture, WhenSizingEndsTheActiveDocumentsViewsAreRedrawn)
     for (int width : {700, 720, 740})
         frame->resize(width, 500);  // one gesture, one redraw after it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document.redraws.empty(); }, 5000)) << "no redraw after sizing";
-    // Time for a second redraw, which a gesture counted twice would bring.
-    QTest::qWait(CIhmMainFrame::kSizeMoveSettleMs * 2);
+    // Nothing left to bring a second redraw, as a gesture counted twice would.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->SizeMoveTimer().isActive());
+    EXPECT_EQ(frame->SizeMoveTimer().interval(), CIhmMainFrame::kSizeMoveSettleMs);
     EXPECT_EQ(document.redraws, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 

@@ -54,6 +54,8 @@ class CIhmMainFrame : public QMainWindow, public k52::ui::CommandTarget, public 
 public:
     // How long the frame keeps still before a move or resize counts as ended.
     static constexpr int kSizeMoveSettleMs = 200;
+    // Running while a move or resize has not ended yet.
+    const QTimer& SizeMoveTimer() const { return m_sizeMoveEnd; }
     static constexpr int kRunStateRunning = 21;
     static constexpr int kRunStateStopped = 22;
     static constexpr int kRunStateUnknown = 11;
