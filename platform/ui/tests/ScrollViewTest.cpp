@@ -4,7 +4,9 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 
+#include "FlushedFrame.h"
 #include "UiTestApp.h"
 #include "platform/ui/ScrollView.h"
 
@@ -51,8 +53,10 @@ TEST(ScrollView, RangesFollowTheTotalAndPageSizes)
     view.HorizontalBar()->setValue(30);
     EXPECT_EQ(view.scrolled, (std::vector<QPoint>{{100, 0}, {800, 0}, {30, 0}}));
 
-    // The viewport is painted by the view.
-    const QImage image = view.grab().toImage();
+    // The viewport is painted by the view, on the screen.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
     EXPECT_GE(view.paints, 1);
-    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(FlushedFrame(*view.Viewport()).pixelColor(5, 5), QColor(Qt::red));
 }

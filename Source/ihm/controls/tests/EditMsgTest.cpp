@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "EditorTestSupport.h"
+#include "FlushedFrame.h"
 #include "controls/ColorRef.h"
 #include "fct/blocks/FctMessageFBD.h"
 
@@ -73,6 +74,13 @@ protected:
         for (const QChar character : text)
             QTest::keyClick(editor, static_cast<char>(character.unicode()));
     }
+    // The editor as its window last flushed it, once the loop has painted
+    // the updates asked for.
+    QImage Shown() const
+    {
+        QCoreApplication::processEvents();
+        return FlushedFrame(*editor->viewport());
+    }
     void Drag(int fromCol, int fromRow, int toCol, int toRow)
     {
         PressCell(*editor, fromCol, fromRow);
@@ -107,12 +115,15 @@ TEST_F(EditMsgTest, SetUpGivesTwentyColumnsOfEightRowsInTheMessageColours)
         EXPECT_EQ(cell->text(), QStringLiteral(" "));
         EXPECT_EQ(cell->textAlignment(), static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter));
     }
-    // The selection white on navy.
+    // The selection white on navy once it is to be shown. Without the focus
+    // the editor's blink leaves it hidden until then.
+    editor->clearFocus();
+    editor->SetHighLight(0);
     editor->SetSelection(2, 2, 2, 2);
-    editor->SetHighLight(1);
-    const QImage image = editor->viewport()->grab().toImage();
     const QPoint centre = CellPoint(*editor, 2, 2);
-    EXPECT_EQ(PixelOf(image, centre.x() - 6, centre.y()), QColor(0, 0, 128));
+    EXPECT_EQ(PixelOf(Shown(), centre.x() - 6, centre.y()), QColor(0xC8, 0xCA, 0xCC));
+    editor->SetHighLight(1);
+    EXPECT_EQ(PixelOf(Shown(), centre.x() - 6, centre.y()), QColor(0, 0, 128));
 }
 
 TEST_F(EditMsgTest, ATypedMessageGoesThroughTheStoredFormIntoASecondEditor)
@@ -305,7 +316,7 @@ TEST_F(EditMsgTest, AReleaseInsidePastesTheBlockAndShowsItsVariablesInRed)
     Type(QStringLiteral("W"));
     editor->SetSelection(19, 7, 19, 7);
     editor->SetHighLight(0);
-    const QImage image = editor->viewport()->grab().toImage();
+    const QImage image = Shown();
     auto redIn = [&](int col, int row) {
         const QRect cell = editor->visualItemRect(editor->item(row, col));
         for (int y = cell.top(); y <= cell.bottom(); ++y)

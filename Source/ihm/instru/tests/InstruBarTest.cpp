@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
+#include "FlushedFrame.h"
 #include "InstruWorkshop.h"
 #include "ihminstru/IhmBarInstru.h"
 
@@ -84,6 +86,7 @@ TEST(InstruBarTexts, APromptWithoutLineBreakIsTheSecondTextAlone)
 TEST_F(InstruWorkshop, TheBarShowsEightBlackFramedButtonsInOneColumn)
 {
     ASSERT_TRUE(CreateAutomationWindow());
+    Frame().show();
     CIhmBarInstru* bar = InstruBar(Frame());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(Frame().Bar(BarKind::Instrumentation)->isVisibleTo(&Frame()));
@@ -97,7 +100,9 @@ TEST_F(InstruWorkshop, TheBarShowsEightBlackFramedButtonsInOneColumn)
             EXPECT_GT(item->window->y(), bar->Item(i - 1)->window->y()) << i;
         }
     }
-    const QImage picture = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    QCoreApplication::processEvents();
+    const QImage picture = FlushedFrame(*bar).convertToFormat(QImage::Format_RGB32);
     // Black around the buttons: the corners and the gap below the last one.
     const QRect last = bar->Item(7)->window->geometry();
     EXPECT_EQ(QColor(picture.pixel(0, 0)), QColor(Qt::black));

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "FlushedFrame.h"
 #include "PageTestSupport.h"
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlBitmap.h"
@@ -276,11 +277,6 @@ TEST_F(BlockPagesTest, BooleanRowsEditableOnlyForConnectedInputs)
 
     page.resize(500, 700);
     grid->setFixedHeight(17 * grid->rowHeight(0) + 10);
-    const QImage shot = grid->grab().toImage();
-    EXPECT_EQ(PixelAtCell(*grid, shot, 2, 4), Rgb(CIhmCtrlEditGrid::EditableColour()));
-    EXPECT_EQ(PixelAtCell(*grid, shot, 2, 0), Rgb(CIhmParamBooleen::kEditableInputColour));
-    EXPECT_EQ(PixelAtCell(*grid, shot, 3, 4), Rgb(CIhmParamBooleen::kFixedColour));
-
     const auto clickOutput = [&](int row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 4));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -288,6 +284,16 @@ TEST_F(BlockPagesTest, BooleanRowsEditableOnlyForConnectedInputs)
     clickOutput(2);
     EXPECT_EQ(grid->GetTextMatrix(2, 4), "0") << "no toggle before the guard's first tick";
     page.OnGuardTick();
+
+    // On the screen, once the guard ticked: the loop turns from here on.
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    const QImage shot = FlushedFrame(*grid);
+    // Row 5 as row 2, which the click made the grid's selection.
+    EXPECT_EQ(PixelAtCell(*grid, shot, 5, 4), Rgb(CIhmCtrlEditGrid::EditableColour()));
+    EXPECT_EQ(PixelAtCell(*grid, shot, 5, 0), Rgb(CIhmParamBooleen::kEditableInputColour));
+    EXPECT_EQ(PixelAtCell(*grid, shot, 3, 4), Rgb(CIhmParamBooleen::kFixedColour));
     clickOutput(2);
     clickOutput(3);
     EXPECT_EQ(grid->GetTextMatrix(2, 4), "1");
@@ -381,18 +387,22 @@ TEST_F(BlockPagesTest, CamGridShowsTheStepsInUseAndTogglesTheirCells)
     ASSERT_NE(grid, nullptr);
     grid->setFixedSize(9 * 40 + 20, 8 * grid->RowHeight());
     page.resize(420, 400);
-    const QImage shot = grid->viewport()->grab().toImage();
-    const auto colourAt = [&](int row, int col) { return shot.pixelColor(grid->CellCentre(row, col) + QPoint(-12, -3)); };
-    EXPECT_EQ(colourAt(4, 1), Rgb(CIhmParamGridCtrl::kUnusedColour));
-    EXPECT_EQ(colourAt(3, 1), Rgb(CIhmCtrlEditGrid::EditableColour()));
-    EXPECT_EQ(colourAt(0, 1), Rgb(CIhmParamGridCtrl::kHeaderColour));
-
     const auto click = [&](int row, int col) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellCentre(row, col));
     };
     click(2, 3);
     EXPECT_EQ(page.steps[1], 0) << "no click before the guard's first tick";
     page.OnGuardTick();
+
+    // On the screen, once the guard ticked: the loop turns from here on.
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    const QImage shot = FlushedFrame(*grid->viewport());
+    const auto colourAt = [&](int row, int col) { return shot.pixelColor(grid->CellCentre(row, col) + QPoint(-12, -3)); };
+    EXPECT_EQ(colourAt(4, 1), Rgb(CIhmParamGridCtrl::kUnusedColour));
+    EXPECT_EQ(colourAt(3, 1), Rgb(CIhmCtrlEditGrid::EditableColour()));
+    EXPECT_EQ(colourAt(0, 1), Rgb(CIhmParamGridCtrl::kHeaderColour));
     click(2, 3);
     EXPECT_EQ(page.steps[1], 0x4) << "row 2, S3: bit 2 of step 1";
     click(5, 3);

@@ -1223,11 +1223,20 @@ QString StoredText(CFctBase& block, int* cell = nullptr)
     return display::DisplayLineToText(*params);
 }
 
-// The display screen as it is drawn: the paper of a cell of the first row
-// beside its character, and whether any of the cell's pixels has that ink.
+// The display screen as its shown window last flushed it, once the loop has
+// painted the updates asked for: the paper of a cell of the first row beside
+// its character, and whether any of the pixels of a cell has that ink.
 struct ScreenShot {
-    explicit ScreenShot(CIhmCtrlEditDisplay& screen) : editor(screen), image(screen.viewport()->grab().toImage()) {}
-    QRect Cell(int col) const { return editor.visualItemRect(editor.item(0, col)).intersected(image.rect()); }
+    explicit ScreenShot(CIhmCtrlEditDisplay& screen) : editor(screen), image(Flushed(screen)) {}
+    static QImage Flushed(CIhmCtrlEditDisplay& screen)
+    {
+        QCoreApplication::processEvents();
+        return FlushedFrame(*screen.viewport());
+    }
+    QRect Cell(int col, int row = 0) const
+    {
+        return editor.visualItemRect(editor.item(row, col)).intersected(image.rect());
+    }
     // The colour most of the cell's pixels have: the character covers less.
     QColor Paper(int col) const
     {
@@ -1240,9 +1249,9 @@ struct ScreenShot {
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
         return most == counts.end() ? QColor() : QColor(most->first);
     }
-    bool Inks(int col, const QColor& ink) const
+    bool Inks(int col, const QColor& ink, int row = 0) const
     {
-        const QRect cell = Cell(col);
+        const QRect cell = Cell(col, row);
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x)
                 if (QColor(image.pixel(x, y)) == ink)
@@ -1284,6 +1293,8 @@ TEST_F(DisplayPageTest, TheScreenWarnsWhereItemsOverlap)
         page.LoadParams(*params);
         page.SetDisplayBlocks({&wide, &small, &third});
         page.EnsureInitialised();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         const DisplayScreenPreview preview = page.DrawScreen();
         EXPECT_EQ(preview.othersOverlap, c.othersOverlap) << c.currentCell;
         EXPECT_EQ(preview.currentOverlaps, c.currentOverlaps) << c.currentCell;
@@ -1444,6 +1455,9 @@ TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
         CIhmCtrlEditDisplay* editor = page.GetEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->GetTextMatrix(0, 2), QStringLiteral("O"));
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        EXPECT_FALSE(ScreenShot(*editor).Inks(0, kHighlight, 1)) << scheme << " nothing typed yet";
 
         editor->SetSelection(0, 1, 0, 1);
         editor->setFocus();
@@ -1454,12 +1468,15 @@ TEST_F(DisplayPageTest, TypingOnTheScreenEditsTheTextInTheSchemesColours)
 
         const QColor paper = scheme == 1 ? QColor(255, 255, 255) : kNavy;
         // What the screen shows: the paper around the item, the item's
-        // characters in the highlight colour.
+        // characters in the highlight colour. (The first cell, the table's
+        // own current cell, has the toolkit's focus tint while the grid has
+        // the focus.)
         const ScreenShot shown(*editor);
-        for (const int col : {0, 2, 10})
+        for (const int col : {1, 2, 10})
             EXPECT_EQ(shown.Paper(col), paper) << scheme << " cell " << col;
         EXPECT_TRUE(shown.Inks(2, kHighlight)) << scheme;
-        EXPECT_FALSE(shown.Inks(0, kHighlight)) << scheme << " before the item";
+        EXPECT_TRUE(shown.Inks(0, kHighlight, 1)) << scheme << " the character typed";
+        EXPECT_FALSE(shown.Inks(1, kHighlight)) << scheme << " before the item";
         EXPECT_FALSE(shown.Inks(10, kHighlight)) << scheme << " after the item";
     }
 }

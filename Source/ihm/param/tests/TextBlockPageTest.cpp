@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "FlushedFrame.h"
 #include "PageTestSupport.h"
 #include "controls/IhmCtrlEditDisplay.h"
 #include "controls/IhmCtrlList.h"
@@ -75,10 +76,12 @@ TestModel TextModel()
     return model;
 }
 
-// How many pixels of the editor's picture have that colour.
+// How many pixels of the editor, as its shown window last flushed it once
+// the loop has painted the updates asked for, have that colour.
 int CountPixels(QWidget& editor, QRgb colour)
 {
-    const QImage image = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCoreApplication::processEvents();
+    const QImage image = FlushedFrame(editor).convertToFormat(QImage::Format_RGB32);
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -234,7 +237,9 @@ TEST_F(TextBlockPageTest, ValuesAreNumberedByTheirListRowAndOkWritesOnlyTheBlock
     shown->GetParamValues(table.get(), false);
     EXPECT_TRUE(dynamic_cast<CFctFbdText&>(*shown).BuildScreenText(*table).startsWith(QStringLiteral("**#5**")));
 
-    RunDialog<Page>(*shown, [&](CIhmDlgParam&, Page& page) {
+    RunDialog<Page>(*shown, [&](CIhmDlgParam& dialog, Page& page) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         CIhmCtrlList& list = *page.VariableList();
         EXPECT_EQ(list.topLevelItemCount(), 4) << "date, time, calibration, then the value";
         const CIhmTextZoneVar* value = page.Editor()->GetZone().FindVarByKey(1);
@@ -299,7 +304,9 @@ TEST_F(TextBlockPageTest, WithoutClockOnlyValuesAreOfferedAndMarksFollowTheSelec
     CFctBase* source = AddSource(40, 6);
     shown->SetInputSourceOutput(source->GetOutputRecord(0), 2);
     Place(*shown, {Var(3, 0, 20, 0)});
-    RunDialog<Page>(*shown, [&](CIhmDlgParam&, Page& page) {
+    RunDialog<Page>(*shown, [&](CIhmDlgParam& dialog, Page& page) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         CIhmCtrlList& list = *page.VariableList();
         EXPECT_EQ(list.topLevelItemCount(), 1);
         if (list.topLevelItemCount() == 1) {
@@ -311,6 +318,7 @@ TEST_F(TextBlockPageTest, WithoutClockOnlyValuesAreOfferedAndMarksFollowTheSelec
         page.UpdateModifCheckBox(1);
         auto* box = page.Item<QCheckBox>(Page::kModifiableCheck);
         EXPECT_FALSE(box->isHidden());
+        EXPECT_EQ(CountPixels(*page.Editor(), kAllowedGreen), 0) << "not allowed yet";
         box->setCheckState(Qt::Checked);
         page.OnModifClicked();
         EXPECT_GT(CountPixels(*page.Editor(), kAllowedGreen), 0) << "an allowed variable shows in green";

@@ -2,6 +2,7 @@
 // choice over a body of two macros (rows named by the wizard's texts, the
 // chosen macro handed over, the others disposed of with the dialog), and
 // the timer dialog where no block can be made.
+#include "FlushedFrame.h"
 #include "FctWizardTestSupport.h"
 #include "PageTestSupport.h"
 #include "dialogs/IhmWizardMacro.h"
@@ -55,13 +56,20 @@ TEST_F(WizardMacroDialogTest, TwoMacrosGiveTwoRenamedRowsAndTheSecondIsHandedOve
         CIhmWizardMacro dialog(*wizard, receiver);
         k52::ui::ModalHookScope hook([&](QDialog&) {
             dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QCoreApplication::processEvents();
             CIhmViewGridCtrl& list = dialog.List();
             for (int i = 0; i < list.topLevelItemCount(); ++i)
                 rows << list.topLevelItem(i)->text(1);
             if (list.topLevelItemCount() == 2) {
                 const QRect cell = list.visualItemRect(list.topLevelItem(1));
                 QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
-                picture = list.viewport()->grab().toImage();
+                // On to the buttons: the list keeps its choice, without the
+                // focus frame drawn over the row that has the focus.
+                QTest::keyClick(&list, Qt::Key_Tab);
+                EXPECT_FALSE(list.hasFocus());
+                QCoreApplication::processEvents();
+                picture = FlushedFrame(*list.viewport());
             }
             QTest::mouseClick(dialog.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
             return dialog.result();
