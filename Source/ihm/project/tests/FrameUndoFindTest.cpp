@@ -2,6 +2,7 @@
 // the macro frame back to the program when its macro went), the find
 // dialog's marker on the sheet, and the program and parameter views asked
 // from the macro frame, all in the workshop's window.
+#include "FlushedFrame.h"
 #include "ConfigMacroAnswers.h"
 
 #include <gtest/gtest.h>
@@ -391,12 +392,13 @@ struct FindFixture : FrameUndoFindWorkshop {
             texts << box.text;
         return texts;
     }
-    // Pure red pixels of the sheet's window inside the client rectangle.
+    // Pure red pixels about the client rectangle in what the sheet's window
+    // last flushed, once the loop has painted the updates asked for.
     int RedPixels(const BaseRect& doc)
     {
         QCoreApplication::processEvents();
         const BaseRect client = gfx::NormalizeRect(sheet->DocToClientRect(doc, 1));
-        const QImage image = sheet->Viewport()->grab().toImage();
+        const QImage image = FlushedFrame(*sheet->Viewport());
         int red = 0;
         for (int y = std::max(0, client.top - 3); y <= std::min(image.height() - 1, client.bottom + 3); ++y)
             for (int x = std::max(0, client.left - 3); x <= std::min(image.width() - 1, client.right + 3); ++x)
@@ -419,6 +421,7 @@ TEST_F(FindFixture, TheMarkerFollowsTheResultsAndTheEndRepeats)
     sheet->ScrollToPosition({0, 0});
     CIhmDlgFind* dialog = OpenFind();
     ASSERT_TRUE(dialog);
+    EXPECT_EQ(RedPixels(first->Rect()), 0) << "no marker yet";
 
     FindNext(*dialog, QStringLiteral("pompe"));
     ASSERT_TRUE(Marker());
@@ -432,11 +435,13 @@ TEST_F(FindFixture, TheMarkerFollowsTheResultsAndTheEndRepeats)
     EXPECT_EQ(Marker()->Rect().top, far->Rect().top + 2);
     EXPECT_GT(sheet->GetScrollPosition().y(), 0) << "scrolled to the block below";
     EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_GT(RedPixels(Marker()->Rect()), 0) << "the marker is drawn there";
 
     FindNext(*dialog, QStringLiteral("pompe"));
     FindNext(*dialog, QStringLiteral("pompe"));
     EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Pas d'autre bloc"), QStringLiteral("Pas d'autre bloc")}));
     EXPECT_FALSE(Marker()->IsVisible());
+    EXPECT_EQ(RedPixels(Marker()->Rect()), 0) << "the marker is gone from the screen";
 
     FindNext(*dialog, QStringLiteral("pompe"), true);
     EXPECT_EQ(Shown().size(), 3) << "lower case matches nothing with match case";
