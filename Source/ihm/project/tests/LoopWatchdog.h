@@ -13,7 +13,8 @@
 //
 // A stretch counts only the time the window's thread ran or slept: the time
 // it waited for a processor (the kernel's run-queue time of that thread) is
-// the machine's load, not the workshop holding its loop.
+// the machine's load, not the workshop holding its loop. Both times come
+// from the machine, or from a test that moves them itself.
 #pragma once
 
 #include <sys/syscall.h>
@@ -44,17 +45,29 @@ public:
     // in front of it, on any machine.
     static constexpr std::chrono::milliseconds kFreeze{2000};
 
+    // The steady clock and the window's thread's time on the run queue so
+    // far, read from both threads; by default the machine's.
+    struct Time {
+        std::function<Clock::time_point()> now;
+        std::function<Clock::duration()> runQueueWait;
+    };
+
     // `dialogShown`: whether a wait or progress dialog is on screen now.
     // Made on the window's thread.
-    explicit LoopWatchdog(std::function<bool()> dialogShown)
+    explicit LoopWatchdog(std::function<bool()> dialogShown, Time time = {})
         : m_dialogShown(std::move(dialogShown)),
-          m_windowThreadStats("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/schedstat")
+          m_windowThreadStats("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/schedstat"),
+          m_time(std::move(time))
     {
+        if (!m_time.now)
+            m_time.now = [] { return Clock::now(); };
+        if (!m_time.runQueueWait)
+            m_time.runQueueWait = [this] { return ReadRunQueueWait(); };
         m_poster.moveToThread(&m_thread);
         m_timer.moveToThread(&m_thread);
         m_timer.setInterval(kPeriodMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_poster, [this] {
-            const Clock::time_point at = Clock::now();
+            const Clock::time_point at = m_time.now();
             const Clock::duration waited = RunQueueWait();
             QMetaObject::invokeMethod(
                 this, k52::platform::HandedOver([this, at, waited] { OnStamp(at, waited); }), Qt::QueuedConnection);
@@ -82,7 +95,7 @@ public:
     // An operation starts: the counts start again.
     void Begin()
     {
-        m_started = Clock::now();
+        m_started = m_time.now();
         m_running = true;
         m_longest = {};
         m_lastTurn = {m_started, RunQueueWait()};
@@ -97,7 +110,7 @@ public:
     {
         if (!m_running)
             return;
-        m_longest = std::max(m_longest, SinceLastTurn(Clock::now()));
+        m_longest = std::max(m_longest, SinceLastTurn(m_time.now()));
         m_running = false;
     }
 
@@ -127,7 +140,7 @@ private:
     {
         if (!m_running)
             return;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = m_time.now();
         // Events posted before the operation started say nothing about it.
         if (posted >= m_started) {
             const Clock::duration starved = RunQueueWait() - runQueueWait;
@@ -160,9 +173,11 @@ private:
     }
     Clock::duration SinceLastTurn(Clock::time_point now) const { return Between(m_lastTurn, {now, RunQueueWait()}); }
 
-    // The window's thread's time on the run queue so far; zero where the
-    // kernel does not say, so that the whole wait counts.
-    Clock::duration RunQueueWait() const
+    Clock::duration RunQueueWait() const { return m_time.runQueueWait(); }
+    // The window's thread's time on the run queue so far, as the kernel
+    // counts it; zero where the kernel does not say, so that the whole wait
+    // counts.
+    Clock::duration ReadRunQueueWait() const
     {
         unsigned long long ran = 0;
         unsigned long long queued = 0;
@@ -176,6 +191,7 @@ private:
 
     std::function<bool()> m_dialogShown;
     const std::string m_windowThreadStats;
+    Time m_time;
     QThread m_thread;
     QObject m_poster;
     QTimer m_timer;

@@ -2,8 +2,8 @@
 // loop: its findings must not depend on how fast the machine runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include <QDialog>
 
@@ -14,22 +14,45 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The watchdog's time, moved by the test: its clock and the window's
+// thread's time on the run queue (the poster's thread reads them too).
+struct MovedTime {
+    std::atomic<std::int64_t> nowNs{0};
+    std::atomic<std::int64_t> queuedNs{0};
+    void Pass(std::chrono::nanoseconds held, std::chrono::nanoseconds queued = {})
+    {
+        nowNs += held.count();
+        queuedNs += queued.count();
+    }
+    LoopWatchdog::Time Time()
+    {
+        return {[this] { return LoopWatchdog::Clock::time_point(std::chrono::nanoseconds(nowNs.load())); },
+                [this] { return LoopWatchdog::Clock::duration(std::chrono::nanoseconds(queuedNs.load())); }};
+    }
+};
+
 // An operation over before the watchdog's first stamp came in (a fast
 // machine) is no fault; a loop held from the start to the end of an
-// operation shows, whether or not a stamp came in between.
+// operation shows, whether or not a stamp came in between, less the time
+// the window's thread waited for a processor.
 TEST(LoopWatchdog, CountsTheStretchStillOpenWhenTheOperationEnds)
 {
     TestApp();
-    LoopWatchdog watchdog{[] { return false; }};
+    MovedTime time;
+    LoopWatchdog watchdog{[] { return false; }, time.Time()};
     watchdog.Begin();
     watchdog.End();
-    EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
+    EXPECT_EQ(watchdog.Longest(), 0ms);
 
     watchdog.Begin();
-    std::this_thread::sleep_for(60ms);  // the loop held, as a blocking call would
+    time.Pass(60ms);  // the loop held, as a blocking call would
     watchdog.End();
-    EXPECT_GE(watchdog.Longest(), 60ms);
-    EXPECT_LT(watchdog.Longest(), LoopWatchdog::kFreeze);
+    EXPECT_EQ(watchdog.Longest(), 60ms);
+
+    watchdog.Begin();
+    time.Pass(LoopWatchdog::kFreeze + 100ms, 150ms);  // a loaded machine
+    watchdog.End();
+    EXPECT_EQ(watchdog.Longest(), LoopWatchdog::kFreeze - 50ms);
 }
 
 // A dialog on screen for less than the watchdog's period, with no turn of
