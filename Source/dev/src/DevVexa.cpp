@@ -34,6 +34,15 @@ int Bounded(std::uint8_t count)
     return std::min<int>(count, kDesMaxIo);
 }
 
+// The module bits of a physical I/O number less one, and the analogue words
+// the simulated controller keeps for each module.
+constexpr int kModuleBits = 0xE0;
+constexpr int kBaseModule = 0x00;
+constexpr int kFirstExtensionModule = 0x40;
+constexpr int kSecondExtensionModule = 0x60;
+constexpr int kBaseAnalogChannels = 16;
+constexpr int kExtensionAnalogChannels = 8;
+
 // Copies every field of a controller record but the reference, the mode name
 // and the padding, which the target keeps.
 void CopyRecordKeepingIdentity(DES_K7& to, const DES_K7& from)
@@ -110,6 +119,26 @@ int CDevVexa::AnalogInputCount() const
 {
     int firstAnalogue = 0;
     return FindS16Input(firstAnalogue) ? m_record->Nb_e - firstAnalogue : 0;
+}
+
+int CDevVexa::AnalogChannelOf(int inputNumber) const
+{
+    if (inputNumber <= 0 || inputNumber > 0xFF)
+        return -1;
+    const int module = (inputNumber - 1) & kModuleBits;
+    const int index = (inputNumber - 1) & ~kModuleBits;
+    if (module == kBaseModule) {
+        int firstAnalogue = 0;
+        FindS16Input(firstAnalogue);
+        const int channel = index - firstAnalogue;
+        return index < Bounded(m_record->Nb_e) && channel >= 0 && channel < kBaseAnalogChannels ? channel : -1;
+    }
+    if (module != kFirstExtensionModule && module != kSecondExtensionModule)
+        return -1;
+    // An extension's analogue words follow its terminals, from its first.
+    const CDevExtension* extension = FindExtensionAt(module == kFirstExtensionModule ? 2 : 3);
+    const int inputs = extension ? std::min<int>(extension->Record().Nb_e, kExtensionAnalogChannels) : 0;
+    return index < inputs ? index : -1;
 }
 
 bool CDevVexa::HasInputTypeWord(const char* word) const

@@ -394,4 +394,54 @@ TEST_F(DevVexaTest, InputsAndOutputs)
     EXPECT_EQ(controller->GetFreeSlotsMetier(), -1);
 }
 
+// The analogue channel a block's physical input number reads: the base's
+// from its first "S16" input, an attached extension's from its first
+// terminal (its module in the number's bits 5-7), within the 16 words of
+// the base and the 8 of each extension.
+TEST_F(DevVexaTest, AnInputNumberReadsTheAnalogueChannelOfItsModule)
+{
+    auto controller = MakeController("5174ABCD", 12);  // I1, then I2 "S16"
+    controller->Record().Nb_e = 20;
+    auto first = MakeExtension("K52XAN31", kDevFamilyXcs1, 40);
+    first->position = 2;
+    first->Record().Nb_e = 10;
+    controller->AddExtension(first.release());
+    struct Case {
+        int number;
+        int channel;
+    };
+    const Case cases[] = {
+        {0, -1},    // no input
+        {1, -1},    // I1, before the first analogue input
+        {2, 0},     // I2
+        {17, 15},   // the base's last analogue word
+        {18, -1},   // past it
+        {21, -1},   // past the base's inputs
+        {33, -1},   // no module
+        {65, 0},    // the first extension's first terminal
+        {66, 1},
+        {72, 7},    // its last analogue word
+        {73, -1},   // past it
+        {97, -1},   // no extension in place 3
+        {129, -1},  // no module
+        {-1, -1},
+        {256, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controller->AnalogChannelOf(c.number), c.channel) << c.number;
+
+    auto second = MakeExtension("K52XAN31", kDevFamilyXcs2, 40);
+    second->position = 3;
+    controller->AddExtension(second.release());
+    EXPECT_EQ(controller->AnalogChannelOf(97), 0);
+    EXPECT_EQ(controller->AnalogChannelOf(98), 1);
+    EXPECT_EQ(controller->AnalogChannelOf(99), -1) << "the extension has two inputs";
+
+    // A base without analogue input: its inputs read none, the extension's still do.
+    controller->Record().TabEK7[1].NbTypes = 0;
+    EXPECT_EQ(controller->AnalogChannelOf(2), -1);
+    EXPECT_EQ(controller->AnalogChannelOf(20), -1);
+    EXPECT_EQ(controller->AnalogChannelOf(65), 0);
+}
+
 }  // namespace

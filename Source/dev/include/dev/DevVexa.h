@@ -76,6 +76,13 @@ public:
     bool FindS16Input(int& index) const;
     // The analogue inputs: those from the first "S16" one on.
     int AnalogInputCount() const;
+    // The simulated analogue channel that a block's physical input number
+    // reads, the number as a terminal gives it (less one: the terminal's
+    // index, and in bits 5-7 its module, 0x40 the extension of place 2, 0x60
+    // that of place 3): a base input counts from the base's first analogue
+    // input, an attached extension's from the extension's first terminal.
+    // -1 when the number reads no analogue channel.
+    int AnalogChannelOf(int inputNumber) const;
     // Whether an input carries that type word (an acquisition type such as "0_10V").
     bool HasInputTypeWord(const char* word) const;
     // The first input, else output, whose name is `name`.

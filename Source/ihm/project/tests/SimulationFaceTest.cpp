@@ -22,6 +22,7 @@
 #include "MonitoringRecords.h"
 #include "SimuInterface.h"
 #include "WaitDialogRuns.h"
+#include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/IhmMonitorThread.h"
@@ -396,6 +397,63 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
     EXPECT_FALSE(sliders->isVisible()) << "the simulation ended";
     EXPECT_FALSE(frame->GetFunctionDialogBar()->isVisible());
     EXPECT_FALSE(frame->GetMagnetoBar()->isVisible());
+}
+
+// Each slider writes the word of its own input in the image the simulator
+// takes its inputs from: a base input's among the base's analogue words,
+// counted from its first analogue input; an extension input's among that
+// extension's words, counted from its first terminal.
+TEST_F(SimulationWorkshop, EachSliderSetsTheSimulatedWordOfItsInputOnTheBaseOrAnExtension)
+{
+    int offset = 0;
+    ASSERT_TRUE(project->GetController()->FindS16Input(offset));
+    // The analogue extension in the first extension place.
+    const auto* analogue =
+        dynamic_cast<const CDevExtension*>(catalogue.FindDevice(QStringLiteral("K52XAN31"), kDevKindExtension));
+    ASSERT_TRUE(analogue);
+    auto extension = std::make_unique<CDevExtension>();
+    extension->CopyRecord(*analogue);
+    extension->position = 2;
+    project->GetController()->AddExtension(extension.release());
+    ASSERT_TRUE(BuildPalette());
+    constexpr int kFirstExtension = 0x40;
+    const struct {
+        const char* input;
+        int number;
+        int word;
+    } inputs[] = {
+        {"the base's second analogue input", offset + 2, 4 + 2 * 1},
+        {"the extension's first input", kFirstExtension | 1, 36},
+        {"the extension's second input", kFirstExtension | 2, 36 + 2 * 1},
+    };
+    for (const auto& input : inputs) {
+        CFctBase* block = PlaceBlock(*project, 33);  // voltage input, raw 0..4095
+        ASSERT_TRUE(block);
+        block->SetParamValue(0, input.number);
+    }
+
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
+    auto* sliders = qobject_cast<CIhmSimuAiWnd*>(project->FindEditFrame()->GetAnalogInputWindow());
+    ASSERT_TRUE(sliders && sliders->isVisible());
+    ASSERT_EQ(sliders->PanelCount(), 3);
+    const auto word = [](int at) {
+        const std::uint8_t* image = GetGestDll()->GetDllMonitoring()->GetImage();
+        return image[at] << 8 | image[at + 1];
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(inputs[i].input);
+        QSlider* slider = sliders->Panel(i)->Slider();
+        QTest::keyClick(slider, Qt::Key_End);
+        EXPECT_EQ(word(inputs[i].word), 4095);
+        for (int j = 0; j < 3; ++j) {
+            if (j != i) {
+                EXPECT_EQ(word(inputs[j].word), 0) << inputs[j].input;
+            }
+        }
+        QTest::keyClick(slider, Qt::Key_Home);
+        EXPECT_EQ(word(inputs[i].word), 0);
+    }
 }
 
 // The title-block items follow the program's working mode on the window's

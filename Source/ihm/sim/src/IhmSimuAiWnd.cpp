@@ -24,10 +24,8 @@ constexpr std::uint32_t kTextOutput = 41351;
 constexpr std::uint32_t kTextNoInput = 37656;
 constexpr COLORREF kBlue = 0xA65700;  // red in the low byte: (0, 87, 166)
 constexpr COLORREF kRed = 0x0000FF;
+// The input number is the low byte of the block's first parameter.
 constexpr int kParamInput = 0;
-// The input number is the low byte of the block's first parameter; the bit
-// above it says the number already counts from the analogue inputs.
-constexpr int kInputOffsetFlag = 0x100;
 constexpr int kScrollBarWidth = 16;
 constexpr int kMinimumLeft = 10;
 constexpr int kMaximumLeft = 290;
@@ -200,27 +198,23 @@ void CIhmSimuAiWnd::Clear()
 void CIhmSimuAiWnd::FillFromProgram(CIhmProjetDoc& document)
 {
     std::vector<Input> inputs;
-    if (document.GetProgramType() == static_cast<int>(kDocProgramFbd)) {
-        // Channels count from the first analogue input of the controller.
-        int offset = 0;
-        if (const CDevVexa* controller = document.GetController())
-            controller->FindS16Input(offset);
+    const CDevVexa* controller = document.GetController();
+    if (document.GetProgramType() == static_cast<int>(kDocProgramFbd) && controller) {
         if (auto* program = dynamic_cast<CFctGestFonction*>(document.GetBlockList())) {
             for (CBaseObjet* element : program->Elements()) {
                 auto* block = dynamic_cast<CFctBase*>(element);
                 auto* analog = dynamic_cast<CFctBaseInAna*>(element);
                 if (!block || !analog || std::find(kTypes.begin(), kTypes.end(), block->GetType()) == kTypes.end())
                     continue;
-                // The configured input, the one the block's slider writes
-                // and reads; the session never changes it.
-                const int parameter = block->GetParamValue(kParamInput);
-                // A block on no input terminal reads no input: a slider for
-                // it would move nothing.
-                if ((parameter & 0xFF) == 0)
+                // The configured input's channel, the one the block's slider
+                // writes and reads; the session never changes it. A base
+                // input counts from the base's first analogue input, an
+                // extension's from the extension's first terminal.
+                const int channel = controller->AnalogChannelOf(block->GetParamValue(kParamInput) & 0xFF);
+                // A block on no analogue input reads nothing: a slider for it
+                // would move nothing.
+                if (channel < 0)
                     continue;
-                int channel = (parameter & 0xFF) - 1;
-                if (!(parameter & kInputOffsetFlag))
-                    channel -= offset;
                 QString label = block->GetCommentText();
                 if (label.isEmpty())
                     label = block->GetName();

@@ -3,6 +3,7 @@
 // inputs' window, and close them again; a program drawn from the palette
 // runs, and a click on its inputs switches its output on the sheet and on
 // the controller's front face.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -16,9 +17,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
+#include "ControllerSteps.h"
 #include "Journey.h"
 #include "app/OstraneApp.h"
 #include "automation/InstruComServeur.h"
@@ -28,7 +31,10 @@
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctServices.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxPlotES.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
+#include "views/IhmEditView.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
@@ -565,6 +571,194 @@ TEST(SimulationJourney, ALinkAClientForcesAndHoldsShowsOnUntilTheClientReleasesI
         })) << "released, the link shows input 1 off again, and the gate goes off";
         EXPECT_EQ(serveur.getValueCnx(link, value, cr), 0);
         EXPECT_EQ(value, 0);
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+namespace simulation_journey {
+
+const QString kInputsAndOutputs = QStringLiteral("Entrees et sorties");
+const QString kAnalogInput = QStringLiteral("Entree analogique");
+
+// File > New, then the wizard: the first controller, Next, the analogue
+// extension XAN 31 added, then OK. True once the program's window shows.
+bool NewProgramWithAnalogueExtension(Workshop& workshop)
+{
+    bool added = false;
+    workshop.WhenModalShows([&](QWidget& wizard) {
+        if (!ClickButton(workshop, wizard, QStringLiteral("Suivant")))
+            return;
+        added = journey::ClickRow(workshop, wizard, QStringLiteral("XAN 31")) &&
+                ClickButton(workshop, wizard, QStringLiteral("Ajouter"));
+        ClickButton(workshop, wizard, QStringLiteral("OK"));
+    });
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Nouveau")});
+    return added && workshop.ModalsAnswered() &&
+           Workshop::WaitFor([&] { return workshop.WithToolTip(journey::CommunicationTitle()) != nullptr; });
+}
+
+// The program's edit view.
+CIhmEditView* EditView(Workshop& workshop)
+{
+    CIhmEditView* view = nullptr;
+    Workshop::WaitFor([&] { return (view = workshop.Window().findChild<CIhmEditView*>()) && view->GetPlotList(); });
+    return view;
+}
+
+// The middle of the input terminal the sheet names `name`, where the sheet
+// shows it now; none when there is no such terminal.
+std::optional<QPoint> InputTerminal(CIhmEditView& view, const QString& name)
+{
+    for (CBaseObjet* element : view.GetPlotList()->Elements()) {
+        auto* terminal = dynamic_cast<CGfxPlotES*>(element);
+        if (!terminal || !terminal->IsInput() || terminal->GetName().section(u'-', 0, 0) != name)
+            continue;
+        const BaseRect& r = terminal->Rect();
+        const BasePoint at = view.DocToClientPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
+        return QPoint(at.x, at.y);
+    }
+    return std::nullopt;
+}
+
+// The block dropped on the terminal the sheet names `name`; none when no
+// block joined it.
+CFctBase* BlockOnTerminal(CIhmEditView& view, const QString& name)
+{
+    for (CBaseObjet* element : view.Objects().Elements()) {
+        auto* graphic = dynamic_cast<CGfxFonction*>(element);
+        const auto* terminal = graphic ? dynamic_cast<const CGfxPlotES*>(graphic->GetTerminal()) : nullptr;
+        if (terminal && terminal->GetName().section(u'-', 0, 0) == name)
+            return graphic->GetGraphicBlock();
+    }
+    return nullptr;
+}
+
+// The box of a number right of an output pin as the screen last showed
+// it: the black box the sheet draws the value in, white on black; null
+// while the screen shows no such box there.
+QImage ValueShown(QWidget& sheet, QPoint pin)
+{
+    const QRect beside(pin.x() + 2, pin.y() - 12, 80, 24);
+    const QImage image = journey::OnScreen(sheet, beside);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 30)
+                box |= QRect(x, y, 1, 1);
+    constexpr int kSmallestBox = 10;
+    if (box.width() < kSmallestBox || box.height() < kSmallestBox)
+        return {};
+    return image.copy(box);
+}
+
+// How wide the digits of a value's box are written: from the first to the
+// last column of light pixels between the box's black edges (its rounded
+// corners show the sheet beyond them). Four digits are written some four
+// times as wide as one.
+int DigitsWidth(const QImage& box)
+{
+    int left = box.width();
+    int right = -1;
+    for (int y = 0; y < box.height(); ++y) {
+        int first = box.width();
+        int last = -1;
+        for (int x = 0; x < box.width(); ++x)
+            if (qGray(box.pixel(x, y)) < 30) {
+                first = std::min(first, x);
+                last = x;
+            }
+        for (int x = first + 1; x < last; ++x)
+            if (qGray(box.pixel(x, y)) > 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+}  // namespace simulation_journey
+
+// A program of a controller with the analogue extension XAN 31 added in the
+// wizard, an analogue input on the base's I7 and one on the extension's
+// IP1. In simulation the analogue inputs' window has a slider for each; a
+// slider moved by its keys sets what the program reads from its input: the
+// block's output on the sheet shows the slider's value, 4095 at 10 V and 0
+// again at 0 V, and the other block's output stays as it was.
+TEST(SimulationJourney, EachAnalogueInputsSliderSetsTheValueItsBlockShowsOnTheBaseAndOnAnExtension)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(sj::NewProgramWithAnalogueExtension(workshop));
+        Widen(workshop);
+        // Tall enough to show the extension's terminals below the base's.
+        workshop.Window().resize(workshop.Window().width(), 1500);
+        CIhmEditView* view = sj::EditView(workshop);
+        ASSERT_NE(view, nullptr);
+        QWidget* sheet = view->Viewport();
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsAndOutputs, sj::kAnalogInput));
+        struct Input {
+            explicit Input(const char* name) : terminal(name) {}
+            const char* terminal;
+            std::optional<PlacedBlock> placed;
+            CFctBase* block = nullptr;
+            QPoint out;
+            QImage atZero;
+        };
+        Input inputs[] = {Input("I7"), Input("IP1")};
+        for (Input& input : inputs) {
+            const std::optional<QPoint> at = sj::InputTerminal(*view, QString::fromLatin1(input.terminal));
+            ASSERT_TRUE(at) << input.terminal;
+            ASSERT_TRUE(sheet->rect().contains(*at)) << input.terminal << " shows on the sheet";
+            input.placed = PlaceAndSee(workshop, *sheet, sj::kAnalogInput, *at);
+            ASSERT_TRUE(input.placed) << input.terminal;
+            input.block = sj::BlockOnTerminal(*view, QString::fromLatin1(input.terminal));
+            ASSERT_NE(input.block, nullptr) << "the block joined " << input.terminal;
+            const QList<QPoint> outputs = Pins(*input.placed, Side::Outputs);
+            ASSERT_FALSE(outputs.isEmpty()) << input.terminal;
+            input.out = outputs.front();
+        }
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
+        QWidget* window = nullptr;
+        ASSERT_TRUE(
+            Workshop::WaitFor([&] { return (window = journey::ShownWindow(sj::kAnalogInputsTitle)) != nullptr; }));
+        for (Input& input : inputs) {
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                input.atZero = sj::ValueShown(*sheet, input.out);
+                return sj::DigitsWidth(input.atZero) > 0;
+            })) << input.terminal << ": the output's value shows";
+            EXPECT_EQ(input.block->GetPinValue(0, kPinGroupOutput), 0) << input.terminal;
+        }
+
+        // One panel per block, both titled with the blocks' name, in the
+        // order the blocks were placed, top to bottom.
+        QList<QSlider*> sliders = workshop.Shown<QSlider>(window);
+        ASSERT_EQ(sliders.size(), 2);
+        std::sort(sliders.begin(), sliders.end(), [](const QSlider* a, const QSlider* b) {
+            return a->mapToGlobal(QPoint(0, 0)).y() < b->mapToGlobal(QPoint(0, 0)).y();
+        });
+        for (int i = 0; i < 2; ++i) {
+            Input& input = inputs[i];
+            const Input& other = inputs[1 - i];
+            QSlider* slider = sliders[i];
+            SCOPED_TRACE(input.terminal);
+            workshop.Click(slider, QPoint(4, slider->height() / 2));
+            workshop.Key(Qt::Key_End);
+            ASSERT_EQ(slider->value(), 1000) << "the slider went to its end";
+            EXPECT_TRUE(Workshop::WaitFor([&] { return input.block->GetPinValue(0, kPinGroupOutput) == 4095; }))
+                << "the simulated block reads 10 V: " << input.block->GetPinValue(0, kPinGroupOutput);
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                return sj::DigitsWidth(sj::ValueShown(*sheet, input.out)) >= 3 * sj::DigitsWidth(input.atZero);
+            })) << "the sheet shows the block's new value";
+            EXPECT_EQ(other.block->GetPinValue(0, kPinGroupOutput), 0) << "the other input stays at 0";
+            EXPECT_EQ(sj::ValueShown(*sheet, other.out), other.atZero);
+
+            workshop.Key(Qt::Key_Home);
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                return input.block->GetPinValue(0, kPinGroupOutput) == 0 &&
+                       sj::ValueShown(*sheet, input.out) == input.atZero;
+            })) << "back at 0 V, the sheet shows 0 again";
+        }
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
