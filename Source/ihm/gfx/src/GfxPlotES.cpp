@@ -341,7 +341,12 @@ void CGfxPlotES::AlignBlockGraphic(CGfxObjet* graphic)
     if (!graphic)
         return;
     BaseRect rect = graphic->Rect();
-    ComputeAlignOffset(rect, graphic->GetMaskKind());
+    // A block already in place stays: any move, even by nothing, makes its
+    // links find their routes anew, and a project read again (an undo, a
+    // file opened) would not show the routes it was saved with.
+    const BasePoint delta = ComputeAlignOffset(rect, graphic->GetMaskKind());
+    if (delta.x == 0 && delta.y == 0)
+        return;
     graphic->MoveTo({rect.left, rect.top});
 }
 

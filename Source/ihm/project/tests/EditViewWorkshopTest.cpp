@@ -49,6 +49,7 @@
 #include "gfx/GfxLien.h"
 #include "gfx/GfxNote.h"
 #include "gfx/GfxPlotES.h"
+#include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 #include "gfx/IhmGrille.h"
 #include "platform/ui/CursorJump.h"
@@ -660,6 +661,67 @@ TEST_F(EditViewWorkshop, TheDotWhereTheLinksOfAnOutputPartIsDrawnAgainInAnOpened
         EXPECT_EQ(dots(), drawn) << command;
         EXPECT_EQ(shownAround(drawn), shown) << command;
     }
+}
+
+// Links of an input block on I1 and of an output block on O1, each with a
+// block put down on it afterwards, run under that block as before in the
+// program saved and opened again: reading the program back puts the
+// terminals and their blocks where they already stand, which moves nothing.
+TEST_F(EditViewWorkshop, LinksOfBlocksOnTerminalsKeepTheirRoutesUnderABlockInAnOpenedProgram)
+{
+    ASSERT_TRUE(Start());
+    const auto topmost = [this](bool input) {
+        CGfxPlotES* found = nullptr;
+        for (CGfxPlotES* terminal : Terminals())
+            if (terminal->IsInput() == input && (!found || terminal->Rect().top < found->Rect().top))
+                found = terminal;
+        return found;
+    };
+    const auto onTerminal = [this](std::uint16_t type, CGfxPlotES* terminal) {
+        CGfxFonction* block = Place(type, {terminal->Rect().left, terminal->Rect().top});
+        view->ClearSelection(true, nullptr);
+        view->AttachDroppedBlock(view->AddSelectionMark(block));
+        view->ClearSelection(true, nullptr);
+        return block;
+    };
+    CGfxPlotES* i1 = topmost(true);
+    CGfxPlotES* o1 = topmost(false);
+    ASSERT_TRUE(i1 && o1);
+    CGfxFonction* input = onTerminal(kInputTor, i1);
+    CGfxFonction* output = onTerminal(kOutputTor, o1);
+    ASSERT_EQ(input->GetTerminal(), i1);
+    ASSERT_EQ(output->GetTerminal(), o1);
+    // Gates higher than the terminals: each link has a run at their height.
+    CGfxFonction* first = Place(kNot, {400, i1->Rect().top - 20});
+    CGfxFonction* last = Place(kNot, {o1->Rect().left - 400, o1->Rect().top - 40});
+    DrawLink(Pin(input, 0), Pin(first, 1));
+    DrawLink(Pin(last, 0), Pin(output, 1));
+    ASSERT_EQ(Links().size(), 2u);
+    const auto routesNow = [this] {
+        std::vector<std::vector<CCoude>> routes;
+        for (CGfxLien* link : Links())
+            routes.push_back(link->GetBends());
+        return routes;
+    };
+    // A block over the middle of each link's run at its gate's height.
+    const std::vector<std::vector<CCoude>> routes = routesNow();
+    for (const std::vector<CCoude>& route : routes) {
+        ASSERT_EQ(route.size(), 4u);
+        const BasePoint middle{(route[2].x + route[3].x) / 2, route[2].y};
+        EXPECT_TRUE(gfx::PointInRect(Place(kNot, {middle.x - 20, middle.y - 20})->Rect(), middle));
+    }
+    ASSERT_EQ(routesNow(), routes);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Routes.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(routesNow(), routes);
 }
 
 // --- blocks dropped on terminals --------------------------------------------------------------

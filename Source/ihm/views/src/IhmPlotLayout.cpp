@@ -354,8 +354,10 @@ void CIhmPlotLayout::PlacePlotOnEdge(CGfxPlotES* plot)
     // a frame around it is fitted again. Moving the terminal through its
     // frame would move it by the frame's own move, which is off whenever
     // the frame was not exactly around it, as after a project was read
-    // again with the terminal selected.
-    plot->MoveTo(point);
+    // again with the terminal selected. A terminal read back on its edge
+    // is not moved: the move would reroute the links of its block.
+    if (point != plot->GetTopLeft())
+        plot->MoveTo(point);
     if (CGfxSelection* frame = plot->GetFrame(); frame && !frame->IsPinned())
         frame->FitTo(plot->Rect());
     if (CGfxObjet* block = FindGfxFonction(plot))

@@ -1,0 +1,134 @@
+// Journeys of the undo history: a step undone or redone gives the diagram
+// back as the person had it, the routes of its links included, and a
+// gesture that changes nothing leaves no step to undo.
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Journey.h"
+#include "ProgramSteps.h"
+#include "SheetSteps.h"
+#include "base/BaseTypes.h"
+#include "gfx/GfxLien.h"
+#include "views/IhmEditView.h"
+
+using journey::ClickEmptyCorner;
+using journey::NewProgram;
+using journey::OpenPaletteTab;
+using journey::PlaceAndSee;
+using journey::Pins;
+using journey::ReadHistory;
+using journey::Sheet;
+using journey::Side;
+using journey::Widen;
+using journey::Workshop;
+
+namespace history_journey {
+
+// The terminal of I1 on the left edge of a new program's sheet.
+constexpr QPoint kInput1(90, 88);
+
+// The program's edit view the window shows (a step may have made it anew).
+CIhmEditView* ShownEditView(Workshop& workshop)
+{
+    for (CIhmEditView* view : workshop.Window().findChildren<CIhmEditView*>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// The bends of every link of the sheet, in drawing order.
+std::vector<std::vector<CCoude>> Routes(Workshop& workshop)
+{
+    std::vector<std::vector<CCoude>> routes;
+    if (CIhmEditView* view = ShownEditView(workshop))
+        for (CBaseObjet* element : view->Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxLien)
+                routes.push_back(static_cast<CGfxLien*>(element)->GetBends());
+    return routes;
+}
+
+// The rectangle the selection's frames cover.
+BaseRect SelectedArea(Workshop& workshop)
+{
+    CIhmEditView* view = ShownEditView(workshop);
+    return view ? view->SelectionArea() : BaseRect{};
+}
+
+// Whether a segment of the route passes inside the rectangle.
+bool RunsThrough(const std::vector<CCoude>& route, const BaseRect& area)
+{
+    for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+        const BaseRect segment{std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y),
+                               std::max(route[i].x, route[i + 1].x), std::max(route[i].y, route[i + 1].y)};
+        if (segment.left < area.right && segment.right > area.left && segment.top < area.bottom
+            && segment.bottom > area.top)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace history_journey
+
+namespace hj = history_journey;
+
+// A bend as the failures print it.
+void PrintTo(const CCoude& bend, std::ostream* out)
+{
+    *out << "(" << bend.x << ", " << bend.y << ")";
+}
+
+// The copy of a gate lands at the sheet's top-left corner, on the link
+// from I1 into the gate above it; the copy and another gate are grouped,
+// moved down and back, and ungrouped. Undoing the ungroup shows the link
+// where it ran before, under the copy, and so does redoing it: the route is
+// the one the person saw, not one computed anew around the copy.
+TEST(HistoryJourney, UndoAndRedoOfAnUngroupKeepTheRouteOfALinkUnderAPastedBlock)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR")));
+        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entree TOR"), hj::kInput1);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
+        const auto gate = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(260, 60));
+        const auto other = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(260, 300));
+        ASSERT_TRUE(input && gate && other);
+        workshop.Drag(sheet, Pins(*input, Side::Outputs).front(), sheet, Pins(*gate, Side::Inputs).front());
+        ClickEmptyCorner(workshop, *sheet);
+        const auto linked = hj::Routes(workshop);
+        ASSERT_EQ(linked.size(), 1u) << "no link from I1 into the gate";
+
+        workshop.Click(sheet, other->box.center());
+        workshop.Key(Qt::Key_C, Qt::ControlModifier);
+        workshop.Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Coller"));
+        const BaseRect pasted = hj::SelectedArea(workshop);
+        ASSERT_TRUE(hj::RunsThrough(linked.front(), pasted))
+            << "the copy did not land on the link " << ::testing::PrintToString(linked);
+        EXPECT_EQ(hj::Routes(workshop), linked) << "the paste moved the link";
+
+        workshop.Click(sheet, other->box.center(), Qt::ShiftModifier);
+        workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Grouper")});
+        workshop.Key(Qt::Key_Down);
+        workshop.Key(Qt::Key_Up);
+        ASSERT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Déplacer"));
+        const auto seen = hj::Routes(workshop);
+        ASSERT_EQ(seen, linked) << "the group's moves took the link along";
+        workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Dissocier")});
+        ASSERT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Dissocier"));
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Déplacer"));
+        EXPECT_EQ(hj::Routes(workshop), seen) << "undone";
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Dissocier"));
+        EXPECT_EQ(hj::Routes(workshop), seen) << "redone";
+    }));
+}
