@@ -2,9 +2,12 @@
 // back as the person had it, the routes of its links included, and a
 // gesture that changes nothing leaves no step to undo.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,7 +17,9 @@
 #include "SheetSteps.h"
 #include "base/BaseTypes.h"
 #include "gfx/GfxLien.h"
+#include "gfx/GfxSelection.h"
 #include "views/IhmEditView.h"
+#include "views/IhmFormeView.h"
 
 using journey::ClickEmptyCorner;
 using journey::NewProgram;
@@ -70,6 +75,30 @@ bool RunsThrough(const std::vector<CCoude>& route, const BaseRect& area)
             return true;
     }
     return false;
+}
+
+// Where the person sees the handle of that code on the first selected
+// frame: the middle of the handle, in the sheet's coordinates; none when the
+// frame shows no such handle.
+std::optional<QPoint> Handle(Workshop& workshop, int code)
+{
+    CIhmEditView* view = ShownEditView(workshop);
+    auto* frame = view && view->Selection().GetCount() > 0
+                      ? dynamic_cast<CGfxSelection*>(*view->Selection().Elements().begin())
+                      : nullptr;
+    if (!frame)
+        return std::nullopt;
+    const BaseRect& r = frame->Rect();
+    BaseRect handle{r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (frame->HitTestHandle({x, y}) == code)
+                handle = {std::min(handle.left, x), std::min(handle.top, y), std::max(handle.right, x),
+                          std::max(handle.bottom, y)};
+    if (handle.left > handle.right)
+        return std::nullopt;
+    const BasePoint at = view->DocToClientPoint({(handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2}, 1);
+    return QPoint(at.x, at.y);
 }
 
 }  // namespace history_journey
@@ -130,5 +159,82 @@ TEST(HistoryJourney, UndoAndRedoOfAnUngroupKeepTheRouteOfALinkUnderAPastedBlock)
         workshop.Key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(ReadHistory(workshop).undo, QStringLiteral("Annuler Dissocier"));
         EXPECT_EQ(hj::Routes(workshop), seen) << "redone";
+    }));
+}
+
+// A program with an input on I1 linked into a gate, a text and a
+// rectangle drawn last and still selected. Gestures that change nothing
+// leave the history as it was: the Edit menu still offers to undo the
+// rectangle's drawing, not a step that Ctrl+Z would undo to no effect.
+TEST(HistoryJourney, GesturesThatChangeNothingLeaveNoStepToUndo)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR")));
+        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entree TOR"), hj::kInput1);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
+        const auto gate = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(330, 200));
+        ASSERT_TRUE(input && gate);
+        const QPoint from = Pins(*input, Side::Outputs).front();
+        workshop.Drag(sheet, from, sheet, Pins(*gate, Side::Inputs).front());
+        ClickEmptyCorner(workshop, *sheet);
+        ASSERT_EQ(hj::Routes(workshop).size(), 1u) << "no link from I1 into the gate";
+        const QPoint onLink = from + QPoint(6, 0);
+
+        const QRect text(150, 400, 150, 40);
+        workshop.ChooseMenu({QStringLiteral("Dessin"), QStringLiteral("Texte")});
+        workshop.Drag(sheet, text.topLeft(), sheet, text.bottomRight());
+        workshop.Type(QStringLiteral("Pompe"));
+        workshop.Key(Qt::Key_Return);
+        ClickEmptyCorner(workshop, *sheet);
+
+        const QRect rectangle(350, 400, 150, 100);
+        workshop.ChooseMenu({QStringLiteral("Dessin"), QStringLiteral("Rectangle")});
+        workshop.Drag(sheet, rectangle.topLeft(), sheet, rectangle.bottomRight());
+        const QString drawn = ReadHistory(workshop).undo;
+        ASSERT_EQ(drawn, QStringLiteral("Annuler Dessine Forme"));
+        // The rectangle selected, its handle is taken once the pointer rests
+        // on it and shows the resize cursor, as a person points first.
+        const auto clickHandle = [&](int code, Qt::CursorShape shown) {
+            workshop.Click(sheet, rectangle.center());
+            const std::optional<QPoint> at = hj::Handle(workshop, code);
+            ASSERT_TRUE(at) << "the rectangle shows no handle " << code;
+            workshop.MoveTo(sheet, *at);
+            ASSERT_EQ(sheet->cursor().shape(), shown) << "the pointer did not take the handle " << code;
+            workshop.Click(sheet, *at);
+        };
+
+        const struct {
+            const char* what;
+            std::function<void()> gesture;
+        } gestures[] = {
+            {"a click inside the rectangle", [&] { workshop.Click(sheet, rectangle.center()); }},
+            {"a click on the rectangle's corner handle", [&] { clickHandle(kHandleBottomRight, Qt::SizeFDiagCursor); }},
+            {"a click on the rectangle's side handle", [&] { clickHandle(kHandleRight, Qt::SizeHorCursor); }},
+            {"a click on the gate", [&] { workshop.Click(sheet, gate->box.center()); }},
+            {"a press and release on the link, marked first",
+             [&] {
+                 workshop.Click(sheet, onLink);
+                 workshop.Click(sheet, onLink);
+             }},
+            {"the text's editor opened and left",
+             [&] {
+                 workshop.DoubleClick(sheet, text.center());
+                 ASSERT_FALSE(workshop.Shown<QLineEdit>(sheet).isEmpty()) << "no editor over the text";
+                 workshop.Key(Qt::Key_Return);
+                 ClickEmptyCorner(workshop, *sheet);
+             }},
+        };
+        for (const auto& each : gestures) {
+            each.gesture();
+            const QString undo = ReadHistory(workshop).undo;
+            EXPECT_EQ(undo.toStdString(), drawn.toStdString()) << each.what;
+            // The step it left goes, so that the next gesture starts alike.
+            if (undo != drawn)
+                workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        }
     }));
 }

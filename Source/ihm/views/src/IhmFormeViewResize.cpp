@@ -40,6 +40,13 @@ bool IsLineFrame(CGfxSelection* frame)
     return attributes.frameStyle == CGfxSelection::kStyleLine;
 }
 
+bool IsFalling(CGfxObjet* line)
+{
+    GfxDrawAttributes attributes;
+    line->GetDrawAttributes(attributes);
+    return attributes.diagonal != 0;
+}
+
 }  // namespace
 
 void CIhmFormeView::BeginResize()
@@ -129,6 +136,10 @@ void CIhmFormeView::CommitResize()
         const bool falling = qint64(record.rect.right - record.rect.left) * (record.rect.bottom - record.rect.top) > 0;
         const BaseRect r = gfx::NormalizeRect(record.rect);
         if (!gfx::PointInRect(sheet, {r.left, r.top}) || !gfx::PointInRect(sheet, {r.right, r.bottom}))
+            continue;
+        // A handle clicked without a move, or put back where it was, resizes
+        // nothing: no step to undo.
+        if (r == shape->Rect() && (!line || IsFalling(shape) == falling))
             continue;
         const int step = BeginUndo(formetext::kUndoResize);
         if (line) {

@@ -756,6 +756,58 @@ TEST_F(FormeFixture, AResizePastTheSheetEdgeLeavesThatShapeWithoutAStep)
     EXPECT_EQ(steps->names, std::vector<std::uint32_t>{formetext::kUndoResize});
 }
 
+// A handle pressed and released where it was taken, or dragged off and
+// back there, resizes nothing and opens no step: the shape, its frame and a
+// line's direction stay as they were.
+TEST_F(FormeFixture, AHandleLetGoWhereItWasTakenResizesNothingAndOpensNoStep)
+{
+    struct Case {
+        const char* what;
+        unsigned tool;
+        BasePoint from, to;
+        int handle;
+        BasePoint away;  // {0, 0}: released without a move
+    };
+    const Case cases[] = {
+        {"a rectangle's corner, clicked", formecmd::kRectangle, {300, 100}, {380, 160}, kHandleBottomRight, {}},
+        {"a rectangle's side, clicked", formecmd::kRectangle, {300, 100}, {380, 160}, kHandleTop, {}},
+        {"an ellipse's corner, dragged off and back", formecmd::kEllipse, {300, 100}, {380, 160}, kHandleTopLeft,
+         {33, 22}},
+        {"a falling line's end, clicked", formecmd::kLine, {300, 100}, {380, 160}, kHandleBottomRight, {}},
+        {"a rising line's end, clicked", formecmd::kLine, {300, 160}, {380, 100}, kHandleTopRight, {}},
+        {"a rising line's end, dragged off and back", formecmd::kLine, {300, 160}, {380, 100}, kHandleTopRight,
+         {-44, 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawWith(c.tool, c.from, c.to, Qt::AltModifier);
+        CGfxObjet* shape = AsGfx(view->Objects().Elements().back());
+        ASSERT_NE(FrameOf(shape), nullptr);
+        const BaseRect shapeBefore = shape->Rect();
+        const BaseRect frameBefore = FrameOf(shape)->Rect();
+        GfxDrawAttributes before;
+        shape->GetDrawAttributes(before);
+        steps->names.clear();
+        const BasePoint at = HandlePoint(shape, c.handle);
+        Move(at, Qt::AltModifier);
+        Press(at, Qt::AltModifier);
+        ASSERT_EQ(view->GetEditState(), kEditResizingShapes);
+        if (c.away.x != 0 || c.away.y != 0) {
+            Move({at.x + c.away.x, at.y + c.away.y}, Qt::AltModifier);
+            Move(at, Qt::AltModifier);
+        }
+        Release(at, Qt::AltModifier);
+        EXPECT_EQ(view->GetEditState(), kEditIdle);
+        EXPECT_EQ(shape->Rect(), shapeBefore);
+        EXPECT_EQ(FrameOf(shape)->Rect(), frameBefore);
+        GfxDrawAttributes after;
+        shape->GetDrawAttributes(after);
+        EXPECT_EQ(after.diagonal, before.diagonal);
+        EXPECT_TRUE(steps->names.empty()) << steps->names.size() << " steps";
+        view->ClearSelection(true, nullptr);
+    }
+}
+
 TEST_F(FormeFixture, ARubberBandWithShiftAddsToTheSelectionAndKeepsTheChosenStyle)
 {
     CGfxCarre* a = AddRectangle({300, 100, 340, 140});
