@@ -215,6 +215,11 @@ TEST(HistoryJourney, GesturesThatChangeNothingLeaveNoStepToUndo)
             {"a click on the rectangle's corner handle", [&] { clickHandle(kHandleBottomRight, Qt::SizeFDiagCursor); }},
             {"a click on the rectangle's side handle", [&] { clickHandle(kHandleRight, Qt::SizeHorCursor); }},
             {"a click on the gate", [&] { workshop.Click(sheet, gate->box.center()); }},
+            {"an arrow on the input on its terminal",
+             [&] {
+                 workshop.Click(sheet, input->box.center());
+                 workshop.Key(Qt::Key_Right);
+             }},
             {"a press and release on the link, marked first",
              [&] {
                  workshop.Click(sheet, onLink);

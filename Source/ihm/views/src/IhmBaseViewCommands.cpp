@@ -470,6 +470,7 @@ void CIhmBaseView::OnAlign(unsigned command)
     const int position = BeginUndo(viewtext::kUndoMove);
     const BaseRect reference = frames.front()->Rect();
     bool overlapShown = false;
+    bool moved = false;
     for (size_t i = 1; i < frames.size(); ++i) {
         const BaseRect r = frames[i]->Rect();
         BasePoint delta{};
@@ -493,6 +494,9 @@ void CIhmBaseView::OnAlign(unsigned command)
             delta.x = ((reference.right - reference.left) / 2 + reference.left) - ((r.right - r.left) / 2 + r.left);
         }
         switch (TryMoveFrame(frames[i], delta)) {
+        case FrameMove::kMoved:
+            moved = true;
+            break;
         case FrameMove::kOverlap:
             if (!overlapShown)
                 MessageBoxId(viewtext::kOverlap, kBaseMbOk | kBaseMbIconWarning);
@@ -506,7 +510,8 @@ void CIhmBaseView::OnAlign(unsigned command)
         }
     }
     UpdateJunctionPoints();
-    EndUndo(position, false);
+    // Frames already aligned, or refused, leave no step to undo.
+    EndUndo(position, !moved);
 }
 
 void CIhmBaseView::OnDistribute(unsigned command)

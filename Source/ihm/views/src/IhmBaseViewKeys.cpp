@@ -114,12 +114,15 @@ void CIhmBaseView::OnKeyDown(int key)
     if (isHeld(Qt::Key_Down))
         dy = step;
     const int position = BeginUndo(viewtext::kUndoMove);
+    bool moved = false;
     {
         SelectionMoving moving(document);
-        MoveSelectionBy(dx, dy);
+        moved = MoveSelectionBy(dx, dy);
     }
     UpdateJunctionPoints();
-    EndUndo(position, false);
+    // Frames that may not move (a block on its terminal, the sheet's edge, a
+    // neighbour) leave no step to undo.
+    EndUndo(position, !moved);
 }
 
 void CIhmBaseView::OnKeyUp(int key)

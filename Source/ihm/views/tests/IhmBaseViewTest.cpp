@@ -4,6 +4,8 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -45,6 +47,7 @@
 #include "gfx/GfxConnexionValue.h"
 #include "gfx/GfxFactory.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/IhmMasque.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLien.h"
 #include "gfx/GfxNote.h"
@@ -693,6 +696,58 @@ TEST_F(ViewFixture, ABlockStopsAtItsNeighbour)
     }
     EXPECT_LT(moving->Rect().right, 363);
     EXPECT_GT(moving->Rect().left, 308);
+}
+
+// A move that moves nothing closes its step cancelled, so the history
+// offers nothing to undo: an arrow on a block against its neighbour or on a
+// block bound to its terminal, an alignment of frames already aligned or
+// refused for their overlap. A move that moves something keeps its step.
+TEST_F(ViewFixture, AMoveThatMovesNothingLeavesNoStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        bool moves;
+    };
+    TestGraphic* hemmed = AddBlock({308, 99, 352, 143});
+    AddBlock({352, 99, 396, 143});
+    TestGraphic* bound = AddBlock({308, 300, 352, 344});
+    bound->maskKind = gfxmask::kBoundInputOnTerminal;
+    CGfxCarre* upper = AddShape({500, 100, 540, 140});
+    CGfxCarre* lower = AddShape({500, 200, 560, 240});
+    TestGraphic* first = AddBlock({700, 100, 760, 140});
+    TestGraphic* second = AddBlock({710, 200, 770, 240});
+    const auto select = [this](std::initializer_list<CGfxObjet*> objects) {
+        view->ClearSelection(true, nullptr);
+        for (CGfxObjet* object : objects)
+            view->AddSelectionMark(object);
+    };
+    const Case cases[] = {
+        {"an arrow toward the neighbour", [&] { select({hemmed}); QTest::keyClick(view, Qt::Key_Right); }, false},
+        {"an arrow on a block bound to its terminal", [&] { select({bound}); QTest::keyClick(view, Qt::Key_Down); },
+         false},
+        {"an arrow away from the neighbour", [&] { select({hemmed}); QTest::keyClick(view, Qt::Key_Left); }, true},
+        {"an alignment of frames already aligned",
+         [&] { select({upper, lower}); view->OnAlign(viewcmd::kAlignLeft); }, false},
+        {"an alignment refused for the overlap",
+         [&] { select({first, second}); view->OnAlign(viewcmd::kAlignTop); }, false},
+        {"an alignment that moves", [&] { select({upper, lower}); view->OnAlign(viewcmd::kAlignRight); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BaseRect> before;
+        for (CBaseObjet* element : view->Objects().Elements())
+            before.push_back(AsGfx(element)->Rect());
+        undo->steps.clear();
+        c.gesture();
+        std::vector<BaseRect> after;
+        for (CBaseObjet* element : view->Objects().Elements())
+            after.push_back(AsGfx(element)->Rect());
+        EXPECT_EQ(after != before, c.moves);
+        ASSERT_EQ(StepNames(), std::vector<std::uint32_t>{viewtext::kUndoMove});
+        EXPECT_TRUE(undo->steps[0].closed);
+        EXPECT_EQ(undo->steps[0].cancelled, !c.moves);
+    }
 }
 
 // --- edit commands --------------------------------------------------------------------------
