@@ -232,6 +232,16 @@ TEST(HistoryJourney, GesturesThatChangeNothingLeaveNoStepToUndo)
                  workshop.Key(Qt::Key_Return);
                  ClickEmptyCorner(workshop, *sheet);
              }},
+            {"a letter typed into the text and erased",
+             [&] {
+                 workshop.DoubleClick(sheet, text.center());
+                 ASSERT_FALSE(workshop.Shown<QLineEdit>(sheet).isEmpty()) << "no editor over the text";
+                 workshop.Key(Qt::Key_End);
+                 workshop.Type(QStringLiteral("x"));
+                 workshop.Key(Qt::Key_Backspace);
+                 workshop.Key(Qt::Key_Return);
+                 ClickEmptyCorner(workshop, *sheet);
+             }},
         };
         for (const auto& each : gestures) {
             each.gesture();

@@ -137,7 +137,7 @@ int CIhmBaseView::EndInPlaceEdit()
     if (editor->IsEnding())
         return 0;
     CIhmProjetDoc* document = GetProjetDoc();
-    const bool record = document && editor->isModified();
+    const bool record = document && editor->ChangesText();
     const int position = record ? document->BeginUndoStep(viewtext::kUndoText) : -1;
     CGfxObjet* owner = editor->GetOwnerObject();
     editor->EndEdit();

@@ -1494,6 +1494,36 @@ TEST_F(ViewFixture, AFreeTextIsEditedInPlaceInOneStepAndTheClipboardCommandsServ
     EXPECT_EQ(*text->TextTarget(), QStringLiteral("Apres"));
 }
 
+// A text typed back as it was, by the keys, ends its editing without a
+// step: the text is the one the step would give back.
+TEST_F(ViewFixture, ATextTypedBackAsItWasLeavesNoStep)
+{
+    CGfxTexte* text = CreateGfxTexte({300, 100}, {160, 40}, QStringLiteral("Avant"), false, true, 1, 0, 0xFFFFFF);
+    view->Objects().Add(text);
+    const struct {
+        const char* what;
+        QString typed;  // over the editor's own selection of the whole text
+        int erased;     // then Backspace so many times
+    } cases[] = {
+        {"a letter added and erased", QStringLiteral("Avantx"), 1},
+        {"the whole text typed again", QStringLiteral("Avant"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo->steps.clear();
+        view->OnLButtonDblClk(Client({310, 110}));
+        CIhmCtrlColorEdit* editor = view->GetEditCtrl();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.typed);
+        for (int i = 0; i < c.erased; ++i)
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        ASSERT_TRUE(editor->isModified());
+        EXPECT_EQ(view->EndInPlaceEdit(), 1);
+        EXPECT_EQ(*text->TextTarget(), QStringLiteral("Avant"));
+        EXPECT_TRUE(undo->steps.empty());
+    }
+}
+
 TEST_F(ViewFixture, AViewClosedWhileATextIsEditedEndsTheEditingFirst)
 {
     TestView* other = AddView(kViewEdit);

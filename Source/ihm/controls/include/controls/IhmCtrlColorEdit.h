@@ -42,6 +42,9 @@ public:
     // once back in the event loop).
     void EndEdit();
     bool IsEnding() const { return m_ending; }
+    // Whether ending now changes the target: a text typed back as it was
+    // changes nothing, though the editor counts it as modified.
+    bool ChangesText() const { return isModified() && text() != m_textBefore; }
 
 protected:
     bool event(QEvent* event) override;
