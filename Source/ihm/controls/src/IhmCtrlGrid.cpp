@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "controls/IhmEditEndScope.h"
+
 CIhmCtrlGrid::CIhmCtrlGrid(QWidget* parent) : QTableWidget(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -71,7 +73,9 @@ void CIhmCtrlGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 {
     const int row = currentRow();
     const int column = currentColumn();
-    if (row >= 0 && column >= 0)
+    if (row >= 0 && column >= 0) {
+        const CIhmEditEndScope ending(*this, currentIndex(), editor);
         emit endEdit(row, column);
+    }
     QTableWidget::closeEditor(editor, hint);
 }

@@ -1,16 +1,21 @@
 // The grid of the tables and editors: selection, colours by fill style,
 // texts by cell and index, highlight, mouse cell, click notification,
-// layout helpers, and the 0/1 edit grid.
+// layout helpers, the 0/1 edit grid, and the pages' editable grid.
 #include "controls/IhmCtrlEditGrid.h"
 #include "controls/IhmCtrlFlexGrid.h"
+#include "controls/IhmCtrlGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ControlsTestSupport.h"
 #include "RecordingParent.h"
+#include "ScreenMessageBoxes.h"
 #include "controls/InterfaceColours.h"
 #include "platform/ui/Dialog.h"
 
@@ -250,4 +255,40 @@ TEST(EditGrid, HeaderCellsAreNeverEditableAndKeysStay)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), k52::ui::kIdCancel);
+}
+
+// A page that says something as a cell's edit ends (a refusal): the message
+// on the screen takes the keyboard from the cell's editor, which the grid
+// then closes once, after the message, and the grid goes on.
+TEST(PageGrid, AMessageToldAsAnEditEndsLeavesTheGridWhole)
+{
+    ControlsTestApp();
+    ScreenMessageBoxes boxes;
+    k52::ui::Dialog dialog(0);
+    auto* grid = new CIhmCtrlGrid(&dialog);
+    grid->setColumnCount(2);
+    grid->setRowCount(2);
+    grid->setGeometry(0, 0, 260, 120);
+    dialog.resize(300, 140);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    std::vector<QString> ended;
+    QObject::connect(grid, &CIhmCtrlGrid::endEdit, &dialog, [&](int row, int column) {
+        ended.push_back(grid->CellText(row, column));
+        k52::platform::AppMessageBox(QStringLiteral("Tapez un nombre entier."), k52::platform::kMbOk);
+    });
+    const QModelIndex cell = grid->model()->index(1, 1);
+    for (const QString& typed : {QStringLiteral("x"), QStringLiteral("y")}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor in the cell";
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the keyboard is back in the window";
+        EXPECT_EQ(grid->indexWidget(cell), nullptr) << "the editor stayed open";
+    }
+    EXPECT_EQ(ended, (std::vector<QString>{QStringLiteral("x"), QStringLiteral("y")})) << "one end per edit";
+    EXPECT_EQ(boxes.Shown(), QStringList(2, QStringLiteral("Tapez un nombre entier.")));
 }

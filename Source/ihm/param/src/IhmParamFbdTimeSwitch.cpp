@@ -12,6 +12,7 @@
 
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlList.h"
+#include "controls/IhmEditEndScope.h"
 #include "fct/FctBase.h"
 #include "fct/blocks/FctFbdTimeSw.h"
 #include "param/IhmParamFbdTimeSwitch.h"
@@ -58,12 +59,13 @@ protected:
     }
     void commitData(QWidget* editor) override
     {
-        // Once per edit: a message told at its end takes the focus from the
-        // editor, which then commits again.
+        // Once per edit, whatever commits it.
         const QPersistentModelIndex edited = std::exchange(m_edited, QPersistentModelIndex());
         QTreeWidgetItem* row = edited.isValid() ? itemFromIndex(edited) : nullptr;
-        if (row && editor)
-            m_ended(row, editor->metaObject()->userProperty().read(editor).toString());
+        if (!row || !editor)
+            return;
+        const CIhmEditEndScope ending(*this, edited, editor);
+        m_ended(row, editor->metaObject()->userProperty().read(editor).toString());
     }
 
 private:

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "PageTestSupport.h"
+#include "ScreenMessageBoxes.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdTimeSw.h"
 #include "param/IhmDlgParam.h"
@@ -278,6 +279,37 @@ TEST_F(TimeSwitchPagesTest, EveryNumberTypedInTheListIsJudged)
         },
         kSummaryPage);
     EXPECT_EQ(Cells(*block), (std::vector<int>{0, 2, 0x80 + 7, 1, 1, 18, 0, 0x80 + 4, 1, 1, 7, 15}));
+}
+
+// A number refused while its message, on the screen, takes the keyboard
+// from the list's editor: the editor goes once the message is answered,
+// the cam keeps its number and the dialog carries on.
+TEST_F(TimeSwitchPagesTest, ANumberRefusedOnTheScreenLeavesTheListAsItWas)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(0, 0x1F, 0x7F, 6, 0), Weekly(1, 0x1F, 0x7F, 7, 0)});
+    const std::vector<int> before = Cells(*block);
+    ScreenMessageBoxes boxes;
+    constexpr int kSummaryPage = 2;
+    RunDialog<Summary>(
+        *block,
+        [&](CIhmDlgParam& host, Summary& page) {
+            Show(host);
+            const QString range = QStringLiteral("Tapez un nombre compris entre 0 et 50");
+            for (const auto& [typed, message] : {std::pair{"51", range}, std::pair{"5a", range},
+                                                 std::pair{"00", QStringLiteral("Le numéro 00 est déjà utilisé.")}}) {
+                SCOPED_TRACE(typed);
+                const qsizetype told = boxes.Shown().size();
+                Renumber(page, 1, QString::fromLatin1(typed));
+                EXPECT_EQ(boxes.Shown().mid(told), QStringList{message});
+                EXPECT_EQ(page.List()->topLevelItem(1)->text(0), QStringLiteral("01"));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&host)) << "the keyboard is back in the dialog";
+                EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "the editor stayed open";
+            }
+            return k52::ui::kIdOk;
+        },
+        kSummaryPage);
+    EXPECT_EQ(Cells(*block), before);
 }
 
 // A cam renumbered on the summary page stays the one the date page edits,
