@@ -37,11 +37,22 @@ bool ControlRegistry::UpdateData(bool save)
     try {
         DoDataExchange(exchange);
     } catch (const DataExchangeFailure& failure) {
-        if (QWidget* control = GetDlgItem(failure.control))
-            control->setFocus();
+        RevealControl(failure.control);
         return false;
     }
     return true;
+}
+
+void ControlRegistry::RevealControl(int id)
+{
+    if (QWidget* control = GetDlgItem(id))
+        control->setFocus();
+}
+
+void ControlRegistry::RefuseControl(int id, const QString& text)
+{
+    RevealControl(id);
+    ShowCheckMessage(text);
 }
 
 void ControlRegistry::DoDataExchange(DataExchange&) {}

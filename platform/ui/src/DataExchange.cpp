@@ -66,6 +66,9 @@ void DataExchange::Refuse(const QString& text) const
     std::optional<SaidRefusal>& last = LastRefusal();
     const bool said = last && control && last->control == control && last->controlText == controlText && last->text == text;
     if (!said) {
+        // The person reads the message with the field at fault before him,
+        // on another page of a sheet as well.
+        m_dialog.RevealControl(m_lastControl);
         ShowCheckMessage(text);
         static unsigned serial = 0;
         last = SaidRefusal{control, controlText, text, ++serial};

@@ -45,6 +45,17 @@ PropertyPage::~PropertyPage()
         m_sheet->ForgetPage(*this);
 }
 
+void PropertyPage::RevealControl(int id)
+{
+    if (m_sheet) {
+        const std::vector<PropertyPage*>& pages = m_sheet->m_pages;
+        const auto found = std::find(pages.begin(), pages.end(), this);
+        if (found != pages.end())
+            m_sheet->SetActivePage(static_cast<int>(found - pages.begin()));
+    }
+    ControlRegistry::RevealControl(id);
+}
+
 void PropertyPage::SetModified(bool modified)
 {
     m_modified = modified;

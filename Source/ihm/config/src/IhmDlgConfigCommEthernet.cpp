@@ -9,7 +9,6 @@
 #include "app/BaseRessources.h"
 #include "config/CommSettingsRecords.h"
 #include "doc/DocCommands.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/IpAddressEdit.h"
 
@@ -25,10 +24,9 @@ bool IsUnusableOwnAddress(std::uint32_t address)
     return address == 0 || address == 0xFFFFFFFFu;
 }
 
-void ShowInvalidAddress()
+QString InvalidAddressText()
 {
-    k52::platform::AppMessageBox(LoadShellString(kTextInvalidIp),
-                                 k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+    return LoadShellString(kTextInvalidIp);
 }
 
 CIhmDlgConfigCommEthernet::CIhmDlgConfigCommEthernet(QWidget* parent) : CIhmDlgConfigCommPageBase(kTemplate, parent)
@@ -140,7 +138,7 @@ int CIhmDlgConfigCommEthernet::ValidatePage()
     if (!Exchange(true))
         return 0;
     if (m_settings.addressMode == 1 && IsUnusableOwnAddress(m_settings.ipAddress)) {
-        ShowInvalidAddress();
+        RefuseControl(kIp, InvalidAddressText());
         return 0;
     }
     return 1;

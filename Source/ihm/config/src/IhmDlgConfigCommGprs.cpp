@@ -7,7 +7,6 @@
 
 #include "app/BaseRessources.h"
 #include "doc/DocCommands.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "shell/FormatMessageText.h"
 
@@ -55,10 +54,9 @@ void FilterEditText(QLineEdit& edit, const std::function<QString(const QString&)
     guard = false;
 }
 
-void ShowPinRefusal()
+QString PinRefusalText()
 {
-    k52::platform::AppMessageBox(FormatMessageText(LoadShellString(kTextPinLength), {4LL}),
-                                 k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+    return FormatMessageText(LoadShellString(kTextPinLength), {4LL});
 }
 
 CIhmDlgConfigCommGprs::CIhmDlgConfigCommGprs(QWidget* parent) : CIhmDlgConfigCommPageBase(kTemplate, parent)
@@ -134,7 +132,7 @@ int CIhmDlgConfigCommGprs::ValidatePage()
         if (!Exchange(true))
             return 0;
         if (!m_pin.isEmpty() && m_pin.size() != kPinDigits) {
-            ShowPinRefusal();
+            RefuseControl(kPin, PinRefusalText());
             return 0;
         }
     }

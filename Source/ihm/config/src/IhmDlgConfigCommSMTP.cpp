@@ -57,10 +57,9 @@ void SetImageFieldText(std::uint8_t* field, std::size_t size, const QString& tex
     SetFixedFieldText(reinterpret_cast<char*>(field), size, text);
 }
 
-void ShowPortRange()
+QString PortRangeText()
 {
-    k52::platform::AppMessageBox(FormatMessageText(LoadShellString(kTextNumberRange), {0LL, 65535LL}),
-                                 k52::platform::kMbOk | k52::platform::kMbIconExclamation);
+    return FormatMessageText(LoadShellString(kTextNumberRange), {0LL, 65535LL});
 }
 
 CIhmDlgConfigCommSMTP::CIhmDlgConfigCommSMTP(QWidget* parent) : CIhmDlgConfigCommPageBase(kTemplate, parent)
@@ -276,7 +275,7 @@ int CIhmDlgConfigCommSMTP::ValidatePage()
             m_sender = recipient->GetIndex();
     }
     if (m_port <= 0 || m_port >= 65535) {
-        ShowPortRange();
+        RefuseControl(kPort, PortRangeText());
         return 0;
     }
     return 1;

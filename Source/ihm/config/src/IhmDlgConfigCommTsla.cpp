@@ -94,7 +94,7 @@ int CIhmDlgConfigCommTsla::ValidatePage()
         if (!Exchange(true))
             return 0;
         if (m_pin.size() != CIhmDlgConfigCommGprs::kPinDigits) {
-            ShowPinRefusal();
+            RefuseControl(kPin, PinRefusalText());
             return 0;
         }
     }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <array>
@@ -21,9 +22,11 @@
 #include "config/IhmDlgConfigCommCible.h"
 #include "config/IhmDlgConfigCommCibleSheet.h"
 #include "config/IhmDlgConfigCommDataLog.h"
+#include "config/IhmDlgConfigCommEthernet.h"
 #include "config/IhmDlgConfigCommFTP.h"
 #include "config/IhmDlgConfigCommGprs.h"
 #include "config/IhmDlgConfigCommModbus.h"
+#include "config/IhmDlgConfigCommModbusIp.h"
 #include "config/IhmDlgConfigCommPageBase.h"
 #include "config/IhmDlgConfigCommSMTP.h"
 #include "dev/DevVexa.h"
@@ -231,6 +234,115 @@ TEST_F(CommunicationWorkshop, TheSmtpPortShowsAndStoresAsTheVariantWants)
                 << c.typed.toStdString();
             EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(after.Smtp.Server)), QByteArray("smtp.example.org"));
         }
+        workshop->DocTemplate()->Delete();
+        workshop->DocTemplate()->Create();
+    }
+}
+
+// A value refused on OK is shown where it was typed, whichever page the
+// person turned to since: the sheet turns to the page at fault, with the
+// keyboard in the field, before the message says what is wrong, and stays
+// there for the person to mend it.
+TEST_F(CommunicationWorkshop, ARefusalOnOkShowsThePageAndTheFieldAtFault)
+{
+    ASSERT_TRUE(loaded);
+    // What the sheet shows at the moment a message shows.
+    struct Seeing : k52::platform::ScriptedMessageHost {
+        std::function<void()> look;
+        int ShowMessageBox(const QString& text, unsigned type) override
+        {
+            if (look)
+                look();
+            return ScriptedMessageHost::ShowMessageBox(text, type);
+        }
+    };
+    const auto typeInto = [](QWidget* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    struct Case {
+        const char* controller;
+        int position;
+        // Makes the page's field wrong as a person does; gives the field.
+        std::function<QWidget*(CIhmDlgConfigCommPageBase&)> spoil;
+        QString message;
+    };
+    const Case cases[] = {
+        {kEthernetController, Sheet::kSmtp,
+         [&](CIhmDlgConfigCommPageBase& page) {
+             QWidget* port = page.GetDlgItem(CIhmDlgConfigCommSMTP::kPort);
+             typeInto(port, QStringLiteral("65535"));
+             return port;
+         },
+         QStringLiteral("Tapez un nombre compris entre 0 et 65535")},
+        {kGprsController, Sheet::kGprs,
+         [&](CIhmDlgConfigCommPageBase& page) {
+             QWidget* pin = page.GetDlgItem(CIhmDlgConfigCommGprs::kPin);
+             typeInto(pin, QStringLiteral("12"));
+             return pin;
+         },
+         QStringLiteral("GPRS : Le code PIN doit comporter 4 chiffres.")},
+        {kEthernetController, Sheet::kEthernet,
+         [&](CIhmDlgConfigCommPageBase& page) {
+             for (const int id : {CIhmDlgConfigCommEthernet::kLoad, CIhmDlgConfigCommEthernet::kStatic}) {
+                 auto* button = page.Item<QAbstractButton>(id);
+                 if (!button->isChecked())
+                     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+             }
+             return page.GetDlgItem(CIhmDlgConfigCommEthernet::kIp);
+         },
+         LoadShellString(37698)},
+        // A field its page's data exchange refuses.
+        {kEthernetController, Sheet::kModbusIp,
+         [&](CIhmDlgConfigCommPageBase& page) {
+             QWidget* timeout = page.GetDlgItem(CIhmDlgConfigCommModbusIp::kTimeout);
+             typeInto(timeout, QString());
+             QTest::keyClick(timeout, Qt::Key_Delete);
+             return timeout;
+         },
+         QStringLiteral("Tapez un nombre entier.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        CIhmFrameProjetDoc* project = EthernetProject(c.controller);
+        ASSERT_TRUE(project);
+        Seeing seeing;
+        k52::platform::MessageHostScope scope(seeing);
+        ASSERT_TRUE(RunCommunication([&](CIhmDlgConfigCommCible& dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* tabs = dialog.findChild<QTabBar*>();
+            ASSERT_NE(tabs, nullptr);
+            const auto turnTo = [&](const QString& title) {
+                for (int index = 0; index < tabs->count(); ++index)
+                    if (tabs->tabText(index) == title)
+                        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+                EXPECT_EQ(tabs->tabText(tabs->currentIndex()), title);
+            };
+            Sheet& sheet = dialog.Sheet();
+            CIhmDlgConfigCommPageBase& atFault = *sheet.PageAt(c.position);
+            turnTo(atFault.GetTitle());
+            QWidget* field = c.spoil(atFault);
+            turnTo(QStringLiteral("Archivage datalog"));
+
+            const CIhmDlgConfigCommPageBase* shownPage = nullptr;
+            bool fieldHasKeyboard = false;
+            seeing.look = [&] {
+                shownPage = static_cast<CIhmDlgConfigCommPageBase*>(sheet.GetActivePage());
+                const QWidget* focus = QApplication::focusWidget();
+                fieldHasKeyboard = focus && (focus == field || field->isAncestorOf(focus));
+            };
+            QWidget* ok = dialog.GetDlgItem(k52::ui::kIdOk);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            ASSERT_EQ(seeing.shown().size(), 1u);
+            EXPECT_EQ(seeing.shown()[0].text, c.message);
+            EXPECT_EQ(shownPage, &atFault) << "the message shows over another page";
+            EXPECT_TRUE(fieldHasKeyboard) << "the keyboard is not in the field at fault";
+            EXPECT_EQ(dialog.result(), 0) << "the dialog closed";
+            EXPECT_EQ(sheet.GetActivePage(), &atFault);
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), atFault.GetTitle());
+            dialog.OnCommand(k52::ui::kIdCancel);
+        }));
         workshop->DocTemplate()->Delete();
         workshop->DocTemplate()->Create();
     }

@@ -38,4 +38,5 @@ private:
 // The address written first octet first in the edit; 0.0.0.0 and
 // 255.255.255.255 cannot be a controller's own.
 bool IsUnusableOwnAddress(std::uint32_t address);
-void ShowInvalidAddress();
+// The refusal of such an address.
+QString InvalidAddressText();

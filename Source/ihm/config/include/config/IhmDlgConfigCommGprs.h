@@ -47,5 +47,5 @@ QString FilterPhoneNumber(const QString& text);
 // Re-filters the edit's text after a change, the caret kept in place;
 // `guard` keeps the rewrite from filtering again.
 void FilterEditText(QLineEdit& edit, const std::function<QString(const QString&)>& filter, bool& guard);
-// "GPRS : Le code PIN doit comporter 4 chiffres." with an exclamation icon.
-void ShowPinRefusal();
+// "GPRS : Le code PIN doit comporter 4 chiffres."
+QString PinRefusalText();

@@ -81,5 +81,5 @@ private:
 // shows as an empty text.
 QString ImageFieldText(const std::uint8_t* field, std::size_t size, std::size_t unsetLimit);
 void SetImageFieldText(std::uint8_t* field, std::size_t size, const QString& text);
-// The message "Tapez un nombre compris entre 0 et 65535".
-void ShowPortRange();
+// "Tapez un nombre compris entre 0 et 65535".
+QString PortRangeText();

@@ -37,6 +37,13 @@ public:
     // A command of a control, by its number; false when not handled.
     virtual bool OnCommand(int) { return false; }
 
+    // Puts the control before the person with the keyboard in it: where a
+    // refused value is to be mended. A page turns its sheet to itself first.
+    virtual void RevealControl(int id);
+    // Refuses the control's value as a failed check of the data exchange
+    // does: the control shown, then the message saying why.
+    void RefuseControl(int id, const QString& text);
+
 protected:
     virtual void DoDataExchange(DataExchange& exchange);
 

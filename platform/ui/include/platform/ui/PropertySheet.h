@@ -55,6 +55,8 @@ public:
     virtual int OnWizardNext() { return -1; }
     virtual bool OnWizardFinish() { return true; }
 
+    void RevealControl(int id) override;
+
 private:
     friend class PropertySheet;
     PropertySheet* m_sheet = nullptr;
