@@ -5,9 +5,40 @@
 
 #include "base/BaseUserInteraction.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::uint32_t kTextUndoOff = 37129;
+
+// The label choice and the custom label belong to no undo step: the
+// properties store them apart from theirs. A state brought back by undo or
+// redo keeps them as they are.
+class KeptLabel {
+public:
+    explicit KeptLabel(const CIhmProjetDoc& document) : m_document(document)
+    {
+        if (const ProgramTable* table = document.GetProgramTable()) {
+            m_mode = table->Header.LabelMode;
+            std::memcpy(m_text, table->Header.LabelText, sizeof m_text);
+            m_kept = true;
+        }
+    }
+    void PutBack() const
+    {
+        ProgramTable* table = m_document.GetProgramTable();
+        if (!m_kept || !table)
+            return;
+        table->Header.LabelMode = m_mode;
+        std::memcpy(table->Header.LabelText, m_text, sizeof m_text);
+    }
+
+private:
+    const CIhmProjetDoc& m_document;
+    bool m_kept = false;
+    std::uint8_t m_mode = 0;
+    char m_text[sizeof ProgramTableHeader::LabelText] = {};
+};
 
 bool ReportUndoFailure(bool done, const QString& error)
 {
@@ -25,8 +56,11 @@ bool CIhmProjetDoc::Undo()
 {
     if (!m_undo)
         return true;
+    const KeptLabel label(*this);
     QString error;
     const bool done = m_undo->Undo(error);
+    if (done)
+        label.PutBack();
     return ReportUndoFailure(done, error);
 }
 
@@ -34,8 +68,11 @@ bool CIhmProjetDoc::Redo()
 {
     if (!m_undo)
         return true;
+    const KeptLabel label(*this);
     QString error;
     const bool done = m_undo->Redo(error);
+    if (done)
+        label.PutBack();
     return ReportUndoFailure(done, error);
 }
 

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "CatalogueWorkshop.h"
@@ -199,6 +201,84 @@ TEST_F(CatalogueWorkshop, ProgramConfigurationChangesOneStepAndSurvivesSaving)
     CIhmFrameProjetDoc* reopened = Only();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->GetProjectName(), QStringLiteral("Pompe é€"));
+}
+
+// A custom label chosen with a new title: undo takes the title back and
+// redo brings it again, the label staying as chosen throughout, for it
+// belongs to no step.
+TEST_F(CatalogueWorkshop, UndoAndRedoOfThePropertiesLeaveTheLabelAsChosen)
+{
+    ASSERT_TRUE(loaded);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    constexpr int kTitle = 8282;
+    constexpr int kDefaultLabel = 2361;
+    constexpr int kCustomLabel = 2362;
+    constexpr int kLabel = 2310;
+    const auto properties = [&](const std::function<void(CIhmConfigProgSheet&)>& act) {
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* sheet = dynamic_cast<CIhmConfigProgSheet*>(&dialog);
+            if (!sheet)
+                return static_cast<int>(k52::ui::kIdCancel);
+            sheet->show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+            act(*sheet);
+            return sheet->result();
+        });
+        return Run(kDocCmdProperties);
+    };
+    const auto click = [](QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+    };
+    const auto typeInto = [&](QWidget* field, const QString& text) {
+        click(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    // What the properties page shows: the title, the label chosen, the label.
+    struct Shown {
+        QString title;
+        bool custom = false;
+        QString label;
+    };
+    const auto shown = [&] {
+        Shown seen;
+        EXPECT_TRUE(properties([&](CIhmConfigProgSheet& sheet) {
+            CIhmConfigProgPage1& page = sheet.Properties();
+            seen.title = page.Item<QLineEdit>(kTitle)->text();
+            seen.custom = page.Item<QRadioButton>(kCustomLabel)->isChecked();
+            EXPECT_NE(seen.custom, page.Item<QRadioButton>(kDefaultLabel)->isChecked());
+            seen.label = page.Item<QLineEdit>(kLabel)->text();
+            QWidget* cancel = sheet.GetDlgItem(k52::ui::kIdCancel);
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        }));
+        return seen;
+    };
+    const QString title = shown().title;
+    ASSERT_NE(title, QStringLiteral("Station Nord"));
+
+    ASSERT_TRUE(properties([&](CIhmConfigProgSheet& sheet) {
+        CIhmConfigProgPage1& page = sheet.Properties();
+        typeInto(page.GetDlgItem(kTitle), QStringLiteral("Station Nord"));
+        click(page.GetDlgItem(kCustomLabel));
+        typeInto(page.GetDlgItem(kLabel), QStringLiteral("PompeNord 12"));
+        QWidget* ok = sheet.GetDlgItem(k52::ui::kIdOk);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    }));
+    EXPECT_EQ(State(kDocCmdUndo).text.value_or(QString()), QStringLiteral("&Annuler Propriétés\tCtrl+Z"));
+
+    ASSERT_TRUE(Run(kDocCmdUndo));
+    const Shown undone = shown();
+    EXPECT_EQ(undone.title, title);
+    EXPECT_TRUE(undone.custom) << "undo took the label choice back";
+    EXPECT_EQ(undone.label, QStringLiteral("PompeNord 12"));
+
+    ASSERT_TRUE(Run(kDocCmdRedo));
+    const Shown redone = shown();
+    EXPECT_EQ(redone.title, QStringLiteral("Station Nord"));
+    EXPECT_TRUE(redone.custom);
+    EXPECT_EQ(redone.label, QStringLiteral("PompeNord 12"));
+    EXPECT_TRUE(host.shown().empty());
 }
 
 void AddRecipient(CBaseAnnuaireDestinataire& directory, const QString& name)
