@@ -154,9 +154,9 @@ void CIhmConfigExtAnaPage::CreateControls()
         label(row, unit, 41305);
         label(row, range, 0);
         output->addLayout(row);
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            UpdateData(true);
-        });
+        // Checked once typed, as the other fields of the sheet: a ramp
+        // emptied to be typed again is no mistake yet.
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
     }
     auto* frequencyRow = new QHBoxLayout;
     label(frequencyRow, kFrequencyText, 41310);

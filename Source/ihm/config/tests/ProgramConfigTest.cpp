@@ -659,6 +659,56 @@ TEST_F(ConfigSheet, AnalogPageLoadsTheBlockAndStoresItsRules)
     EXPECT_EQ(data.extensions[0].settings, Sentinel({0x24, 5, 0, 0, 0}));
 }
 
+// A ramp emptied to be retyped, or passing through a number out of range
+// while it is typed, says nothing: its check speaks when the person leaves
+// the field, and OK takes the ramp typed last.
+TEST_F(ConfigSheet, ARampIsCheckedWhenItIsLeftNotWhileItIsTyped)
+{
+    DocProperties data = WithAnalog({0x24, 5, 0, 0, 0});
+    EXPECT_TRUE(Run(data, [&](CIhmConfigProgSheet& sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QTabBar& tabs = Tabs(sheet);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(5).center());
+        auto* ramp = sheet.Analog().Item<QLineEdit>(8601);
+        ASSERT_TRUE(ramp->isEnabled());
+        QTest::mouseClick(ramp, Qt::LeftButton);
+        ASSERT_TRUE(ramp->hasFocus());
+        const struct {
+            const char* typed;
+            const char* onLeaving;  // none when the ramp is taken
+        } cases[] = {
+            {"", "Tapez un nombre entier."},
+            {"150", "Tapez un nombre entier compris entre 0 et 99."},
+            {"12", nullptr},
+        };
+        for (const auto& each : cases) {
+            SCOPED_TRACE(each.typed);
+            QTest::keyClick(ramp, Qt::Key_End);
+            while (!ramp->text().isEmpty())
+                QTest::keyClick(ramp, Qt::Key_Backspace);
+            QTest::keyClicks(ramp, QString::fromLatin1(each.typed));
+            EXPECT_TRUE(messages.shown().empty()) << "a message while typing";
+            QTest::keyClick(ramp, Qt::Key_Tab);
+            QStringList told;
+            for (const auto& box : messages.shown())
+                told << box.text;
+            EXPECT_EQ(told, each.onLeaving ? QStringList{QString::fromUtf8(each.onLeaving)} : QStringList{});
+            if (each.onLeaving) {
+                EXPECT_TRUE(ramp->hasFocus()) << "the refused ramp lost the keyboard";
+            } else {
+                QTest::mouseClick(ramp, Qt::LeftButton);
+            }
+            messages = k52::platform::ScriptedMessageHost();
+        }
+        QWidget* ok = sheet.GetDlgItem(kIdOk);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    }));
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_EQ(data.extensions.size(), 1u);
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x24, 12, 0, 0, 0}));
+}
+
 // The group boxes name the extension's inputs and outputs by their catalogue
 // labels cut before the first '-'; a label without one names nothing.
 TEST_F(ConfigSheet, AnalogGroupsTakeTheCatalogueLabelsUpToTheDash)
