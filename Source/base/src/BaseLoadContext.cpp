@@ -105,12 +105,23 @@ std::vector<CBaseObjet*> CBaseLoadContext::LiveCreatedObjects() const
     return objects;
 }
 
+bool CBaseLoadContext::Claim(const CBaseObjet* object)
+{
+    return object && m_claimed.insert(object->GetId()).second;
+}
+
+bool CBaseLoadContext::IsClaimed(const CBaseObjet* object) const
+{
+    return object && m_claimed.count(object->GetId()) != 0;
+}
+
 void CBaseLoadContext::Clear()
 {
     m_objects.clear();
     m_storedIdsOf.clear();
     m_createdOrder.clear();
     m_created.clear();
+    m_claimed.clear();
     subscriberLists.Clear();
     memberLists.Clear();
     listedOwners.clear();

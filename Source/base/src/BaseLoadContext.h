@@ -97,6 +97,11 @@ public:
     // The created objects still alive, in creation order.
     std::vector<CBaseObjet*> LiveCreatedObjects() const;
 
+    // --- records that an object of the load took for its own -------------------
+    // False when another object claimed it first.
+    bool Claim(const CBaseObjet* object);
+    bool IsClaimed(const CBaseObjet* object) const;
+
     // Empties every map; unresolved lists are deleted, objects are not.
     void Clear();
 
@@ -111,4 +116,5 @@ private:
     uint64_t m_nextOrder = 0;
     std::vector<uint32_t> m_createdOrder;  // new ids, never reused
     std::unordered_set<uint32_t> m_created;
+    std::unordered_set<uint32_t> m_claimed;  // new ids
 };

@@ -305,6 +305,16 @@ void DetachFromLoadMap(const CBaseObjet* object)
     Context().DetachObject(object);
 }
 
+bool ClaimLoadedObject(const CBaseObjet* object)
+{
+    return Context().Claim(object);
+}
+
+bool IsLoadedObjectClaimed(const CBaseObjet* object)
+{
+    return Context().IsClaimed(object);
+}
+
 void AddLoadMessage(const QString& text)
 {
     auto& messages = Context().messages;

@@ -55,6 +55,21 @@ bool IsMacroDef(CBaseObjet* object)
     return object->GetKind() == BaseKind::kMacroDef;
 }
 
+// A macro view's record that no view took is kept for the definition that
+// names it; one that no definition claimed belongs to nothing and goes, with
+// its graphics.
+void DeleteUnclaimedRecords()
+{
+    auto& context = Context();
+    std::vector<uint32_t> unclaimed;
+    for (CBaseObjet* object : context.LiveCreatedObjects())
+        if (object->GetKind() == BaseKind::kMacroView && !context.IsClaimed(object))
+            unclaimed.push_back(object->GetId());
+    for (uint32_t id : unclaimed)
+        if (CBaseObjet* record = CBaseObjet::FindById(id))
+            DeleteCreated(record);
+}
+
 }  // namespace
 
 namespace baseloader {
@@ -223,6 +238,8 @@ bool PostLoadObjects(CBaseBuffer& stream)
             },
             nothing);
 
+    DeleteUnclaimedRecords();
+
     for (uint32_t storedId : storedIds) {
         IBaseBlock* block = AsBlock(context.Find(storedId));
         if (block && block->HasLoadError()) {
@@ -274,6 +291,13 @@ void CleanupLoadedObjects()
         }
     }
 
+    // A claimed record goes with the object that holds it, which the load
+    // made too.
+    std::unordered_set<const CBaseObjet*> claimed;
+    for (CBaseObjet* object : created)
+        if (context.IsClaimed(object))
+            claimed.insert(object);
+
     std::vector<uint32_t> ids;
     for (CBaseObjet* object : created)
         ids.push_back(object->GetId());
@@ -282,7 +306,7 @@ void CleanupLoadedObjects()
     // Deleting one object may delete others with it: each is looked up again.
     for (std::size_t i = 0; i < ids.size(); ++i) {
         CBaseObjet* object = CBaseObjet::FindById(ids[i]);
-        if (object == created[i] && !heldByList.count(object))
+        if (object == created[i] && !heldByList.count(object) && !claimed.count(object))
             delete object;
     }
 }

@@ -141,14 +141,21 @@ FakeMacroDef::FakeMacroDef(uint16_t key, QString name) : key(key), name(std::mov
     SetKind(BaseKind::kMacroDef);
 }
 
+FakeMacroDef::~FakeMacroDef()
+{
+    delete view;
+}
+
 bool FakeMacroDef::Serialize(CBaseBuffer& stream)
 {
     CBaseObjet::Serialize(stream);
     if (stream.IsStoring()) {
         stream.WriteWord(key);
         stream.WriteString(name);
+        stream.WriteDword(viewId);
     } else {
         stream.ReadString(name);
+        stream.ReadDword(viewId);
     }
     return true;
 }
@@ -158,6 +165,12 @@ void FakeMacroDef::PostLoad(CBaseBuffer&)
     Log("postload", "macro " + name);
     if (mergeStoredId != 0)
         DetachLoadedObject(mergeStoredId);
+    if (CBaseObjet* named = viewId ? FindLoadedObject(viewId) : nullptr) {
+        if (ClaimLoadedObject(named))
+            view = named;
+        else
+            viewRefused = true;
+    }
 }
 
 FakeGestLien::FakeGestLien() : CBaseGestObjet(true)

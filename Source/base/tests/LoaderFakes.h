@@ -73,10 +73,18 @@ public:
 class FakeMacroDef : public CBaseObjet {
 public:
     explicit FakeMacroDef(uint16_t key = 0xFB01, QString name = {});
+    // Deletes the view record it claimed, as a definition does.
+    ~FakeMacroDef() override;
     bool Serialize(CBaseBuffer& stream) override;
     void PostLoad(CBaseBuffer& stream) override;
     uint16_t key;
     QString name;
+    // The stored id of the macro view record it names, 0 for none; its
+    // post-load claims that record: `view` when it got it, `viewRefused`
+    // when another had it.
+    uint32_t viewId = 0;
+    CBaseObjet* view = nullptr;
+    bool viewRefused = false;
     // When set, its post-load merges it into an equal definition: it leaves
     // the load map under this stored id.
     uint32_t mergeStoredId = 0;

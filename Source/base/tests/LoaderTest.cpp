@@ -469,8 +469,8 @@ TEST_F(LoaderTest, AMacroViewRecordFillsANewViewOfTheDocument)
 // A macro view's record that no document's view takes holds the macro's
 // layout: without a document (a library body) and in a transfer, whose
 // objects no view receives while they are read, the object of its class
-// keeps it and is post-loaded as the views are. A file's record that finds
-// no view is still read and dropped.
+// keeps it for the definition that names it and is post-loaded as the views
+// are. A file's record that finds no view is still read and dropped.
 TEST_F(LoaderTest, AMacroViewRecordThatNoViewTakesIsKeptOutsideFiles)
 {
     struct Case {
@@ -488,10 +488,13 @@ TEST_F(LoaderTest, AMacroViewRecordThatNoViewTakesIsKeptOutsideFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeObject macroView(BaseKind::kMacroView, "layout");
+        FakeMacroDef definition(0xFB01, "owner");
+        definition.viewId = macroView.GetId();
         FakeBlock after(1, 1);
         after.name = "after";
         const QByteArray bytes = Save(
             [&](CBaseBuffer& s) {
+                definition.Serialize(s);
                 macroView.Serialize(s);
                 after.Serialize(s);
             },
@@ -503,9 +506,92 @@ TEST_F(LoaderTest, AMacroViewRecordThatNoViewTakesIsKeptOutsideFiles)
         if (kept) {
             EXPECT_EQ(kept->postLoads, 1);
         }
+        auto* owner = static_cast<FakeMacroDef*>(FindCreated("owner"));
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->view, kept);
         EXPECT_TRUE(document->macroViews.empty());
         DeleteCreated();
     }
+}
+
+// A kept macro view record is the first definition's that names it; a
+// second one naming it is refused, and a record that no definition names
+// goes at the end of the post-load, so that nothing is left that no object
+// holds.
+TEST_F(LoaderTest, AKeptMacroViewRecordIsTheFirstNamingDefinitionsAndOneNamedByNoneGoes)
+{
+    document->canMakeMacroView = false;
+    const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
+    QByteArray bytes;
+    {
+        FakeObject named(BaseKind::kMacroView, "named");
+        FakeObject stray(BaseKind::kMacroView, "stray");
+        FakeMacroDef first(0xFB01, "first");
+        FakeMacroDef second(0xFB02, "second");
+        first.viewId = second.viewId = named.GetId();
+        bytes = Save(
+            [&](CBaseBuffer& s) {
+                first.Serialize(s);
+                second.Serialize(s);
+                named.Serialize(s);
+                stray.Serialize(s);
+            },
+            kBaseMediumTransfer);
+    }
+    EXPECT_TRUE(Load(bytes, kBaseMediumTransfer));
+    auto* first = static_cast<FakeMacroDef*>(FindCreated("first"));
+    auto* second = static_cast<FakeMacroDef*>(FindCreated("second"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->view, FindCreated("named"));
+    EXPECT_NE(first->view, nullptr);
+    EXPECT_EQ(second->view, nullptr);
+    EXPECT_TRUE(second->viewRefused);
+    EXPECT_EQ(FindCreated("stray"), nullptr);
+    EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore + 3);  // two definitions and a record
+    DeleteCreated();
+    EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
+}
+
+// A load that fails after a definition claimed its view record deletes the
+// record once, with the definition, whatever the order of their records.
+TEST_F(LoaderTest, AFailedLoadLeavesAClaimedRecordToItsDefinition)
+{
+    document->canMakeMacroView = false;
+    const std::size_t liveBefore = CBaseObjet::GetLiveObjectCount();
+    QByteArray bytes;
+    {
+        FakeObject record(BaseKind::kMacroView, "record");
+        FakeMacroDef definition(0xFB01, "definition");
+        definition.viewId = record.GetId();
+        FakeBlock failing(1, 1);
+        bytes = Save(
+            [&](CBaseBuffer& s) {
+                record.Serialize(s);
+                definition.Serialize(s);
+                failing.Serialize(s);
+            },
+            kBaseMediumTransfer);
+    }
+    // The block post-loads after the definition and finds bad data.
+    RegisterObjectCreator(BaseKind::kBlock, [](const BaseCreateArgs& args) {
+        auto* block = new FakeBlock(args.word);
+        g_createdIds.push_back(block->GetId());
+        block->onPostLoad = [] { ThrowBaseException(CBaseException::kUnexpectedData); };
+        return block;
+    });
+    {
+        QByteArray block = bytes;
+        CBaseBuffer reader(false, kBaseMediumTransfer);
+        reader.Attach(block.data(), static_cast<uint32_t>(block.size()));
+        LoadObjects(reader, 0, document.get());
+        EXPECT_THROW(PostLoadObjects(reader), CBaseException);
+    }
+    auto* definition = static_cast<FakeMacroDef*>(FindCreated("definition"));
+    ASSERT_NE(definition, nullptr);
+    ASSERT_NE(definition->view, nullptr);
+    CleanupLoadedObjects();
+    EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveBefore);
+    EXPECT_EQ(GetCreatedObjectCount(), 0u);
 }
 
 TEST_F(LoaderTest, AFailedLoadDeletesExactlyWhatItCreated)

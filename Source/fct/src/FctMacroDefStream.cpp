@@ -265,7 +265,10 @@ void CFctMacroDef::ApplyStoredLinks()
 IFctMacroView* CFctMacroDef::FindStoredView() const
 {
     CBaseObjet* stored = m_storedViewId ? FindLoadedObject(m_storedViewId) : nullptr;
-    return stored && stored->GetKind() == BaseKind::kMacroView ? dynamic_cast<IFctMacroView*>(stored) : nullptr;
+    // A damaged record may name the view another definition took already.
+    if (!stored || stored->GetKind() != BaseKind::kMacroView || IsLoadedObjectClaimed(stored))
+        return nullptr;
+    return dynamic_cast<IFctMacroView*>(stored);
 }
 
 void CFctMacroDef::TakeLoadedBlocks(CFctMacro* from)
@@ -307,8 +310,10 @@ void CFctMacroDef::PostLoad(CBaseBuffer& stream)
     // definition's, not copies of its macro's (the graph's macros may have
     // asked for them already).
     IFctMacroView* view = FindStoredView();
-    if (view)
+    if (view) {
+        ClaimLoadedObject(FindLoadedObject(m_storedViewId));
         TakeBlocksFromView(*view);
+    }
     CFctGestFonction::PostLoad(stream);
     BuildPicture();
     if (m_pictureEntry) {

@@ -66,6 +66,13 @@ CBaseObjet* FindLoadedObject(uint32_t storedId);
 // end is told from a whole one only by the records its owners announce.
 bool WasMemberListLoaded(uint32_t storedOwnerId);
 void DetachFromLoadMap(const CBaseObjet* object);
+// A record that the load keeps for the object that names it (a macro view's
+// record that no view took) is that object's once claimed: the first claim
+// holds (true), a later one by another object is refused (false). The
+// post-load deletes the kept records that nothing claimed, and a failed
+// load leaves a claimed one to the object that holds it.
+bool ClaimLoadedObject(const CBaseObjet* object);
+bool IsLoadedObjectClaimed(const CBaseObjet* object);
 
 void AddLoadMessage(const QString& text);
 int ReportLoadMessages(bool withBlockNumber);

@@ -8,6 +8,7 @@
 #include "MacroWorkshop.h"
 #include "ProjectMacros.h"
 
+#include "dnd/IhmTransfer.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGestWizard.h"
 #include "fct/FctWizard.h"
@@ -18,7 +19,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <functional>
@@ -259,6 +262,91 @@ TEST_F(MacroPasteTest, IntoItsOwnProgramTheCopySharesTheDefinitionAndItsView)
     EXPECT_EQ(source->GetMacroView(), macroView);
     EXPECT_EQ(macroView->Objects().GetCount(), graphics);
     ExpectDrawn(source, 2, "after the paste");
+}
+
+// Where, in a transfer record, definitions name the record of their view:
+// the view's id, written just before the view's own record (kind, id).
+std::vector<qsizetype> NamedViewIds(const QByteArray& record)
+{
+    const auto dword = [&](qsizetype at) { return qFromLittleEndian<std::uint32_t>(record.constData() + at); };
+    std::vector<qsizetype> named;
+    for (qsizetype at = 0; at + 12 <= record.size(); ++at)
+        if (dword(at + 4) == BaseKind::kMacroView && dword(at) != 0 && dword(at) == dword(at + 8))
+            named.push_back(at);
+    return named;
+}
+
+// A damaged transfer whose definitions do not name their views' records as
+// written: a record that no definition names goes with the paste, with the
+// blocks it alone brought, and a record that two definitions name is the
+// first one's alone. The pasted program's definitions each have their own
+// view record or none, and no other record of a macro view, nor a block in
+// no list, is left alive.
+TEST_F(MacroPasteTest, AViewRecordOfADamagedTransferIsOneDefinitionsOrGoes)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(800, 600);
+    Frame().show();
+    const CFctMacroDef* first = MakeMacro(2);
+    ASSERT_NE(first, nullptr);
+    const CFctMacroDef* second = MakeMacro(1, 400);
+    ASSERT_NE(second, nullptr);
+    // Both macros in one copy: two definitions, each with its view's record.
+    view->ClearSelection(false, nullptr);
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction && MacroOf(element))
+            view->AddSelectionMark(AsGfx(element));
+    ActivateProgramView();
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(Run(kCopy));
+    const QByteArray record = TransferRecordOf(QGuiApplication::clipboard()->mimeData()).value_or(QByteArray());
+    const std::vector<qsizetype> named = NamedViewIds(record);
+    ASSERT_EQ(named.size(), 2u);
+
+    QTemporaryDir folder;
+    struct Damage {
+        const char* name;
+        // The view id the second definition names instead of its own.
+        std::function<std::uint32_t(std::uint32_t firstView)> secondNames;
+    };
+    const Damage damages[] = {
+        {"the second names no view", [](std::uint32_t) { return 0u; }},
+        {"the second names the first's view", [](std::uint32_t firstView) { return firstView; }},
+    };
+    int program = 0;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        QByteArray damaged = record;
+        const std::uint32_t firstView = qFromLittleEndian<std::uint32_t>(record.constData() + named[0]);
+        qToLittleEndian<std::uint32_t>(d.secondNames(firstView), damaged.data() + named[1]);
+        ASSERT_TRUE(NewProgram(folder.filePath(QStringLiteral("P%1.pk7").arg(++program))));
+        QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(damaged).release());
+        const std::uint32_t before = CBaseObjet().GetId();
+        ActivateProgramView();
+        ASSERT_TRUE(Run(kPaste));
+        const std::uint32_t after = CBaseObjet().GetId();
+
+        auto* graph = dynamic_cast<CFctGraphe*>(&Program());
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->MacroDefs().size(), 2u);
+        std::set<const CBaseObjet*> held;
+        for (CFctMacroDef* definition : graph->MacroDefs()) {
+            if (IFctMacroView* macroView = definition->GetMacroView()) {
+                EXPECT_TRUE(held.insert(macroView->GetStorablePart()).second) << "a view record of two definitions";
+            }
+        }
+        EXPECT_EQ(held.size(), 1u);
+        for (std::uint32_t id = before; id < after; ++id) {
+            CBaseObjet* object = CBaseObjet::FindById(id);
+            if (object && object->GetKind() == BaseKind::kMacroView) {
+                EXPECT_TRUE(held.count(object)) << "a view record that no definition holds";
+            }
+            if (auto* block = dynamic_cast<CFctBase*>(object)) {
+                EXPECT_NE(block->GetGestFonction(), nullptr) << "a block of the transfer in no list";
+            }
+        }
+    }
 }
 
 // Where a definition's blocks are drawn, by their own number (the low

@@ -88,6 +88,10 @@ CIhmMacroViewRecord::CIhmMacroViewRecord()
 
 CIhmMacroViewRecord::~CIhmMacroViewRecord()
 {
+    // Blocks that no list holds came with the record alone (a record that no
+    // definition took, or drawing more than its definition took): they go too.
+    std::vector<CFctBase*> alone = BlocksDrawnAmong(Graphics());
+    std::erase_if(alone, [](const CFctBase* block) { return block->GetGestFonction() != nullptr; });
     m_selection.RemoveList(m_groups);
     m_groups.SetOwnsChildren(true);
     m_groups.DeleteAll();
@@ -99,6 +103,8 @@ CIhmMacroViewRecord::~CIhmMacroViewRecord()
         if (element->GetKind() == BaseKind::kGfxFonction)
             UnsubscribeAbonneEverywhere(static_cast<CBaseAbonne*>(element));
     DeleteViewGraphics(m_objects);
+    for (CFctBase* block : alone)
+        delete block;
 }
 
 bool CIhmMacroViewRecord::Serialize(CBaseBuffer& stream)

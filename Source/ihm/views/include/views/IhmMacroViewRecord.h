@@ -34,7 +34,8 @@ std::vector<CBaseObjet*> GraphicsOfRead(const CBaseGestObjet& objects, std::uint
 class CIhmMacroViewRecord : public CBaseObjet, public IFctMacroView {
 public:
     CIhmMacroViewRecord();  // kind 0x10004000, as the view it stands for
-    // Its graphics go with it; the blocks they show stay their definition's.
+    // Its graphics go with it; the blocks they show stay their definition's,
+    // and those that no list holds go too.
     ~CIhmMacroViewRecord() override;
     CIhmMacroViewRecord(const CIhmMacroViewRecord&) = delete;
     CIhmMacroViewRecord& operator=(const CIhmMacroViewRecord&) = delete;
