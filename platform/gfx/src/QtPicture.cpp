@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QtEndian>
 #include <QPainter>
 
 #include <sys/stat.h>
@@ -85,17 +84,25 @@ bool BmpRowsComplete(const QByteArray& head, qint64 fileSize)
 {
     if (head.size() < kBmpHeadBytes || !head.startsWith("BM"))
         return true;  // not a bitmap file: its own decoder checks it
-    const auto u32 = [&head](int at) { return qFromLittleEndian<quint32>(head.constData() + at); };
-    const auto u16 = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
-    if (u32(14) < 40)
+    // A little-endian field, byte by byte: every index is below kBmpHeadBytes.
+    const auto field = [&head](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<uchar>(head.at(at + i));
+        return value;
+    };
+    if (field(14, 4) < 40)
         return true;
-    const quint32 compression = u32(30);
+    const quint32 compression = field(30, 4);
     if (compression != 0 && compression != 3)
         return true;  // run-length coded: the decoder checks its runs
-    const qint64 width = static_cast<qint32>(u32(18));
-    const qint64 height = static_cast<qint32>(u32(22));
-    const qint64 stride = (std::abs(width) * u16(28) + 31) / 32 * 4;
-    return fileSize >= static_cast<qint64>(u32(10)) + stride * std::abs(height);
+    const qint64 width = std::abs(qint64{static_cast<qint32>(field(18, 4))});
+    const qint64 rows = std::abs(qint64{static_cast<qint32>(field(22, 4))});
+    const qint64 stride = (width * field(28, 2) + 31) / 32 * 4;
+    const qint64 pixelBytes = fileSize - field(10, 4);
+    // Compared by division: the rows' bytes that a header claims can pass
+    // any 64-bit length.
+    return pixelBytes >= 0 && (stride == 0 || rows <= pixelBytes / stride);
 }
 
 // A size that a picture may have here.

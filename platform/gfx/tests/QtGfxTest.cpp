@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 using namespace k52::platform;
@@ -106,6 +108,8 @@ TEST_F(QtGfxTest, DamagedAndOversizedPictureFilesGiveNoPicture)
         {"truncated.bmp", BmpHeader(4, 2, 20), false, true},
         {"too_wide.bmp", BmpHeader(70000, 1, 12), false, false},
         {"huge.bmp", BmpHeader(60000, 60000, 12), false, false},
+        // Rows whose bytes pass any 64-bit length.
+        {"overflowing.bmp", BmpHeader(0x7FFFFFFF, std::numeric_limits<qint32>::min(), 12), false, false},
         {"not_a_picture.bmp", QByteArray("hello"), false, false},
     };
     for (const Case& c : cases) {
