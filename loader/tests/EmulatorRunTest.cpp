@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -509,5 +510,39 @@ TEST_P(ProgramWrittenAgain, StartsTheStepsFromTheInitialStep)
 
 INSTANTIATE_TEST_SUITE_P(InitialSteps, ProgramWrittenAgain, ::testing::ValuesIn(kInitialSteps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The mappings of the file of that name in the process, whatever namespace
+// loaded it.
+int Mappings(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        count += line.ends_with('/' + name) ? 1 : 0;
+    return count;
+}
+
+// Emulated controllers that run programs come and go in one process more
+// often than the dynamic loader can make namespaces: each one loads its
+// simulator build afresh, and the build and its own interface module are
+// gone once it stops (the test program holds an interface of its own).
+TEST(EmulatorSimulator, EveryEmulatorOfAProcessLoadsItsSimulatorAfresh)
+{
+    const std::string simulator = "K7dc44_SimuFBD_0.so";
+    const std::string interface = "K7dc4c_Interf.so";
+    const int interfaceMappings = Mappings(interface);
+    for (int run = 0; run < 24; ++run) {
+        {
+            k52emu::EmulatorOptions options;
+            options.lifetime = std::chrono::seconds(60);
+            options.simulatorModule = K52_SIMULATOR_MODULE;
+            k52emu::ControllerEmulator emulator(options);
+            ASSERT_TRUE(emulator.Start()) << "emulator " << run << ": " << emulator.Error();
+            EXPECT_GT(Mappings(simulator), 0);
+        }
+        ASSERT_EQ(Mappings(simulator), 0) << "after emulator " << run;
+        ASSERT_EQ(Mappings(interface), interfaceMappings) << "after emulator " << run;
+    }
+}
 
 } // namespace

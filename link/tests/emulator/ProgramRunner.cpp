@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "SimuEntries.h"
 #include "SimuInterface.h"
@@ -61,11 +63,47 @@ void Store32(std::uint8_t* at, std::uint32_t value)
     std::memcpy(at, &value, 4);
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The namespaces whose simulator was unloaded, for the next load. The
+// dynamic loader never unloads the C library of a namespace it made, and
+// its room for their thread-local data runs out after about a dozen: a
+// process that made a namespace for each load could load the simulator no
+// more often than that.
+std::mutex g_namespacesMutex;
+std::vector<Lmid_t> g_freeNamespaces;
+
+Lmid_t TakeNamespace()
+{
+    std::lock_guard lock(g_namespacesMutex);
+    if (g_freeNamespaces.empty())
+        return LM_ID_NEWLM;
+    const Lmid_t space = g_freeNamespaces.back();
+    g_freeNamespaces.pop_back();
+    return space;
+}
+
+// A namespace where `module` is still loaded (a reference the runner did not
+// take) would give the next load its process-wide data: it is not used again.
+void GiveBackNamespace(Lmid_t space, const std::string& module)
+{
+    if (void* still = dlmopen(space, module.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(still);
+        return;
+    }
+    std::lock_guard lock(g_namespacesMutex);
+    g_freeNamespaces.push_back(space);
+}
+#endif
+
 } // namespace
 
 // The loaded build and the data of its interface module that the runner uses.
 struct ProgramRunner::Simulator {
     void* handle = nullptr;
+    std::string module;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    Lmid_t space = LM_ID_BASE;
+#endif
     DC44_SIMUFBD_Fn entry = nullptr;
     std::uint8_t** record = nullptr;
     std::uint8_t** flash = nullptr;
@@ -83,8 +121,13 @@ struct ProgramRunner::Simulator {
 
     ~Simulator()
     {
-        if (handle)
-            dlclose(handle);
+        if (!handle)
+            return;
+        dlclose(handle);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        if (space != LM_ID_BASE)
+            GiveBackNamespace(space, module);
+#endif
     }
 
     template <class T>
@@ -118,11 +161,19 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
     // share with any other controller anyway.
     simulator->handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
 #else
-    simulator->handle = dlmopen(LM_ID_NEWLM, module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const Lmid_t space = TakeNamespace();
+    simulator->handle = dlmopen(space, module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (simulator->handle && dlinfo(simulator->handle, RTLD_DI_LMID, &simulator->space) != 0)
+        simulator->space = LM_ID_BASE;  // not known: never used again
 #endif
+    simulator->module = module;
     if (!simulator->handle) {
         const char* why = dlerror();
         error = "cannot load the simulator " + module + ": " + (why ? why : "?");
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        if (space != LM_ID_NEWLM)
+            GiveBackNamespace(space, module);
+#endif
         return false;
     }
     simulator->entry = reinterpret_cast<DC44_SIMUFBD_Fn>(dlsym(simulator->handle, "DC44_SIMUFBD"));

@@ -2,7 +2,8 @@
 // simulator build. Each runner loads its copy of the build in a link-map
 // namespace of its own: the simulator keeps its controller in process-wide
 // data, which neither another emulator nor a simulation of the workshop in
-// the same process may share.
+// the same process may share. A namespace whose simulator was unloaded
+// serves the next load.
 //
 // The controller runs in the time of its clock, watched or not: every cycle
 // that time holds runs, in order, whatever reads the controller and whenever.
