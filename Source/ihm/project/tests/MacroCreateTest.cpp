@@ -79,6 +79,13 @@ struct RefusalCase {
     std::uint32_t text;
 };
 
+// The test's name for a case: the test framework would otherwise print the
+// case's bytes, its padding included.
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 const RefusalCase kRefusals[] = {
     {"256 block graphics",
      [](MacroCreateTest& t) {
