@@ -17,12 +17,14 @@ int CDllDC47::Load(const QString& path)
     if (!LoadDll(path))
         return 0;
     m_entry = ResolveEntryAs<K52CommEntry>("K52_COMM", dlltext::kUnknownError);
+    m_causeEntry = m_entry ? reinterpret_cast<K52CommCauseEntry>(FindEntry("K52_COMM_CAUSE")) : nullptr;
     return m_entry ? 1 : 0;
 }
 
 void CDllDC47::Unload()
 {
     m_entry = nullptr;
+    m_causeEntry = nullptr;
     CDllBase::Unload();
 }
 

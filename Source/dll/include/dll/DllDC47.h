@@ -13,7 +13,8 @@ public:
 
     ~CDllDC47() override;
 
-    // Resolves K52_COMM (text 38051).
+    // Resolves K52_COMM (text 38051), and K52_COMM_CAUSE where the library
+    // has it.
     int Load(const QString& path) override;
     void Unload() override;
     // K52_COMM with product 5, command 0, the identity and six zero words.
@@ -21,13 +22,16 @@ public:
     // Every code reads "Erreur inconnue", in format 37218.
     virtual int ReportError(int code, std::uint32_t extraText = 0);
     // The library's K52_COMM_CAUSE, or null when it is not loaded or has none.
-    K52CommCauseEntry CauseEntry() { return reinterpret_cast<K52CommCauseEntry>(FindEntry("K52_COMM_CAUSE")); }
+    // Resolved with the library: the workers that report a link's failure
+    // read it at once, and a lookup would write the module's error text.
+    K52CommCauseEntry CauseEntry() const { return m_causeEntry; }
 
 protected:
     CDllDC47() = default;
 
 private:
     K52CommEntry m_entry = nullptr;
+    K52CommCauseEntry m_causeEntry = nullptr;
 };
 
 class CDllK52DC47 : public CDllDC47 {};
