@@ -32,6 +32,8 @@ thread_local int t_quietReports = 0;
 thread_local int t_lockDepth = 0;
 // This thread's last loader call was refused: its session did not open.
 thread_local bool t_refusedUnopened = false;
+// The link's account of this thread's last loader call.
+thread_local CDllDC46::LinkCause t_linkCause;
 
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
@@ -188,6 +190,11 @@ bool CDllDC46::TakeRefusedUnopened()
     return std::exchange(t_refusedUnopened, false);
 }
 
+const CDllDC46::LinkCause& CDllDC46::LastLinkCause()
+{
+    return t_linkCause;
+}
+
 void CDllDC46::AfterCall(std::uint32_t destination, std::int32_t result)
 {
     if (!IsControllerDestination(destination) || result != kLoaderNoAnswer)
@@ -279,14 +286,19 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
     // 4. The communication library, for a controller over the bound session's link.
     const bool controller = IsControllerDestination(destination);
     void* commLibrary = nullptr;
+    K52CommCauseEntry causeEntry = nullptr;
     if (controller && m_modules) {
-        if (IDllLinkSession* session = Session())
+        if (IDllLinkSession* session = Session()) {
             commLibrary = m_modules->GetCommLibrary(session->GetLinkKind());
+            causeEntry = reinterpret_cast<K52CommCauseEntry>(m_modules->GetCommCauseEntry(session->GetLinkKind()));
+        }
     }
+    t_linkCause = {};
 
     // 5 to 8. The session, then the entry under the lock.
     const std::uint32_t capacity = responseLength ? *responseLength : 0;
     std::int32_t result = kLoaderNoAnswer;
+    LinkCause cause;
     const bool opened = EnsureSession(destination, order) != 0;
     t_refusedUnopened = !opened;
     if (opened) {
@@ -304,6 +316,11 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
             result = m_entry(request, requestLength, response, responseLength, progress,
                              m_modules ? m_modules->GetModelLibrary() : nullptr,
                              m_modules ? m_modules->GetSimulatorLibrary() : nullptr, commLibrary);
+            if (result != kLoaderOk && causeEntry) {
+                char detail[1024] = {};
+                cause.code = causeEntry(detail, sizeof detail);
+                cause.detail = detail;
+            }
             if (session && session->GetState() == IDllLinkSession::kExchanging)
                 session->SetState(IDllLinkSession::kOpen);
             LeaveDllLock();
@@ -317,6 +334,8 @@ std::int32_t CDllDC46::CallChargeur(std::uint32_t order, std::uint32_t destinati
         else
             exchange();
         AfterCall(destination, result);
+        // After the close that a 10 makes, which is a call of its own.
+        t_linkCause = std::move(cause);
         // Nothing past the buffer is ever read, whatever length the loader wrote.
         if (responseLength && *responseLength > capacity)
             *responseLength = capacity;

@@ -73,17 +73,12 @@ std::uint32_t CauseTextOf(std::int32_t cause)
 
 // The link library's own account of why the link failed, worded for the
 // person; empty when the library has none to give.
-QString LinkCauseText(ILoaderModules* modules, const CommLinkContext* link)
+QString LinkCauseText(std::int32_t code, const std::string& detail)
 {
-    auto entry = modules && link ? reinterpret_cast<K52CommCauseEntry>(modules->GetCommCauseEntry(link->LinkKind))
-                                 : nullptr;
-    if (!entry)
-        return {};
-    char detail[1024] = {};
-    const std::uint32_t textNumber = CauseTextOf(entry(detail, sizeof detail));
+    const std::uint32_t textNumber = CauseTextOf(code);
     if (textNumber == 0)
         return {};
-    const QStringList fields = QString::fromUtf8(detail).split(u'\n');
+    const QStringList fields = QString::fromStdString(detail).split(u'\n');
     auto field = [&](qsizetype index) { return index < fields.size() ? fields[index] : QString(); };
     const QString text = DllText(textNumber);
     // The key's path is named twice: in the refusal and in the command that mends it.
@@ -103,8 +98,9 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
         message = FormatMessageText(message, {LinkName(GetParamComm())});
     // A link failure that the link library could explain is told by its cause.
     if (code == 86 || code == 10) {
-        if (const QString cause = LinkCauseText(GetModules(), GetParamComm()); !cause.isEmpty())
-            message = cause;
+        const LinkCause& cause = LastLinkCause();
+        if (const QString told = LinkCauseText(cause.code, cause.detail); !told.isEmpty())
+            message = told;
     }
     if (text)
         *text = WithExtraText(message, extraText);

@@ -39,8 +39,11 @@ public:
     void* GetModelLibrary() override { return model; }
     void* GetSimulatorLibrary() override { return &simulator; }
     void* GetCommLibrary(std::uint32_t kind) override { return kind ? &ethernet : &serial; }
+    void* GetCommCauseEntry(std::uint32_t) override { return reinterpret_cast<void*>(causeEntry); }
     void* model = &modelStandIn;
     int modelStandIn = 0, simulator = 0, ethernet = 0, serial = 0;
+    // The communication library's K52_COMM_CAUSE, for both links; null: none.
+    K52CommCauseEntry causeEntry = nullptr;
 };
 
 class LoaderTest : public DllTest {

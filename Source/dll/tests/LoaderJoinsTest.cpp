@@ -14,7 +14,10 @@
 #include "MonitoringRecords.h"
 #include "dll/DllDC43.h"
 #include "dll/DllFirmwareOrders.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllLoaderWorkers.h"
+#include "dll/DllTexts.h"
+#include "shell/FormatMessageText.h"
 
 using ::testing::IsEmpty;
 using k52::platform::Event;
@@ -140,6 +143,48 @@ TEST_F(LoaderJoinsTest, FailingFirmwareOrderIsReportedOnceWithTheLoaderTextAndTr
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("(erreur n° DC46_10)"))) << boxes[0].toStdString();
     EXPECT_TRUE(trace.Has(":60:ERREUR=")) << trace.Text();
+}
+
+// What the link library holds as the cause of its last failure.
+std::int32_t g_causeCode = 0;
+std::string g_causeDetail;
+std::int32_t TestLinkCause(char* detail, std::uint32_t capacity)
+{
+    std::strncpy(detail, g_causeDetail.c_str(), capacity - 1);
+    return g_causeCode;
+}
+
+// A call that fails on the link is told by the link's cause of that very
+// call: the call host lets another worker's call give the link another
+// cause between the end of the call and its report, as a program read and
+// the clock read beside it do.
+TEST_F(LoaderJoinsTest, AFailureOnTheLinkIsToldByTheCauseOfItsOwnCall)
+{
+    struct OtherCallAfter : IDllCallHost {
+        void RunCall(const std::function<void()>& call) override
+        {
+            call();
+            std::thread other([] {
+                g_causeCode = kCommCausePeerRefused;
+                g_causeDetail = "10.0.0.9:502";
+            });
+            other.join();
+        }
+    } host;
+    SetDllCallHost(&host);
+    modules.causeEntry = &TestLinkCause;
+    // Inside the call, the link fails with no answer from its peer.
+    Script(kLoaderNoAnswer, JoinAnswer(60), [](void*) {
+        g_causeCode = kCommCauseNoAnswer;
+        g_causeDetail = "10.0.0.1:502";
+    });
+    const std::uint8_t image[] = {1, 0, 0, 0, 0x55};
+    EXPECT_EQ(bridge->FirmwareOrders().LoadBootloaderBase(5, image, &result), 0);
+    SetDllCallHost(nullptr);
+    const QStringList boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString own = FormatMessageText(DllText(61155), {QStringLiteral("10.0.0.1:502"), QString(), QString()});
+    EXPECT_EQ(boxes[0].toStdString(), (own + QStringLiteral("\n(erreur n° DC46_10)")).toStdString());
 }
 
 TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBoundByThen)

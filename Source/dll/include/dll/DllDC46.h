@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -154,10 +155,22 @@ public:
     static void EnterDllLock();
     static void LeaveDllLock();
 
+    // The communication library's account of why a loader call failed on
+    // the link: its cause code (0: none) and its fields, one a line. Read
+    // under the library lock as the call ends, since the next call on the
+    // link, another thread's maybe, gives the link another.
+    struct LinkCause {
+        std::int32_t code = 0;
+        std::string detail;
+    };
+
 protected:
     ILoaderModules* GetModules() const { return m_modules; }
     // Whether a QuietReports lives on this thread.
     static bool ReportsQuiet();
+
+    // This thread's last loader call's LinkCause.
+    static const LinkCause& LastLinkCause();
 
 private:
     // The session this thread's calls use: the served one, else the bound one.
