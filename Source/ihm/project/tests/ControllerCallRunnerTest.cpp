@@ -20,6 +20,7 @@
 #include "WorkshopFixture.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "dll/DllCallHost.h"
+#include "platform/ThreadHandOff.h"
 #include "project/ControllerCallRunner.h"
 
 // The window system's close of a window, as a click on its close box makes
@@ -201,7 +202,7 @@ TEST(ControllerCallRunner, AnErrorBoxDuringTheCallHidesTheWaitDialogUntilAnswere
         // As the loader's error report does: the box on the window's thread.
         QMetaObject::invokeMethod(
             qApp,
-            [&] {
+            k52::platform::HandedOver([&] {
                 QMessageBox box(QMessageBox::Critical, QStringLiteral("Ostrane"),
                                 QStringLiteral("The target holds no program."), QMessageBox::Ok);
                 QTimer::singleShot(0, &box, [&] {
@@ -212,7 +213,7 @@ TEST(ControllerCallRunner, AnErrorBoxDuringTheCallHidesTheWaitDialogUntilAnswere
                 });
                 box.exec();
                 boxAnswered = true;
-            },
+            }),
             Qt::BlockingQueuedConnection);
         while (!dialogBack)
             std::this_thread::yield();
