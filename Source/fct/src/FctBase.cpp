@@ -401,11 +401,22 @@ bool CFctBase::AttachInstance(BlockInstance* record)
     if (record->ObjectId)
         *record->ObjectId = static_cast<std::int32_t>(GetId());
 
+    // The stored names go, but a reset pin of an SFC chain keeps its copy of
+    // the model name, as a record made here does: the compiler finds the
+    // chain's reset links by it and leaves the steps they reset without
+    // initialisation, so a program read back compiles as it was written.
     const int inputs = std::min<int>(GetInputCount(), kInstanceMaxInputs);
-    for (int i = 0; i < inputs; ++i)
+    for (int i = 0; i < inputs; ++i) {
         FreeText(record->E_FCT[i].Nom);
-    for (int i = 0; i < record->Nb_s; ++i)
+        if (i < record->Nb_e)
+            record->E_FCT[i].Nom = InvNameCopy(GetInputModelName(i));
+    }
+    const int outputs = std::min<int>(GetOutputCount(), kInstanceMaxOutputs);
+    for (int i = 0; i < record->Nb_s; ++i) {
         FreeText(record->S_FCT[i].Nom);
+        if (i < outputs)
+            record->S_FCT[i].Nom = InvNameCopy(GetOutputModelName(i));
+    }
     for (int i = 0; i < record->Nb_ps; ++i)
         FreeText(record->PS_FCT[i].Nom);
 

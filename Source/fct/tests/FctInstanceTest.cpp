@@ -297,7 +297,8 @@ TEST_F(FctInstanceTest, AttachInstanceAdoptsAForeignRecord)
     ASSERT_NE(record->ObjectId, nullptr);
     EXPECT_EQ(static_cast<std::uint32_t>(*record->ObjectId), block.GetId());
     EXPECT_EQ(record->E_FCT[0].Nom, nullptr);
-    EXPECT_EQ(record->E_FCT[1].Nom, nullptr);
+    ASSERT_NE(record->E_FCT[1].Nom, nullptr) << "a reset pin keeps its model name";
+    EXPECT_STREQ(record->E_FCT[1].Nom, "INV2L_ENTREE");
     EXPECT_EQ(record->S_FCT[0].Nom, nullptr);
     EXPECT_EQ(record->PS_FCT[0].Nom, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -308,6 +309,46 @@ TEST_F(FctInstanceTest, AttachInstanceAdoptsAForeignRecord)
     // Own-instance flag 0: re-initialising resets the number.
     block.InitInstance();
     EXPECT_EQ(record->Id_IHM, 0);
+}
+
+// A decompiled step names none of its pins: its reset pins take copies of
+// their model names, as a record made here has them, since the compiler
+// finds a chain's reset links by them; the other pins stay unnamed.
+TEST_F(FctInstanceTest, AttachInstanceNamesTheResetPinsOfAStep)
+{
+    models.Provide(42, TestModel("RESETABLE_INITIAL_STEP", 42)
+                           .Input("I1L_REINITIALISATION", kKindBit)
+                           .Input("I2U_ENTREE 2 D'ETAPE", kKindToken)
+                           .Output("O1D_SORTIE TRANSITION D'ETAPE", kKindToken)
+                           .Output("INV", kKindBit));
+    models.Provide(44, TestModel("STEP", 44)
+                           .Input("I1U_ENTREE 1 D'ETAPE", kKindToken)
+                           .Input("INV", kKindBit)
+                           .Output("O1D_SORTIE TRANSITION D'ETAPE", kKindToken));
+    TestBlock<42> initial;
+    TestBlock<44> step;
+    for (CFctBase* block : {static_cast<CFctBase*>(&initial), static_cast<CFctBase*>(&step)}) {
+        SCOPED_TRACE(block->GetType());
+        ASSERT_EQ(block->LoadModel(), 1);
+        auto* record = CallocCell<BlockInstance>();
+        record->Nb_e = 2;
+        record->Nb_s = block->GetType() == 42 ? 2 : 1;
+        for (int i = 0; i < record->Nb_e; ++i)
+            record->E_FCT[i].Cnx = CallocCell<E_CNX>();
+        for (int i = 0; i < record->Nb_s; ++i)
+            record->S_FCT[i].Cnx = CallocCell<S_CNX>();
+        ASSERT_TRUE(block->AttachInstance(record));
+        for (int i = 0; i < record->Nb_e; ++i) {
+            const char* model = block->GetInputModelName(i);
+            const bool reset = std::strcmp(model, "INV") == 0;
+            EXPECT_EQ(record->E_FCT[i].Nom ? std::string(record->E_FCT[i].Nom) : "", reset ? "INV" : "") << i;
+            EXPECT_NE(record->E_FCT[i].Nom, model) << "a copy the record owns";
+        }
+        for (int i = 0; i < record->Nb_s; ++i) {
+            const bool reset = std::strcmp(block->GetOutputModelName(i), "INV") == 0;
+            EXPECT_EQ(record->S_FCT[i].Nom ? std::string(record->S_FCT[i].Nom) : "", reset ? "INV" : "") << i;
+        }
+    }
 }
 
 TEST_F(FctInstanceTest, AttachInstanceReplacesNamesUpToTheModelCountForTimeSwitches)

@@ -11,11 +11,19 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/BlockLibraryRegistration.h"
+#include "base/BaseAbonne.h"
 #include "dev/DevVexa.h"
 #include "dialogs/IhmDlgCompilation.h"
 #include "dialogs/IhmDlgContructionProg.h"
+#include "fct/FctBase.h"
+#include "fct/FctGestFonction.h"
+#include "gfx/GfxConnexion.h"
+#include "gfx/GfxFonction.h"
+#include "gfx/GfxKinds.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
+#include "views/IhmEditView.h"
 
 struct ReadFromController : CatalogueConnectedWorkshop {
     static constexpr unsigned kCmdCompare = 32928;
@@ -110,4 +118,62 @@ struct ReadFromController : CatalogueConnectedWorkshop {
     }
 
     CDevVexa emulated;
+};
+
+// A program drawn on a new project's sheet with blocks of the workshop's
+// library, to be written to the emulated controller and read back.
+struct ReadDrawnProgram : ReadFromController {
+    static constexpr std::uint16_t kInputTor = 35;
+    static constexpr int kOutputs = 0;
+    static constexpr int kInputs = 1;
+
+    // A new project on the emulated controller, its edit view the sheet.
+    bool NewSheet()
+    {
+        project = NewEmulatedProject();
+        view = project ? dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit)) : nullptr;
+        return view != nullptr;
+    }
+    CGfxObjet* Place(std::uint16_t type, BasePoint at)
+    {
+        auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
+        CFctBase* block = CFctGestFonction::CreateFonction(type);
+        block->LoadModel();
+        block->TryCreateInstance();
+        graph->InsertFonction(block, true, 0);
+        CGfxObjet* graphic = AsGfx(view->CreateBlockGraphic(block, at.x, at.y));
+        view->AddGraphic(graphic);
+        return graphic;
+    }
+    // An input block of that type dropped on the terminal it is let go over.
+    CGfxObjet* PlaceOnTerminal(BasePoint at, std::uint16_t type = kInputTor)
+    {
+        CGfxObjet* graphic = Place(type, at);
+        view->ClearSelection(true, nullptr);
+        EXPECT_EQ(view->AttachDroppedBlock(view->AddSelectionMark(graphic)), 1);
+        view->ClearSelection(true, nullptr);
+        return graphic;
+    }
+    static CGfxConnexion* Pin(CGfxObjet* graphic, int group, int index)
+    {
+        CBaseGestObjet points;
+        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* object : points.Elements())
+            if (CGfxConnexion* pin = AsConnexion(object); pin && pin->GetGroup() == group && pin->GetIndex() == index)
+                return pin;
+        return nullptr;
+    }
+    // A link drawn from an output pin to an input pin, as the editor makes it.
+    void Link(CGfxObjet* from, int output, CGfxObjet* to, int input)
+    {
+        CGfxConnexion* source = Pin(from, kOutputs, output);
+        CGfxConnexion* destination = Pin(to, kInputs, input);
+        ASSERT_TRUE(source && destination);
+        view->SetLinkStart(source);
+        ASSERT_TRUE(view->CompleteLink(destination));
+    }
+
+    CBlockLibraryRegistration registration;
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditView* view = nullptr;
 };

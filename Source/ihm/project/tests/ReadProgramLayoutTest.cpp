@@ -27,13 +27,10 @@
 
 namespace read_program_layout_test {
 
-constexpr std::uint16_t kInputTor = 35;
 constexpr std::uint16_t kInitialStep = 43;
 constexpr std::uint16_t kStep = 44;
-// Pin groups and indexes of a step: transition on the left, step entries
-// on top, the step's state on the right and its exit at the bottom.
-constexpr int kOutputs = 0;
-constexpr int kInputs = 1;
+// Pin indexes of a step: transition on the left, step entries on top, the
+// step's state on the right and its exit at the bottom.
 constexpr int kTransition = 0;
 constexpr int kEntry1 = 1;
 constexpr int kEntry2 = 2;
@@ -138,49 +135,8 @@ void ExpectLabelsBesideTheirBlocks(const Sheet& sheet)
     }
 }
 
-struct ReadProgramLayout : ReadFromController {
-    CGfxObjet* Place(std::uint16_t type, BasePoint at)
-    {
-        auto* graph = static_cast<CFctGestFonction*>(project->GetBlockList());
-        CFctBase* block = CFctGestFonction::CreateFonction(type);
-        block->LoadModel();
-        block->TryCreateInstance();
-        graph->InsertFonction(block, true, 0);
-        CGfxObjet* graphic = AsGfx(view->CreateBlockGraphic(block, at.x, at.y));
-        view->AddGraphic(graphic);
-        return graphic;
-    }
-    // An input block dropped on the terminal it is let go over.
-    CGfxObjet* PlaceOnTerminal(BasePoint at)
-    {
-        CGfxObjet* graphic = Place(kInputTor, at);
-        view->ClearSelection(true, nullptr);
-        EXPECT_EQ(view->AttachDroppedBlock(view->AddSelectionMark(graphic)), 1);
-        view->ClearSelection(true, nullptr);
-        return graphic;
-    }
-    static CGfxConnexion* Pin(CGfxObjet* graphic, int group, int index)
-    {
-        CBaseGestObjet points;
-        CollectAbonnes(graphic, points, 1, BaseKind::kGfxConnexion);
-        for (CBaseObjet* object : points.Elements())
-            if (CGfxConnexion* pin = AsConnexion(object); pin && pin->GetGroup() == group && pin->GetIndex() == index)
-                return pin;
-        return nullptr;
-    }
-    void Link(CGfxObjet* from, int output, CGfxObjet* to, int input)
-    {
-        CGfxConnexion* source = Pin(from, kOutputs, output);
-        CGfxConnexion* destination = Pin(to, kInputs, input);
-        ASSERT_TRUE(source && destination);
-        view->SetLinkStart(source);
-        ASSERT_TRUE(view->CompleteLink(destination));
-    }
-
-    CBlockLibraryRegistration registration;
+struct ReadProgramLayout : ReadDrawnProgram {
     BlockLook look;  // the steps' pictures give them their size
-    CIhmFrameProjetDoc* project = nullptr;
-    CIhmEditView* view = nullptr;
 };
 
 // An initial step and two steps in a loop, each left by the transition an
@@ -188,10 +144,7 @@ struct ReadProgramLayout : ReadFromController {
 TEST_F(ReadProgramLayout, ASequenceReadBackKeepsItsLinksOffTheStepsAndEachNumberBesideItsStep)
 {
     const QString path = folder.filePath(QStringLiteral("Sequence.pk7"));
-    project = NewEmulatedProject();
-    ASSERT_TRUE(project);
-    view = dynamic_cast<CIhmEditView*>(project->GetWindowObjectPart(kViewEdit));
-    ASSERT_TRUE(view);
+    ASSERT_TRUE(NewSheet());
     CGfxObjet* initial = Place(kInitialStep, {400, 100});
     CGfxObjet* first = Place(kStep, {400, 250});
     CGfxObjet* second = Place(kStep, {400, 400});
