@@ -24,13 +24,17 @@
 
 #include "Journey.h"
 #include "MacroSteps.h"
+#include "base/BaseAbonne.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/GfxLien.h"
+#include "gfx/GfxMacroConnexion.h"
 #include "views/IhmMacroView.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -1230,5 +1234,271 @@ TEST(MacroViewJourney, FindReachesABlockOfAMacroWhileAnotherOfItsDefinitionWasSh
         };
         EXPECT_TRUE(Workshop::WaitFor([&] { return redOnBlock() > 0; })) << "no red frame on " << wanted.toStdString();
         workshop.Key(Qt::Key_Escape);
+    }));
+}
+
+namespace macro_journey {
+
+// A link's route as the view keeps it: its bends, in order.
+using Route = std::vector<std::pair<int, int>>;
+
+Route RouteOf(const CGfxLien& link)
+{
+    Route route;
+    for (const CCoude& bend : link.GetBends())
+        route.emplace_back(bend.x, bend.y);
+    return route;
+}
+
+// The routes of every link the view draws, sorted: a view read back may
+// list them in another order.
+std::vector<Route> RoutesIn(CIhmBaseView& view)
+{
+    std::vector<Route> routes;
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxLien)
+            routes.push_back(RouteOf(*static_cast<CGfxLien*>(element)));
+    std::sort(routes.begin(), routes.end());
+    return routes;
+}
+
+// Whether a segment of the route passes inside the rectangle.
+bool RouteCrosses(const Route& route, const BaseRect& area)
+{
+    for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+        const auto [ax, ay] = route[i];
+        const auto [bx, by] = route[i + 1];
+        if (std::min(ax, bx) < area.right && std::max(ax, bx) > area.left && std::min(ay, by) < area.bottom &&
+            std::max(ay, by) > area.top)
+            return true;
+    }
+    return false;
+}
+
+// Where the sheet shows a graphic: the middle of its box, in the sheet's
+// own coordinates.
+QPoint MiddleOf(CIhmBaseView& view, const CGfxObjet& graphic)
+{
+    const BaseRect r = view.DocToClientRect(graphic.Rect(), 1);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The macro blocks the program's sheet draws, by their numbers.
+std::vector<CGfxObjet*> MacroBlocksOf(QWidget& programSheet)
+{
+    std::vector<CGfxObjet*> found;
+    auto* view = dynamic_cast<CIhmBaseView*>(programSheet.parentWidget());
+    if (!view)
+        return found;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction && dynamic_cast<CFctMacro*>(BlockOfGraphic(element)))
+            found.push_back(AsGfx(element));
+    std::sort(found.begin(), found.end(), [](CGfxObjet* a, CGfxObjet* b) {
+        return BlockOfGraphic(a)->GetNumber() < BlockOfGraphic(b)->GetNumber();
+    });
+    return found;
+}
+
+// The macro of that rank on the program's sheet, chosen with a click on
+// its block and shown by Outils > Afficher la MACRO: the view that shows
+// it, or null when none did.
+CIhmMacroView* ShowMacroByMenu(Workshop& workshop, QWidget& programSheet, std::size_t rank)
+{
+    const std::vector<CGfxObjet*> blocks = MacroBlocksOf(programSheet);
+    auto* programView = dynamic_cast<CIhmBaseView*>(programSheet.parentWidget());
+    if (rank >= blocks.size() || !programView)
+        return nullptr;
+    CFctBase* macro = BlockOfGraphic(blocks[rank]);
+    workshop.Click(&programSheet, MiddleOf(*programView, *blocks[rank]));
+    workshop.ChooseMenu({QStringLiteral("Outils"), QStringLiteral("Afficher la MACRO")});
+    CIhmMacroView* shown = nullptr;
+    Workshop::WaitFor([&] {
+        QWidget* front = Sheet(workshop);
+        shown = front && front != &programSheet ? dynamic_cast<CIhmMacroView*>(front->parentWidget()) : nullptr;
+        return shown && shown->GetShownMacro() == macro;
+    });
+    return shown && shown->GetShownMacro() == macro ? shown : nullptr;
+}
+
+// A gate feeding the AND gate and one fed by the OR gate: the macro made of
+// the two has an input and an output. In its view the person drags the
+// vertical segment of the link from the macro's input across, then copies
+// the OR gate: the copy lands at the sheet's top-left corner, on that link.
+struct RoutedMacro {
+    TwoGateMacro made;
+    CIhmMacroView* view = nullptr;
+    CGfxLien* fromInput = nullptr;
+    Route bent;
+};
+
+void MakeRoutedMacro(Workshop& workshop, RoutedMacro& routed)
+{
+    TwoGateMacro& made = routed.made;
+    ASSERT_TRUE(NewProgram(workshop));
+    Widen(workshop);
+    made.sheet = Sheet(workshop);
+    ASSERT_NE(made.sheet, nullptr);
+    QWidget& sheet = *made.sheet;
+    const std::optional<PlacedBlock> feeder = PlaceAndSee(workshop, sheet, kOrGate, {170, 150});
+    const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, sheet, kGate, {290, 230});
+    const std::optional<PlacedBlock> orGate = PlaceAndSee(workshop, sheet, kOrGate, {430, 360});
+    const std::optional<PlacedBlock> fed = PlaceAndSee(workshop, sheet, kGate, {540, 200});
+    ASSERT_TRUE(feeder && gate && orGate && fed) << "a gate could not be placed";
+    made.gate = *gate;
+    made.orGate = *orGate;
+    workshop.Drag(&sheet, Pins(*feeder, Side::Outputs).front(), &sheet, Pins(*gate, Side::Inputs).front());
+    workshop.Drag(&sheet, Pins(*gate, Side::Outputs).front(), &sheet, Pins(*orGate, Side::Inputs).front());
+    workshop.Drag(&sheet, Pins(*orGate, Side::Outputs).front(), &sheet, Pins(*fed, Side::Inputs).front());
+    ClickEmptyCorner(workshop, sheet);
+    MakeMacroOfBoth(workshop, made);
+    if (testing::Test::HasFatalFailure())
+        return;
+    routed.view = dynamic_cast<CIhmMacroView*>(made.macroSheet->parentWidget());
+    ASSERT_NE(routed.view, nullptr);
+    CIhmMacroView& view = *routed.view;
+    for (CBaseObjet* element : view.Objects().Elements())
+        if (CGfxLien* link = element->GetKind() == BaseKind::kGfxLien ? AsLien(element) : nullptr;
+            link && link->GetSource() && link->GetSource()->GetKind() == BaseKind::kGfxMacroConnexion)
+            routed.fromInput = link;
+    ASSERT_NE(routed.fromInput, nullptr) << "no link from the macro's input";
+
+    // The link's vertical segment, marked by a click and dragged left.
+    CGfxLien& link = *routed.fromInput;
+    const Route drawn = RouteOf(link);
+    BasePoint top{};
+    BasePoint bottom{};
+    int vertical = -1;
+    for (int i = 0; i < link.GetSegmentCount() && vertical < 0; ++i)
+        if (link.GetSegment(i, top, bottom) && top.x == bottom.x && std::abs(top.y - bottom.y) > 10)
+            vertical = i;
+    ASSERT_GE(vertical, 0) << ::testing::PrintToString(drawn);
+    const BasePoint middle = view.DocToClientPoint({top.x, (top.y + bottom.y) / 2}, 1);
+    const QPoint grip(middle.x, middle.y);
+    workshop.Click(made.macroSheet, grip);
+    workshop.Drag(made.macroSheet, grip, made.macroSheet, grip - QPoint(20, 0));
+    routed.bent = RouteOf(link);
+    ASSERT_NE(routed.bent, drawn) << "the segment did not move";
+
+    // The OR gate copied and pasted by the keys.
+    CGfxFonction* orGraphic = nullptr;
+    for (CFctBase* block : BlocksOf(*view.GetMacroDef()))
+        if (block != link.GetDestination()->GetBlock())
+            orGraphic = view.GraphicInViewOfKind(block);
+    ASSERT_NE(orGraphic, nullptr);
+    workshop.Click(made.macroSheet, MiddleOf(view, *orGraphic));
+    workshop.Key(Qt::Key_C, Qt::ControlModifier);
+    workshop.Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(view.GetMacroDef()->GetCount(), 3) << "Ctrl+V added no gate to the macro";
+    ASSERT_TRUE(RouteCrosses(routed.bent, view.SelectionArea()))
+        << "the copy did not land on the link " << ::testing::PrintToString(routed.bent);
+    EXPECT_EQ(RouteOf(link), routed.bent) << "the paste moved the link";
+    ClickEmptyCorner(workshop, *made.macroSheet);
+}
+
+}  // namespace macro_journey
+
+// A link from the macro's input, bent by the person, with a copy of a gate
+// pasted onto it. A second macro of the definition pasted on the program's
+// sheet, and each macro shown in turn by the Tools menu: the view draws the
+// links on the routes the person left, and so it does after Ctrl+Z and
+// Ctrl+Y on the program's sheet and once the program is saved and opened
+// again. None of them takes a detour around the copy.
+TEST(MacroViewJourney, TheRoutesInAMacrosViewStayWhicheverOfItsMacrosShowsAfterUndoRedoAndReopening)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::RoutedMacro routed;
+        mvj::MakeRoutedMacro(workshop, routed);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const std::vector<mvj::Route> routes = mvj::RoutesIn(*routed.view);
+        QWidget& sheet = *routed.made.sheet;
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, sheet));
+
+        // The macro's block copied and pasted: a second macro of the
+        // definition.
+        std::vector<CGfxObjet*> blocks = mvj::MacroBlocksOf(sheet);
+        ASSERT_EQ(blocks.size(), 1u);
+        workshop.Click(&sheet, mvj::MiddleOf(*dynamic_cast<CIhmBaseView*>(sheet.parentWidget()), *blocks.front()));
+        workshop.Key(Qt::Key_C, Qt::ControlModifier);
+        workshop.Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return mvj::MacroBlocksOf(sheet).size() == 2; }))
+            << "Ctrl+V made no second macro";
+
+        const auto expectRoutes = [&](const char* when, QWidget& programSheet) {
+            for (std::size_t rank : {1u, 0u}) {
+                SCOPED_TRACE(::testing::Message() << when << ", macro " << rank + 1);
+                CIhmMacroView* shown = mvj::ShowMacroByMenu(workshop, programSheet, rank);
+                ASSERT_NE(shown, nullptr) << "the macro did not show";
+                EXPECT_EQ(mvj::RoutesIn(*shown), routes);
+                ASSERT_TRUE(journey::BackToTheProgram(workshop, programSheet));
+            }
+        };
+        expectRoutes("both macros", sheet);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        // A gate dropped on the program's sheet, undone and done again.
+        ASSERT_TRUE(PlaceAndSee(workshop, sheet, mvj::kGate, {250, 450}));
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(journey::ShownDocument(workshop)->GetRedoName(), QStringLiteral("Déposer"));
+        expectRoutes("after Ctrl+Z", sheet);
+        if (testing::Test::HasFatalFailure())
+            return;
+        workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(journey::ShownDocument(workshop)->GetUndoName(), QStringLiteral("Déposer"));
+        expectRoutes("after Ctrl+Y", sheet);
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        mvj::SaveCloseAndOpen(workshop);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget* opened = Sheet(workshop);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(mvj::MacroBlocksOf(*opened).size(), 2u);
+        expectRoutes("opened again", *opened);
+    }));
+}
+
+// With the copy lying on the bent link from the macro's input, a link drawn
+// from the AND gate to the free output point makes a new output of the
+// macro; the links already there keep the routes the person left.
+TEST(MacroViewJourney, ANewPinOfAMacroLeavesTheRoutesOfTheLinksAlreadyInItsView)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::RoutedMacro routed;
+        mvj::MakeRoutedMacro(workshop, routed);
+        if (testing::Test::HasFatalFailure())
+            return;
+        CIhmMacroView& view = *routed.view;
+        CFctMacroDef& definition = *view.GetMacroDef();
+        const std::vector<mvj::Route> before = mvj::RoutesIn(view);
+
+        CGfxFonction* gate = view.GraphicInViewOfKind(routed.fromInput->GetDestination()->GetBlock());
+        ASSERT_NE(gate, nullptr);
+        CGfxConnexion* output = nullptr;
+        CBaseGestObjet pins;
+        CollectAbonnes(gate, pins, 1, BaseKind::kGfxConnexion);
+        for (CBaseObjet* element : pins.Elements())
+            if (CGfxConnexion* pin = AsConnexion(element); pin && pin->GetGroup() == kPinGroupOutput)
+                output = pin;
+        ASSERT_NE(output, nullptr) << "no output pin on the AND gate";
+        CGfxMacroConnexion* free = nullptr;
+        for (CGfxMacroConnexion* point : view.ConnexionPoints())
+            if (!point->IsConnected() && point->IsInput() && point->GetPinKind() == output->GetPinKind())
+                free = point;
+        ASSERT_NE(free, nullptr) << "no free output point of the gate's kind";
+        const std::size_t pinsBefore = definition.Pins().size();
+        const BasePoint from = view.DocToClientPoint(output->GetAnchorPoint(), 1);
+        workshop.Drag(routed.made.macroSheet, QPoint(from.x, from.y), routed.made.macroSheet,
+                      mvj::MiddleOf(view, *free));
+        ASSERT_EQ(definition.Pins().size(), pinsBefore + 1) << "the link made no output";
+
+        const std::vector<mvj::Route> after = mvj::RoutesIn(view);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        for (const mvj::Route& route : before)
+            EXPECT_TRUE(std::find(after.begin(), after.end(), route) != after.end())
+                << "the route " << ::testing::PrintToString(route) << " was laid anew";
+        EXPECT_EQ(mvj::RouteOf(*routed.fromInput), routed.bent);
     }));
 }

@@ -469,8 +469,14 @@ void CIhmMacroView::LayoutConnexionPoints()
         int line = sheet.top + kPointPitch;
         for (CGfxMacroConnexion* point : connected) {
             InvalidateObject(point);
-            point->MoveTo({x, line - kPointSize.y / 2});
-            InvalidateObject(point);
+            // A point already in its place stays: any move, even by
+            // nothing, makes its link find its route anew, and the route the
+            // person left (bent, or running under a block) would be lost
+            // whenever the pins are checked or another macro shows.
+            if (const BasePoint place{x, line - kPointSize.y / 2}; place != point->GetTopLeft()) {
+                point->MoveTo(place);
+                InvalidateObject(point);
+            }
             line += kPointPitch;
         }
         needed = std::max(needed, line);
