@@ -33,6 +33,7 @@ CDllGestDll::CDllGestDll()
       m_newMetiers(std::make_unique<CDllGestMetier>())
 {
     m_chargeur->SetConverter(m_format.get());
+    m_chargeur->SetMonitoring(m_monitoring.get());
     m_chargeur->SetModules(this);
     m_monitoring->SetLoaderSource([this] { return &m_chargeur->MonitoringLoader(); });
     m_format->SetModules(this);
@@ -56,6 +57,7 @@ CDllGestDll::~CDllGestDll()
     m_interf.reset();
     m_modele.reset();
     m_compilateur.reset();
+    m_chargeur->SetMonitoring(nullptr);
     m_monitoring.reset();
     m_simu.reset();
     m_decompilateur.reset();

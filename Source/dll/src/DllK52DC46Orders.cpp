@@ -10,6 +10,7 @@
 
 #include "DC46_Msg.pb.h"
 #include "LoaderOrderCommon.h"
+#include "dll/DllDC43.h"
 #include "dll/DllK52DC46.h"
 #include "dll/DllTexts.h"
 #include "dll/DllTrace.h"
@@ -20,6 +21,8 @@ using namespace loaderorders;
 
 namespace {
 constexpr std::uint32_t kTextUnknownModel = 37105;  // "Modèle de contrôleur inconnu"
+// The destination of the controller's own monitoring, which keeps the image.
+constexpr std::uint32_t kMonitoringKeepsImage = 5;
 }  // namespace
 
 // Data layouts of the small orders
@@ -291,6 +294,11 @@ int CDllK52DC46::StartMonitoring(std::uint32_t destination, std::int32_t* result
     *result = kUndecodable;
     if (!device)
         return 0;
+    // The image holds the inputs that the simulation and the forcing of
+    // physical values wrote: what an earlier session set must not reach
+    // this one's target.
+    if (m_monitoring && destination != kMonitoringKeepsImage)
+        m_monitoring->ClearImage();
     ConverterInputs in;
     in.device = device;
     return Exchange({.code = 14, .progress = kLoaderProgress}, destination, in, result,

@@ -13,6 +13,7 @@
 #include "CodeImage.h"
 #include "DC46_Msg.pb.h"
 #include "LoaderFixture.h"
+#include "dll/DllDC43.h"
 #include "dll/DllTexts.h"
 #include "dll/DllWait.h"
 #include "platform/Module.h"
@@ -324,6 +325,29 @@ TEST_F(OrdersTest, SmallOrderLayouts)
     std::uint8_t value = 0xEE;
     EXPECT_EQ(bridge->ReadSimuTime(3, &value, &result), 0) << "no byte in the answer";
     EXPECT_EQ(result, 96);
+}
+
+// The inputs a session wrote into the monitoring image (the analogue
+// sliders of a simulation, a forced physical value) are gone when the next
+// session starts its monitoring, in the simulator or on the controller; the
+// controller's own monitoring (destination 5) leaves them.
+TEST_F(OrdersTest, AStartOfMonitoringClearsTheInputsOfTheSessionBefore)
+{
+    CDllDC43 monitoring;
+    bridge->SetMonitoring(&monitoring);
+    // The seventh analogue word of the base's inputs.
+    constexpr std::uint8_t kInputs = 0x00;
+    constexpr std::uint32_t kSeventh = 6;
+    for (const std::uint32_t destination : {3u, 1u, 5u}) {
+        SCOPED_TRACE(destination);
+        ASSERT_EQ(monitoring.WriteImageValue(kInputs, kSeventh, CDllDC43::kWord, 2084), 1);
+        Script(0, Answer(14));
+        ASSERT_EQ(bridge->StartMonitoring(destination, &result, &device), 1);
+        std::int32_t value = -1;
+        ASSERT_EQ(monitoring.ReadImageValue(kInputs, kSeventh, CDllDC43::kWord, &value), 1);
+        EXPECT_EQ(value, destination == 5 ? 2084 : 0);
+    }
+    bridge->SetMonitoring(nullptr);
 }
 
 TEST_F(OrdersTest, WholeAnswerCopiesStopAtTheCallersCapacity)

@@ -16,6 +16,7 @@
 #include "dll/DllDC46.h"
 #include "dll/DllDC49.h"
 
+class CDllDC43;
 class RespChargeur;
 class IDllTraceUnit;
 class IDllMonitoringLoader;
@@ -54,6 +55,8 @@ public:
 
     void SetConverter(CDllK52DC49* converter) { m_converter = converter; }
     CDllK52DC49* GetDllFormat() const { return m_converter; }
+    // The monitoring bridge whose image a start of monitoring clears.
+    void SetMonitoring(CDllDC43* monitoring) { m_monitoring = monitoring; }
 
     // --- Controller state and identity
     int ReadEtat(std::uint32_t destination, std::uint8_t* state, std::uint32_t capacity, std::int32_t* result);
@@ -134,6 +137,8 @@ public:
     int CalculChecksum(std::uint32_t destination, std::uint8_t* image, std::int32_t* result, const DES_K7* device);
 
     // --- Monitoring, parameters, forcing, screen
+    // Except for destination 5, the monitoring image is cleared first: a
+    // session starts with no input value of an earlier one.
     int StartMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
     int StopMonitoring(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
     int ReadParams(std::uint32_t destination, std::int32_t* result, const DES_K7* device);
@@ -228,6 +233,7 @@ private:
                         std::int32_t successOf11);
 
     CDllK52DC49* m_converter = nullptr;
+    CDllDC43* m_monitoring = nullptr;
     // The joins before the workers that use them: the workers go first.
     std::unique_ptr<CDllLoaderJoins> m_joins;
     std::unique_ptr<CDllLoaderWorkers> m_workers;

@@ -364,6 +364,104 @@ TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulation
     }));
 }
 
+namespace simulation_journey {
+
+const QString kInputsTab = QStringLiteral("Entrees et sorties");
+const QString kAnalogInput = QStringLiteral("Entree analogique");
+// The terminal of I7, the base's first analogue input: the terminals stand
+// 87 pixels apart from that of I1.
+constexpr QPoint kSeventhInput(90, 88 + 6 * 87);
+
+// A word's value tag beside a pin: a black tag with its number in white.
+bool ValueShown(QWidget& sheet, QRect tag)
+{
+    const QImage image = journey::OnScreen(sheet, tag);
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            black += qGray(image.pixel(x, y)) < 40 ? 1 : 0;
+    return black >= kEnoughTag;
+}
+
+// What the screen shows of a widget once two reads in a row agree.
+QImage Settled(QWidget& widget, QRect within = {})
+{
+    QImage last;
+    Workshop::WaitFor([&] {
+        const QImage now = journey::OnScreen(widget, within);
+        const bool settled = !now.isNull() && now == last;
+        last = now;
+        return settled;
+    });
+    return last;
+}
+
+}  // namespace simulation_journey
+
+// An analogue input moved by its slider in one simulation starts the next
+// one at zero, as the simulated controller's initialisation sets it: its
+// slider back at the start of its scale and its value on the sheet the one
+// the first simulation started with. The value the person set no longer
+// reaches the next run of the program.
+TEST(SimulationJourney, AnAnalogueInputMovedInOneSimulationStartsTheNextOneAtZero)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsTab, sj::kAnalogInput));
+        const std::optional<PlacedBlock> input = PlaceAndSee(workshop, *sheet, sj::kAnalogInput, sj::kSeventhInput);
+        ASSERT_TRUE(input) << "the analogue input could not be placed on I7";
+        const QPoint out = Pins(*input, Side::Outputs).front();
+        const QRect tag(out.x(), out.y() - 8, 60, 16);
+
+        // The slider and the value as a simulation shows them at its start.
+        struct Seen {
+            QImage slider;
+            QImage value;
+        };
+        QSlider* slider = nullptr;
+        const auto simulateAndLook = [&](Seen& seen) {
+            ASSERT_TRUE(journey::StartSimulation(workshop));
+            ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
+            QWidget* window = nullptr;
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                window = journey::ShownWindow(sj::kAnalogInputsTitle);
+                return window && !workshop.Shown<QSlider>(window).isEmpty();
+            })) << "the analogue inputs' window shows the input's slider";
+            slider = workshop.Shown<QSlider>(window).front();
+            QWidget* running = Sheet(workshop);
+            ASSERT_NE(running, nullptr);
+            // The pointer away from the slider, which it would light.
+            workshop.MoveTo(running, running->rect().center());
+            ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ValueShown(*running, tag); })) << "the input's value shows";
+            seen.slider = sj::Settled(*slider);
+            seen.value = sj::Settled(*running, tag);
+        };
+
+        Seen first;
+        simulateAndLook(first);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // A click in the slider's channel, right of its thumb, moves it on.
+        workshop.Click(slider, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*running, tag) != first.value; }))
+            << "the simulated input takes the slider's value";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+
+        Seen again;
+        simulateAndLook(again);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*slider) == first.slider; }))
+            << "the slider starts where the first simulation's did";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*Sheet(workshop), tag) == first.value; }))
+            << "the input's value starts at the first simulation's, not at the value set in it";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
 // A parameter changed while the program runs goes to the simulated
 // controller: the timer's delay typed in simulation is still the one its
 // parameters show once the simulator's values came back twice, where those
