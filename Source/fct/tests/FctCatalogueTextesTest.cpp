@@ -43,6 +43,8 @@ public:
     int LoadModel() override { return 1; }
     void FreeModel() override {}
     BlockModelRecord* GetModel() const override { return m_model.get(); }
+    void GetInputLabels(QString& text) override { text = text2; }
+    void GetOutputLabels(QString& text) override { text = text3; }
     void SetCatalogueTexts(const QString& a, const QString& b, const QString& c) override
     {
         text1 = a;
@@ -434,6 +436,51 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
         const QString& labels = blocks[compare]->text2;
         EXPECT_EQ(CFctBase::StripUpToUnderscore(labels.section(u';', 1, 1)), QStringLiteral("V1")) << compare;
         EXPECT_EQ(CFctBase::StripUpToUnderscore(labels.section(u';', 2, 2)), QStringLiteral("V2")) << compare;
+    }
+}
+
+// The summary table and the pins name each value a block puts out: every
+// output that is not a bit, of every block type a person places (the INIT_
+// types are instructions of the generated code), is labelled in each
+// language, so that no value reads " = 0" with nothing before it. The
+// integer input is the one left out: its symbol fills its block, and a label
+// over it would push the symbol aside at the smaller zooms.
+TEST_F(FctCatalogueTextesTest, EveryValueOutputIsLabelledInEachLanguage)
+{
+    constexpr std::uint16_t kIntegerInput = 60;
+    const ModLogModels models;
+    ASSERT_TRUE(models.IsBound());
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
+    const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
+    ASSERT_NE(major, CBaseCatalogue::kUnknownVersion);
+    for (const char* language : {"K7TxtCls_0.tk7", "K7TxtCls_1.tk7"}) {
+        SCOPED_TRACE(language);
+        blocks.clear();
+        auto record = std::make_unique<BlockModelRecord>();
+        for (unsigned type = 1; type <= 190; ++type) {
+            *record = {};
+            if (models.Get(static_cast<std::uint16_t>(type), *record))
+                Add(static_cast<std::uint16_t>(type), *record);
+        }
+        CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
+            const auto found = blocks.find(type);
+            return found == blocks.end() ? nullptr : found->second.get();
+        });
+        catalogue.SetExpectedVersion(major, minor);
+        ASSERT_EQ(catalogue.Load(folder + QLatin1StringView(language)), 1) << LastMessage().toStdString();
+        for (const auto& [type, block] : blocks) {
+            if (std::string_view(block->GetModel()->name).starts_with("INIT_") || type == kIntegerInput)
+                continue;
+            for (int i = 0; i < block->GetOutputCount(); ++i) {
+                const std::int32_t kind = block->GetOutputKind(i);
+                if (kind == kKindFlagBit || kind == kKindBit)
+                    continue;
+                QString label;
+                block->GetOutputLabel(i, label);
+                EXPECT_FALSE(label.trimmed().isEmpty())
+                    << "type " << type << ", output " << block->GetOutputModelName(i) << " of kind " << kind;
+            }
+        }
     }
 }
 
