@@ -1,6 +1,7 @@
 #include "controls/IhmFonctUtilListCtrl.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,9 @@ namespace {
 constexpr int kFbdProgram = 2;
 constexpr int kTextIndent = 4;
 constexpr int kBlockRole = Qt::UserRole + 1;
+// A block's values take three lines at most: one value a line up to three,
+// a third of them a line beyond.
+constexpr int kMostLines = 3;
 
 struct ColumnSpec {
     std::uint32_t title;  // 0: none
@@ -70,13 +74,26 @@ public:
             cell.adjust(1, 0, 0, -1);
             painter->fillRect(cell, palette.color(QPalette::Base));
         }
-        const QString text = m_list.CellTextAt(index.row(), index.column());
+        QString text = m_list.CellTextAt(index.row(), index.column());
+        // A line break that ends the last line of values opens no line of
+        // its own: counted, it would push the lines up out of the row.
+        while (text.endsWith(u'\n'))
+            text.chop(1);
         if (!text.isEmpty()) {
             painter->setFont(QApplication::font());
             painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         }
         painter->restore();
+    }
+
+    // Every row as high as the list's font makes it: three times the text's
+    // size, room for three lines of text. A desktop font larger than that
+    // size still gets its three lines.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int lines = kMostLines * QFontMetrics(QApplication::font()).lineSpacing();
+        return {QStyledItemDelegate::sizeHint(option, index).width(), std::max(m_list.RowHeight(), lines)};
     }
 
 private:

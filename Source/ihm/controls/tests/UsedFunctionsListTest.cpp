@@ -3,6 +3,8 @@
 // the first column left empty outside FBD programs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 
@@ -131,6 +133,33 @@ TEST_F(UsedFunctionsFixture, DoubleClickOpensValuesOrParameters)
         EXPECT_EQ(blocks[0]->opened.size(), expected.size());
         blocks[0]->opened.clear();
     }
+}
+
+// A row of the list with large rows (three times the text's size) is as
+// high as its font makes it, and holds three lines of the text drawn in it
+// (a block's values take up to three) even where the desktop's text is
+// larger than that size.
+TEST_F(UsedFunctionsFixture, ARowHoldsThreeLinesOfItsText)
+{
+    const QFont desktop = QApplication::font();
+    for (const int pixels : {0, 24}) {
+        SCOPED_TRACE(pixels);
+        if (pixels != 0) {
+            QFont large = desktop;
+            large.setPixelSize(pixels);
+            QApplication::setFont(large);
+        }
+        CIhmFonctUtilListCtrl list;
+        list.InitColumns(CIhmFonctUtilListCtrl::kFullSet);
+        list.InitOwnerDraw(3, 1);
+        Fill(list);
+        list.resize(2000, 400);
+        list.show();
+        const int height = list.visualItemRect(list.topLevelItem(0)).height();
+        EXPECT_GE(height, list.RowHeight());
+        EXPECT_GE(height, 3 * QFontMetrics(QApplication::font()).lineSpacing());
+    }
+    QApplication::setFont(desktop);
 }
 
 }  // namespace

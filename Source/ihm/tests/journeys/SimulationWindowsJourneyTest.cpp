@@ -3,10 +3,13 @@
 // time-program window opens whole on the screen and closes by its own
 // button, the analogue inputs' window says what it has; and nothing they do
 // minimises or hides the main window.
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMainWindow>
 #include <QScreen>
@@ -16,6 +19,7 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SheetSteps.h"
 #include "SimulationSteps.h"
 #include "TimedProgramSteps.h"
 #include "WindowSteps.h"
@@ -99,6 +103,62 @@ bool InColour(const QImage& shown)
             if (QColor(shown.pixel(x, y)).hsvSaturation() > 128)
                 return true;
     return false;
+}
+
+// The lines of text a cell shows: each run of pixel rows with ink, its
+// top, bottom and the column of its first ink. The cell's left and bottom
+// edge, where the grid may draw, are left out.
+struct InkLine {
+    int top;
+    int bottom;
+    int left;
+};
+QList<InkLine> InkLines(const QImage& cell)
+{
+    QList<InkLine> lines;
+    bool inLine = false;
+    for (int y = 0; y < cell.height() - 1; ++y) {
+        int left = -1;
+        for (int x = 2; x < cell.width() && left < 0; ++x)
+            if (qGray(cell.pixel(x, y)) < 128)
+                left = x;
+        if (left < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.append({y, y, left});
+        inLine = true;
+        lines.back().bottom = y;
+        lines.back().left = std::min(lines.back().left, left);
+    }
+    return lines;
+}
+
+// The cells of a column of the table's list, where the list lays them out;
+// on a narrow screen the person first pages the list right to them.
+QRect ColumnCells(Workshop& workshop, QAbstractItemView& list, int column)
+{
+    const QAbstractItemModel* rows = list.model();
+    const auto cells = [&] {
+        QRect all;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            all |= list.visualRect(rows->index(row, column));
+        return all;
+    };
+    QScrollBar* across = list.horizontalScrollBar();
+    for (int page = 0; page < 8 && cells().right() > list.viewport()->width() && across->isVisible(); ++page)
+        workshop.Click(across, QPoint(across->width() - across->height() - 2, across->height() / 2));
+    return cells() & list.viewport()->rect();
+}
+
+int ColumnTitled(const QAbstractItemView& list, const QString& title)
+{
+    const QAbstractItemModel* rows = list.model();
+    for (int column = 0; column < rows->columnCount(); ++column)
+        if (rows->headerData(column, Qt::Horizontal).toString() == title)
+            return column;
+    return -1;
 }
 
 }  // namespace simulation_windows_journey
@@ -315,5 +375,67 @@ TEST(SimulationWindowsJourney, TheSummaryTableShowsTheBlocksCurrentValuesAsTheyR
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*list.viewport(), cells) != shown; }))
             << "the table shows one refresh of the running timer, not the next";
         EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+// A flasher in simulation, its summary table open: the "Courante" column
+// shows its three running values one a line, each named by its output's
+// label, and the row is high enough for all three lines, none cut off at
+// the row's top or bottom.
+TEST(SimulationWindowsJourney, TheSummaryTableShowsEachValueOfABlockNamedAndWholeInItsRow)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        journey::Widen(workshop);
+        QWidget* sheet = journey::Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        // The timers' wizard, its flasher chosen.
+        const QString timers = QStringLiteral("Temporisateurs");
+        ASSERT_TRUE(journey::OpenPaletteTab(workshop, QStringLiteral("Temporisations et compteurs"), timers));
+        bool chosen = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            if (QWidget* flasher = workshop.WithText(QStringLiteral("Fonction Li/L : Clignoteur"), &dialog)) {
+                workshop.Click(flasher);
+                chosen = journey::ClickButton(workshop, dialog, QStringLiteral("OK"));
+            }
+        });
+        ASSERT_TRUE(journey::PlaceAndSee(workshop, *sheet, timers, QPoint(300, 250)));
+        ASSERT_TRUE(chosen && workshop.ModalsAnswered()) << "the wizard gave no flasher";
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kSummaryTip)));
+        QWidget* table = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (table = journey::ShownWindow(sw::kSummaryTitle)) != nullptr; }));
+        const QList<QAbstractItemView*> lists = table->findChildren<QAbstractItemView*>();
+        ASSERT_FALSE(lists.isEmpty());
+        QAbstractItemView& list = *lists.front();
+        ASSERT_EQ(list.model()->rowCount(), 1) << "the flasher is the one block with parameters";
+        const int current = sw::ColumnTitled(list, QStringLiteral("Courante"));
+        ASSERT_GE(current, 0) << "no column of current values";
+        const QRect cell = sw::ColumnCells(workshop, list, current);
+        ASSERT_GE(cell.width(), 40) << "the column of current values is out of sight";
+
+        QList<sw::InkLine> lines;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            const QImage shown = journey::OnScreen(*list.viewport(), cell);
+            lines = shown.isNull() ? QList<sw::InkLine>() : sw::InkLines(shown);
+            return lines.size() == 3;
+        })) << "the cell shows " << lines.size() << " lines, not the flasher's three values";
+        // Where a value without a label would start to draw: its "=" after
+        // the leading blank, at the cell's text indent.
+        const QFontMetrics text(QApplication::font());
+        constexpr int kIndent = 4;
+        const int bareValue = kIndent + text.horizontalAdvance(u' ') + text.leftBearing(u'=');
+        for (const sw::InkLine& line : lines) {
+            EXPECT_LT(line.left, bareValue) << "a value at line " << line.top << " shows no label before it";
+            EXPECT_EQ(line.bottom - line.top, lines.front().bottom - lines.front().top)
+                << "the line at " << line.top << " is cut short";
+        }
+        EXPECT_GT(lines.front().top, 0) << "the first line is cut at the row's top";
+        EXPECT_LT(lines.back().bottom, cell.height() - 2) << "the last line is cut at the row's bottom";
+        // Leaving may ask whether the values the simulation read back become
+        // the program's: they do not.
+        workshop.WhenAnyModalShows([&](QWidget& box) { journey::ClickButton(workshop, box, QStringLiteral("Non")); });
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+        workshop.WhenAnyModalShows({});
     }));
 }
