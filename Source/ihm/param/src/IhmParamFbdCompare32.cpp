@@ -22,6 +22,7 @@ namespace {
 constexpr std::array<int, 6> kCodes = {3, 6, 1, 4, 5, 2};
 constexpr std::array<std::uint32_t, 6> kIcons = {202, 203, 199, 198, 201, 200};
 constexpr int kCentreIcon = 1110;
+constexpr QSize kOperatorIconSize(32, 32);
 
 QIcon OperatorIcon(int position)
 {
@@ -103,10 +104,14 @@ void CIhmParamFbdCompare32::OnInitDialog()
         auto* radio = Item<QRadioButton>(kFirstOperatorRadio + i);
         radio->setToolTip(symbol);
         const QIcon icon = OperatorIcon(i);
-        if (icon.isNull())
+        if (icon.isNull()) {
             radio->setText(symbol);
-        else
+        } else {
+            // At its own size: shrunk to a small icon, the sign's thin
+            // strokes fade to a grey that reads as a disabled choice.
             radio->setIcon(icon);
+            radio->setIconSize(kOperatorIconSize);
+        }
     }
     Register(kCentreIcon, new QLabel(this), column);
     AddRadios({{kCompareInput, 0}, {kCompareConstant, 0}}, column);
@@ -142,7 +147,7 @@ void CIhmParamFbdCompare32::RefreshComment()
     // No operator chosen: no picture.
     if (auto* centre = Item<QLabel>(kCentreIcon)) {
         const QIcon icon = OperatorIcon(position);
-        centre->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(32, 32));
+        centre->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(kOperatorIconSize));
     }
     QString symbol;
     CFctFbdCompareBase::GetOperatorSymbol(CodeOfPosition(position), symbol);

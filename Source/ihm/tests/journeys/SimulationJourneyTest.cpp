@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +461,95 @@ TEST(SimulationJourney, AnAnalogueInputMovedInOneSimulationStartsTheNextOneAtZer
         EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*Sheet(workshop), tag) == first.value; }))
             << "the input's value starts at the first simulation's, not at the value set in it";
         EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+namespace simulation_journey {
+
+const QString kComputeTab = QStringLiteral("Calcul et comparaison");
+const QString kCompare = QStringLiteral("Comparaison");
+
+// The darkest ink of what a radio button shows beside its circle (its
+// picture or its text), as the screen last showed it; 255 when nothing.
+int DarkestBesideTheCircle(QRadioButton& radio)
+{
+    QStyleOptionButton option;
+    option.initFrom(&radio);
+    option.text = radio.text();
+    option.icon = radio.icon();
+    option.iconSize = radio.iconSize();
+    const QRect contents = radio.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &radio);
+    const QImage shown = journey::OnScreen(radio, contents);
+    int darkest = 255;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    return darkest;
+}
+
+}  // namespace simulation_journey
+
+// A comparison's dialog opened while the program runs: its six operators
+// can be chosen and each shows its sign as plainly as the "#" beside the
+// constant, not a faded picture that reads as greyed; the operator chosen
+// there takes effect in the running program at once (V1 = V2 is on, V1 > V2
+// with both at 0 is off).
+TEST(SimulationJourney, AComparisonsOperatorIsChosenWhileTheProgramRunsAndTakesEffect)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kComputeTab, sj::kCompare));
+        const std::optional<PlacedBlock> compare = PlaceAndSee(workshop, *sheet, sj::kCompare, QPoint(300, 250));
+        ASSERT_TRUE(compare);
+        const QPoint out = Pins(*compare, Side::Outputs).front();
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, out, false); }))
+            << "0 = 0: the comparison starts on";
+
+        QStringList faded;
+        bool chosen = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            QRadioButton* greater = nullptr;
+            QRadioButton* constant = nullptr;
+            QList<QRadioButton*> operators;
+            for (QRadioButton* radio : workshop.Shown<QRadioButton>(&dialog)) {
+                if (radio->text() == QStringLiteral("#"))
+                    constant = radio;
+                else if (!radio->toolTip().isEmpty())
+                    operators << radio;
+                if (radio->toolTip() == QStringLiteral(">"))
+                    greater = radio;
+            }
+            if (!greater || !constant || operators.size() != 6) {
+                ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+                return;
+            }
+            ASSERT_TRUE(Workshop::WaitFor([&] { return !journey::OnScreen(*constant).isNull(); }));
+            // Read once the dialog has drawn its pictures.
+            Workshop::WaitFor([&] { return sj::DarkestBesideTheCircle(*greater) < 255; });
+            const int text = sj::DarkestBesideTheCircle(*constant);
+            for (QRadioButton* radio : operators)
+                if (!radio->isEnabled() || sj::DarkestBesideTheCircle(*radio) > text + 40)
+                    faded << radio->toolTip();
+            workshop.Click(greater);
+            chosen = greater->isChecked();
+            ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(running, compare->box.center());
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        EXPECT_TRUE(faded.isEmpty()) << "these operators look greyed: " << faded.join(u' ').toStdString();
+        ASSERT_TRUE(chosen) << "the operator > could not be chosen";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return !sj::ShownOn(*running, out, false); }))
+            << "0 > 0 is off: the operator chosen does not reach the running program";
+
+        workshop.WhenModalShows([&](QWidget& box) { ClickButton(workshop, box, QStringLiteral("Non")); });
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "leaving asks whether the changed parameters become the program's";
     }));
 }
 
