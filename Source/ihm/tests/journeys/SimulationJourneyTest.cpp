@@ -766,9 +766,6 @@ TEST(SimulationJourney, ALinkAClientForcesAndHoldsShowsOnUntilTheClientReleasesI
 
 namespace simulation_journey {
 
-const QString kInputsAndOutputs = QStringLiteral("Entrees et sorties");
-const QString kAnalogInput = QStringLiteral("Entree analogique");
-
 // File > New, then the wizard: the first controller, Next, the analogue
 // extension XAN 31 added, then OK. True once the program's window shows.
 bool NewProgramWithAnalogueExtension(Workshop& workshop)
@@ -883,7 +880,7 @@ TEST(SimulationJourney, EachAnalogueInputsSliderSetsTheValueItsBlockShowsOnTheBa
         CIhmEditView* view = sj::EditView(workshop);
         ASSERT_NE(view, nullptr);
         QWidget* sheet = view->Viewport();
-        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsAndOutputs, sj::kAnalogInput));
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsTab, sj::kAnalogInput));
         struct Input {
             explicit Input(const char* name) : terminal(name) {}
             const char* terminal;
