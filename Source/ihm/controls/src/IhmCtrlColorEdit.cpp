@@ -1,6 +1,8 @@
 #include "controls/IhmCtrlColorEdit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 
 #include "controls/ColorRef.h"
@@ -104,6 +106,21 @@ void CIhmCtrlColorEdit::keyPressEvent(QKeyEvent* event)
 void CIhmCtrlColorEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // A focus that went to no widget may come from a window on its way out
+    // (a sub-window takes the focus back before it deletes its views): the
+    // end waits for the loop to turn. A view that went has ended the editing
+    // as it goes, with no undo step for a text that went with it; a view that
+    // stays ends it then as for any focus loss.
+    if (!QApplication::focusWidget()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus())
+                    RequestEnd();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     RequestEnd();
 }
 

@@ -1529,11 +1529,14 @@ TEST_F(ViewFixture, AViewClosedWhileATextIsEditedEndsTheEditingFirst)
     TestView* other = AddView(kViewEdit);
     CGfxTexte* text = CreateGfxTexte({300, 100}, {160, 40}, QStringLiteral("Note"), false, true, 1, 0, 0xFFFFFF);
     other->Objects().Add(text);
+    // On the screen and active, so that the editor really has the focus and
+    // loses it when its window goes.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     const BasePoint at = other->DocToClientPoint({310, 110}, 1);
-    other->OnLButtonDblClk({at.x, at.y});
+    QTest::mouseDClick(other->Viewport(), Qt::LeftButton, {}, {at.x, at.y});
     QPointer<CIhmCtrlColorEdit> editor = other->GetEditCtrl();
     ASSERT_FALSE(editor.isNull());
-    editor->setFocus();
+    ASSERT_TRUE(editor->hasFocus());
     QTest::keyClicks(editor, QStringLiteral("X"));
     // The sub-window goes with its view; the editor's focus loss and its
     // pending deletion must not reach the view any more.
@@ -1541,6 +1544,23 @@ TEST_F(ViewFixture, AViewClosedWhileATextIsEditedEndsTheEditingFirst)
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(undo->steps.empty());
+
+    // The focus taken by no widget in the same way while the view stays:
+    // the editing ends with its step once the loop turns.
+    CGfxTexte* kept = CreateGfxTexte({300, 100}, {160, 40}, QStringLiteral("Note"), false, true, 1, 0, 0xFFFFFF);
+    view->Objects().Add(kept);
+    frame->MdiArea()->setActiveSubWindow(window);
+    QTest::mouseDClick(view->Viewport(), Qt::LeftButton, {}, Client({310, 110}));
+    editor = view->GetEditCtrl();
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral("Y"));
+    editor->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->HasEditCtrl());
+    EXPECT_EQ(*kept->TextTarget(), QStringLiteral("Y"));
+    EXPECT_EQ(StepNames(), (std::vector<std::uint32_t>{viewtext::kUndoText}));
 }
 
 // --- marks ----------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The coloured one-shot text editor the diagram opens over a graphic
 // object. Focus loss, Escape (the text put back first) and a click outside
 // it ask the view to end the editing, which writes the text to its target
-// and removes the editor; Escape, Tab and Enter give the focus back to the
+// and removes the editor (a focus taken by no widget, once the loop turns); Escape, Tab and Enter give the focus back to the
 // parent. Ending runs once: the later triggers of an editor on its way out
 // do nothing.
 #pragma once
