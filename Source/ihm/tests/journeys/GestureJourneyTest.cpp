@@ -42,6 +42,8 @@ using journey::OutputPin;
 using journey::PlaceAndSee;
 using journey::PlaceBlock;
 using journey::PlacedBlock;
+using journey::Settled;
+using journey::SheetAtRest;
 using journey::TypeOver;
 using journey::Widen;
 
@@ -102,18 +104,19 @@ TEST(GestureJourney, UndoAndRedoTakeBackAndBringBackADroppedBlockByKeysAndByMenu
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const QImage empty = sheet->grab().toImage();
+        const QImage empty = SheetAtRest(workshop, *sheet);
         ASSERT_TRUE(PlaceBlock(workshop, *sheet, QStringLiteral("Et"), kFirstPlace));
-        const QImage placed = sheet->grab().toImage();
+        const QImage placed = Settled(*sheet);
         const QSet<QRgb> block = DrawnColours(empty, placed);
         ASSERT_FALSE(block.isEmpty());
         const int none = Ink(empty, block);
         const int one = Ink(placed, block);
-        // The sheet after each step: the view may be a new one.
+        // The sheet on the screen after each step: the view may be a new one.
         const auto shows = [&] {
             QWidget* now = Sheet(workshop);
-            const int ink = now ? Ink(now->grab().toImage(), block) : none;
-            return ink - none > (one - none) / 2;
+            const QImage seen = now ? Settled(*now) : QImage();
+            EXPECT_FALSE(seen.isNull()) << "no sheet on the screen";
+            return !seen.isNull() && Ink(seen, block) - none > (one - none) / 2;
         };
         workshop.Click(sheet, QPoint(sheet->width() - 20, sheet->height() - 20));
 
@@ -278,7 +281,7 @@ TEST(GestureJourney, TheTextToolPlacesAVisibleTextThatEditingInPlaceChangesAndUn
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
         const QRect box(300, 300, 150, 40);
-        const auto boxPicture = [&] { return sheet->grab().toImage().copy(box); };
+        const auto boxPicture = [&] { return Settled(*sheet, box); };
         const QImage blank = boxPicture();
 
         workshop.ChooseMenu({QStringLiteral("Dessin"), QStringLiteral("Texte")});
@@ -329,12 +332,10 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
         ASSERT_GT(perBlock, 0);
         // How many blocks the sheet shows, by their ink.
         const auto blocks = [&] {
-            const int drawn = Ink(sheet->grab().toImage(), ink) - none;
+            const int drawn = Ink(Settled(*sheet), ink) - none;
             return (drawn + perBlock / 2) / perBlock;
         };
-        const auto shownAt = [&](const QRect& area) {
-            return Ink(sheet->grab().toImage().copy(area), ink) > perBlock / 2;
-        };
+        const auto shownAt = [&](const QRect& area) { return Ink(Settled(*sheet, area), ink) > perBlock / 2; };
 
         // Move: the block leaves its place for the one it is dropped on.
         const QPoint offset(160, 0);
@@ -380,30 +381,16 @@ TEST(GestureJourney, MoveRubberBandDeleteCutCopyAndPasteWorkByMouseKeysAndMenu)
         // A paste by the menu steps 12 units down and right of the last one:
         // the copy lies partly over the block, so its ink is counted, not
         // its blocks.
-        const int inkOfOne = Ink(sheet->grab().toImage(), ink);
+        const int inkOfOne = Ink(Settled(*sheet), ink);
         workshop.Key(Qt::Key_A, Qt::ControlModifier);
         workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Copier")});
         workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Coller")});
         ClickEmptyCorner(workshop, *sheet);
-        EXPECT_GT(Ink(sheet->grab().toImage(), ink), inkOfOne + perBlock / 4) << "Edition > Copier, Coller";
+        EXPECT_GT(Ink(Settled(*sheet), ink), inkOfOne + perBlock / 4) << "Edition > Copier, Coller";
     }));
 }
 
 namespace {
-
-// What the screen shows of the sheet once its drawing settles.
-QImage Settled(QWidget& sheet)
-{
-    QImage image;
-    QImage last;
-    Workshop::WaitFor([&] {
-        last = image;
-        image = journey::OnScreen(sheet);
-        return !image.isNull() && image == last;
-    });
-    return image;
-}
-
 
 // Where the image shows the colour within the columns: the smallest
 // rectangle that holds all of it.
@@ -730,11 +717,11 @@ TEST(GestureJourney, TheTimersWizardDroppedOnTheSheetPlacesTheTimerChosenInItsDi
 
         // Cancel: the drop leaves the sheet as it was.
         ClickEmptyCorner(workshop, *sheet);
-        const QImage before = sheet->grab().toImage();
+        const QImage before = Settled(*sheet);
         const TimerChoice cancelled{"Fonction A-C : Temporisateur", false, {300, 600}, ""};
         ASSERT_TRUE(DropTimersWizard(workshop, *sheet, cancelled, QStringLiteral("Annuler")));
         ClickEmptyCorner(workshop, *sheet);
-        EXPECT_EQ(sheet->grab().toImage(), before) << "Cancel placed a block";
+        EXPECT_EQ(Settled(*sheet), before) << "Cancel placed a block";
     }));
 }
 

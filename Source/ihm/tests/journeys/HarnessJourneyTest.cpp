@@ -153,6 +153,7 @@ TEST(HarnessJourney, TheScreenShowsTheLastFlushedFrameNotANewPaint)
         swatch.colour = Qt::blue;
         QCoreApplication::processEvents();
         EXPECT_TRUE(hj::Filled(journey::OnScreen(swatch), Qt::red)) << "nothing repainted the window";
+        // A fresh paint, on purpose: what the flushed frame is set against.
         EXPECT_TRUE(hj::Filled(swatch.grab().toImage(), Qt::blue)) << "a new paint shows the change";
         EXPECT_TRUE(hj::Filled(journey::OnScreen(swatch, QRect(5, 5, 10, 10)), Qt::red));
         swatch.update();

@@ -27,6 +27,7 @@
 using journey::NewProgram;
 using journey::PlaceAndSee;
 using journey::PlacedBlock;
+using journey::Settled;
 using journey::Sheet;
 using journey::Workshop;
 
@@ -153,9 +154,10 @@ TEST(PaletteJourney, ABlockPastThePalettesEndIsReachedByItsArrowsAndPlacedOnTheS
         EXPECT_GE(last->mapToGlobal(QPoint()).y(), simulation->mapToGlobal(QPoint(0, simulation->height())).y())
             << "the palette has a row of its own, below the standard bar";
 
-        const QImage before = sheet->grab().toImage();
+        const QImage before = journey::SheetAtRest(workshop, *sheet);
         workshop.Drag(last, {}, sheet, QPoint(250, 200));
-        EXPECT_NE(sheet->grab().toImage(), before) << last->toolTip().toStdString() << " is drawn on the sheet";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*sheet) != before; }))
+            << last->toolTip().toStdString() << " is drawn on the sheet";
     }));
 }
 
@@ -321,9 +323,9 @@ TEST(PaletteJourney, ABlockDraggedFromTheFloatingPaletteAndAgainOnceItIsDockedBa
         const QRect sheetOnScreen(sheet->mapToGlobal(QPoint()), sheet->size());
         const QRect barOverSheet = sheetOnScreen & bar->geometry();
         ASSERT_FALSE(barOverSheet.isEmpty()) << "the bar floats over the sheet";
-        const QImage before = sheet->grab().toImage();
+        const QImage before = Settled(*sheet);
         workshop.Drag(block, {}, bar, bar->mapFromGlobal(barOverSheet.bottomRight() - QPoint(5, 5)));
-        EXPECT_TRUE(sheet->grab().toImage() == before) << "a block let go over the floating bar went to the sheet";
+        EXPECT_TRUE(Settled(*sheet) == before) << "a block let go over the floating bar went to the sheet";
 
         // Let go where the sheet shows, the block lands there.
         const std::optional<QPoint> first = UncoveredPoint(*sheet, QPoint(250, 200));

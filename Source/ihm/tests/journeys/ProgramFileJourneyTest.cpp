@@ -29,6 +29,7 @@ using journey::ImportApplication;
 using journey::NewProgram;
 using journey::OnScreen;
 using journey::SaveAs;
+using journey::Settled;
 using journey::Sheet;
 using journey::Workshop;
 
@@ -85,7 +86,7 @@ std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
     workshop.Drag(andGate, {}, sheet, QPoint(250, 200));
     workshop.Drag(andGate, {}, sheet, QPoint(450, 300));
     workshop.Click(sheet, QPoint(sheet->width() - 20, sheet->height() - 20));
-    seen.drawn = sheet->grab().toImage();
+    seen.drawn = Settled(*sheet);
     seen.titleDrawn = workshop.Window().windowTitle();
 
     const QString path = workshop.Home() + QStringLiteral("/essai");
@@ -103,7 +104,7 @@ std::optional<SavedAndReopened> DrawSaveCloseAndReopen(Workshop& workshop)
     if (!reopened)
         return std::nullopt;
     seen.titleOpened = workshop.Window().windowTitle();
-    seen.reopened = reopened->grab().toImage();
+    seen.reopened = Settled(*reopened);
     return seen;
 }
 

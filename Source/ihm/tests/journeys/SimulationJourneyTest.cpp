@@ -332,14 +332,7 @@ TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulation
         const QRect body(box.topLeft(), QSize(box.width() * 2 / 3, box.height() / 2));
         const auto seen = [&] {
             QWidget* now = Sheet(workshop);
-            QImage image;
-            QImage last;
-            Workshop::WaitFor([&] {
-                last = image;
-                image = now ? journey::OnScreen(*now, body) : QImage();
-                return !image.isNull() && image == last;
-            });
-            return image;
+            return now ? journey::Settled(*now, body) : QImage();
         };
         const QImage atRest = seen();
         ASSERT_FALSE(atRest.isNull());

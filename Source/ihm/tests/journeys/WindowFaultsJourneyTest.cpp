@@ -158,7 +158,7 @@ TEST(WindowFaultsJourney, TheSimulationBarShowsItsRowsOnTheirBandsUnderTheOpenFi
         QMenu* file = workshop.OpenMenu(QStringLiteral("Fichier"));
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(Workshop::WaitFor([&] { return file->isVisible(); }));
-        const QImage under = bar->grab().toImage();
+        const QImage under = journey::Settled(*bar);
         EXPECT_LT(wf::BlackShare(under), 0.5) << "black share " << wf::BlackShare(under);
         workshop.Key(Qt::Key_Escape);
         EXPECT_TRUE(Workshop::WaitFor([&] { return !file->isVisible(); }));

@@ -730,6 +730,18 @@ QImage OnScreen(QWidget& widget, QRect within)
     return FlushedFrame(widget, within);
 }
 
+QImage Settled(QWidget& widget, QRect within)
+{
+    QImage image;
+    QImage last;
+    Workshop::WaitFor([&] {
+        last = image;
+        image = OnScreen(widget, within);
+        return !image.isNull() && image == last;
+    });
+    return image;
+}
+
 QWidget* ShownWindow(const QString& title)
 {
     for (QWidget* window : QApplication::topLevelWidgets())

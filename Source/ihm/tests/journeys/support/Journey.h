@@ -137,6 +137,9 @@ QString PlainText(const QString& text);
 // on a person's screen; QWidget::grab() would paint it anew and hide that.
 // Null when the window has not been shown yet.
 QImage OnScreen(QWidget& widget, QRect within = {});
+// What the screen shows of a widget once its drawing settles: OnScreen, the
+// same twice running while the loop turns (null when it never shows).
+QImage Settled(QWidget& widget, QRect within = {});
 
 // The shown top-level window of that title, if any.
 QWidget* ShownWindow(const QString& title);

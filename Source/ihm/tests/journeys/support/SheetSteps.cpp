@@ -13,23 +13,53 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "frame/IhmMainFrame.h"
 
 namespace journey {
 
-void Widen(Workshop& workshop)
+namespace {
+
+// The main window done with its last move or resize, whose end redraws
+// every view of the program.
+bool SizeMoveEnded(Workshop& workshop)
 {
-    workshop.Window().resize(2600, 1000);
-    Workshop::WaitFor([&] { return workshop.Window().width() == 2600; });
+    const auto* frame = qobject_cast<const CIhmMainFrame*>(&workshop.Window());
+    return !frame || !frame->SizeMoveTimer().isActive();
 }
 
-bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
+// PlaceBlock, with the sheet as it was before the drop.
+bool PlaceBlockFrom(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at, QImage& before)
 {
     QWidget* button = workshop.WithToolTip(name);
     if (!button)
         return false;
-    const QImage before = sheet.grab().toImage();
+    before = SheetAtRest(workshop, sheet);
     workshop.Drag(button, {}, &sheet, at);
-    return sheet.grab().toImage() != before;
+    return Workshop::WaitFor([&] {
+        const QImage now = OnScreen(sheet);
+        return !now.isNull() && now != before;
+    });
+}
+
+}  // namespace
+
+void Widen(Workshop& workshop)
+{
+    workshop.Window().resize(2600, 1000);
+    Workshop::WaitFor([&] { return workshop.Window().width() == 2600 && SizeMoveEnded(workshop); });
+}
+
+QImage SheetAtRest(Workshop& workshop, QWidget& sheet)
+{
+    Workshop::WaitFor([&] { return SizeMoveEnded(workshop); });
+    ClickEmptyCorner(workshop, sheet);
+    return Settled(sheet);
+}
+
+bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
+{
+    QImage before;
+    return PlaceBlockFrom(workshop, sheet, name, at, before);
 }
 
 namespace {
@@ -126,11 +156,10 @@ QRect ChangedBox(const QImage& before, const QImage& after)
 std::optional<PlacedBlock> PlaceAndSee(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at)
 {
     PlacedBlock placed;
-    placed.before = sheet.grab().toImage();
-    if (!PlaceBlock(workshop, sheet, name, at))
+    if (!PlaceBlockFrom(workshop, sheet, name, at, placed.before))
         return std::nullopt;
     ClickEmptyCorner(workshop, sheet);
-    placed.after = sheet.grab().toImage();
+    placed.after = Settled(sheet);
     placed.box = ChangedBox(placed.before, placed.after);
     if (placed.box.isEmpty())
         return std::nullopt;

@@ -23,15 +23,23 @@ namespace journey {
 class Workshop;
 
 // The palette's blocks sit at the right end of the bars: the person widens
-// the window until they show.
+// the window until they show, and the window has settled at its new size.
 void Widen(Workshop& workshop);
+
+// The sheet as the person sees it before a gesture on it, at rest: the
+// window done with its last move or resize, the sheet's window active and
+// its view holding the keyboard (its empty corner clicked, which clears the
+// selection), its drawing settled. Each of those, coming during the gesture,
+// would repaint the whole view and show what the gesture changed whether or
+// not the program asked for it to be drawn.
+QImage SheetAtRest(Workshop& workshop, QWidget& sheet);
 
 // The palette's tab of the title `tab`, scrolled into view and clicked;
 // true when its block `oneOfItsBlocks` shows.
 bool OpenPaletteTab(Workshop& workshop, const QString& tab, const QString& oneOfItsBlocks);
 
-// Drags the palette's block named `name` onto the sheet at `at`; true when
-// the sheet's drawing changed.
+// Drags the palette's block named `name` onto the sheet at rest at `at`;
+// true when the sheet's drawing on the screen changed.
 bool PlaceBlock(Workshop& workshop, QWidget& sheet, const QString& name, QPoint at);
 
 // Clicks an empty corner of the sheet, which clears the selection.
