@@ -7,10 +7,12 @@
 // shown in a window yet.
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 inline QImage FlushedFrame(QWidget& widget, QRect within = {})
@@ -24,4 +26,15 @@ inline QImage FlushedFrame(QWidget& widget, QRect within = {})
         return {};
     const QPoint origin = widget.mapTo(top, part.topLeft());
     return screen->grabWindow(top->winId(), origin.x(), origin.y(), part.width(), part.height()).toImage();
+}
+
+// The same, of a widget whose window was shown: once the window is on the
+// screen and the loop has painted the updates asked for. Null when the
+// window never shows.
+inline QImage ShownFrame(QWidget& widget, QRect within = {})
+{
+    if (!QTest::qWaitForWindowExposed(widget.window()))
+        return {};
+    QCoreApplication::processEvents();
+    return FlushedFrame(widget, within);
 }

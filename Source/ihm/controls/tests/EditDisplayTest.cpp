@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "FlushedFrame.h"
 #include "controls/ColorRef.h"
 
 namespace {
@@ -134,10 +135,11 @@ TEST_F(EditDisplayTest, SelectionsAndClicksStayOutOfTheClosedCells)
 
 TEST_F(EditDisplayTest, ClosedCellsAreDrawnNearBlack)
 {
+    ASSERT_FALSE(ShownFrame(*editor->viewport()).isNull()) << "on the screen before the limit";
     editor->SetEditLimit(10, 2);
     editor->PaintZoneCells(editor->GetZone());
     editor->SetHighLight(0);
-    const QImage image = editor->viewport()->grab().toImage();
+    const QImage image = ShownFrame(*editor->viewport());
     struct Case {
         int col, row;
         QColor colour;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "controls/IhmCtrlProgress.h"
 
 namespace {
@@ -13,8 +14,18 @@ struct WithApp {
 
 class ProgressControl : public ::testing::Test, private WithApp {
 protected:
-    ProgressControl() { bar.resize(202, 22); }
-    QImage Shot() { return bar.grab().toImage(); }
+    ProgressControl()
+    {
+        bar.resize(202, 22);
+        bar.show();
+    }
+    // The bar as its window last flushed it, once the caller invalidated it
+    // as the position alone asks for no paint.
+    QImage Shot()
+    {
+        bar.update();
+        return ShownFrame(bar);
+    }
     CIhmCtrlProgress bar;
 };
 

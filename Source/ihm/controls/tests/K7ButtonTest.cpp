@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "RecordingParent.h"
 #include "platform/gfx/QtPicture.h"
 
@@ -33,9 +34,10 @@ protected:
     RecordingParent parent;
 };
 
+// The colour at a point of the widget as its window last flushed it.
 QColor PixelShown(QWidget& widget, int x, int y)
 {
-    return widget.grab().toImage().pixelColor(x, y);
+    return ShownFrame(widget).pixelColor(x, y);
 }
 
 QColor PictureAt(const CIhmK7Button& button, CIhmK7Button::Picture which, int x, int y)

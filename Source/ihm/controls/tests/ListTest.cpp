@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "RecordingParent.h"
 #include "controls/InterfaceColours.h"
 
@@ -57,8 +58,11 @@ TEST_F(ListTest, FontsFollowTheScales)
 
 TEST_F(ListTest, HeaderIsARaisedGreyButton)
 {
+    // Set up before it shows, as its dialog does.
+    list.hide();
     list.InitOwnerDraw(1, 0);
-    const QImage header = list.header()->grab().toImage();
+    list.show();
+    const QImage header = ShownFrame(*list.header());
     const QRect first(list.header()->sectionViewportPosition(0), 0, list.header()->sectionSize(0), header.height());
     EXPECT_EQ(header.pixelColor(first.left(), first.top() + 3), QColor(Qt::white));
     EXPECT_EQ(header.pixelColor(first.right(), first.top() + 3), QColor(Qt::black));
@@ -68,11 +72,17 @@ TEST_F(ListTest, HeaderIsARaisedGreyButton)
 
 TEST_F(ListTest, ShadedFirstColumnStaysLightBlueWhenSelected)
 {
+    // Set up before it shows, as its dialog does.
+    list.hide();
     list.InitOwnerDraw(1, 0);
+    list.show();
+    ASSERT_FALSE(ShownFrame(*list.viewport()).isNull()) << "on the screen before the shading";
     list.SetFirstColumnShading(true);
     list.setCurrentItem(list.topLevelItem(1));
     list.topLevelItem(1)->setSelected(true);
-    const QImage shown = list.viewport()->grab().toImage();
+    // The unfocused look: the style draws a focused selection over the row.
+    list.clearFocus();
+    const QImage shown = ShownFrame(*list.viewport());
     const QRect row = list.visualItemRect(list.topLevelItem(1));
     const int x0 = list.header()->sectionViewportPosition(0);
     const int x1 = list.header()->sectionViewportPosition(1);
@@ -90,7 +100,7 @@ TEST_F(ListTest, ListWithoutColumnsDrawsNoRow)
     empty.addTopLevelItem(new QTreeWidgetItem);
     empty.resize(100, 80);
     empty.show();
-    const QImage shown = empty.viewport()->grab().toImage();
+    const QImage shown = ShownFrame(*empty.viewport());
     const QColor base = empty.palette().color(QPalette::Base);
     for (int y = 0; y < shown.height(); y += 4)
         for (int x = 0; x < shown.width(); x += 4)

@@ -80,9 +80,10 @@ public:
     TypedPage second{6, 0xFFF8};
 };
 
+// The colour in the middle of the widget as its window last flushed it.
 QColor Centre(QWidget& widget)
 {
-    const QImage image = widget.grab().toImage();
+    const QImage image = ShownFrame(widget);
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
@@ -125,7 +126,7 @@ TEST(PageSheet, StaticsTakeThePageColoursAndTheOpenPagesTabIsMarked)
 
     QTabBar& tabs = *sheet.TabBar();
     ASSERT_EQ(tabs.count(), 2);
-    const QImage shown = tabs.grab().toImage();
+    const QImage shown = ShownFrame(tabs);
     const QRect selected = tabs.tabRect(0);
     const QRect other = tabs.tabRect(1);
     ASSERT_EQ(selected.size(), other.size());
@@ -138,7 +139,7 @@ TEST(PageSheet, StaticsTakeThePageColoursAndTheOpenPagesTabIsMarked)
 
     // Opening the other page moves the mark.
     sheet.SetActivePage(1);
-    const QImage turned = tabs.grab().toImage();
+    const QImage turned = ShownFrame(tabs);
     EXPECT_NE(turned.copy(other), shown.copy(other)) << "the second tab is marked once open";
     EXPECT_EQ(turned.pixelColor(selected.left(), selected.top()), colours.buttonFace) << "the first tab stands lower";
 }

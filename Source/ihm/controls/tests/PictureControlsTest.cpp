@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "app/BaseRessources.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
@@ -100,7 +101,7 @@ TEST_F(PictureControlsTest, ListBoxTilesAreOutlinedRedOnlyWhenChosen)
     list.setCurrentRow(1);
     list.show();
 
-    const QImage image = list.viewport()->grab().toImage();
+    const QImage image = ShownFrame(*list.viewport());
     for (int row = 0; row < 3; ++row) {
         const QRect tile = list.visualItemRect(list.item(row));
         SCOPED_TRACE(row);
@@ -180,16 +181,19 @@ TEST_F(PictureControlsTest, BitmapDrawsIntoItsDrawingRectangle)
         SCOPED_TRACE(c.name);
         CIhmCtrlBitmap control;
         control.resize(40, 30);
-        const QImage empty = control.grab().toImage();
+        control.show();
+        const QImage empty = ShownFrame(control);
         control.UpdateSizeFromBitmap();
         EXPECT_EQ(control.GetDrawRect(), QRect(0, 0, 40, 30)) << "no picture: nothing taken";
         control.SetDrawSize(c.drawSize.width(), c.drawSize.height());
         control.SetBitmap(Kept(qRgb(0, 0, 220)));
-        if (c.fromBitmap)
+        if (c.fromBitmap) {
             control.UpdateSizeFromBitmap();
+            control.update();  // the size alone asks for no paint
+        }
         EXPECT_EQ(control.GetDrawRect(), c.expected);
 
-        const QImage image = control.grab().toImage();
+        const QImage image = ShownFrame(control);
         const QPoint inside = c.expected.center();
         EXPECT_GT(PixelOf(image, inside.x(), inside.y()).blue(), 150);
         if (c.expected.width() < 40) {

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "FrameTestSupport.h"
 #include "RecordingParent.h"
 #include "app/BaseRessources.h"
@@ -114,9 +115,11 @@ TEST_F(Qu2ToolBarTest, TheShapeLeavesOutTheTransparentBorder)
     EXPECT_EQ(clicks.count(), 1);
 
     // Out of the shape while pressed: released look; back in: pressed.
+    parent.show();
+    EXPECT_NE(ShownFrame(button).pixel(10, 10), qRgb(0, 0, 160)) << "released";
     Mouse(&button, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
     EXPECT_EQ(button.ShownPicture(), CIhmQu2Button::kPressed);
-    EXPECT_EQ(button.grab().toImage().pixel(10, 10), qRgb(0, 0, 160));
+    EXPECT_EQ(ShownFrame(button).pixel(10, 10), qRgb(0, 0, 160));
     Mouse(&button, QEvent::MouseMove, {30, 10}, Qt::LeftButton);
     EXPECT_NE(button.ShownPicture(), CIhmQu2Button::kPressed);
     Mouse(&button, QEvent::MouseMove, {10, 10}, Qt::LeftButton);

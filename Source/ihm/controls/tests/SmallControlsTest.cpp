@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ControlsTestSupport.h"
+#include "FlushedFrame.h"
 #include "RecordingParent.h"
 
 namespace small_controls_test {
@@ -76,9 +77,10 @@ TEST(Slider, ThumbInItsColourOverTheGradient)
     panel.resize(100, 200);
     auto* slider = new CIhmSlider(Qt::Vertical, &panel);
     slider->setGeometry(10, 10, 30, 150);
-    slider->SetColor(0x0000FF);  // red
     panel.show();
-    const QImage shown = slider->grab().toImage();
+    ASSERT_FALSE(ShownFrame(*slider).isNull()) << "on the screen before the colour";
+    slider->SetColor(0x0000FF);  // red
+    const QImage shown = ShownFrame(*slider);
     const QRect thumb = slider->ThumbRect();
     EXPECT_EQ(shown.pixelColor(thumb.center()), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(thumb.right(), thumb.center().y()), QColor(128, 128, 128));
@@ -92,9 +94,11 @@ TEST(Statics, WhiteTextOnTheChosenColourOrOnNothing)
     dialog.resize(200, 100);
     auto* value = new CIhmEdit(&dialog);
     value->setGeometry(0, 0, 80, 30);
-    EXPECT_EQ(PixelOf(value->grab().toImage(), 2, 2), QColor(0, 87, 166));
+    dialog.show();
+    EXPECT_EQ(PixelOf(ShownFrame(*value), 2, 2), QColor(0, 87, 166));
     value->SetBackColor(255);
-    EXPECT_EQ(PixelOf(value->grab().toImage(), 2, 2), QColor(255, 0, 0));
+    value->update();  // the colour shows at the next repaint
+    EXPECT_EQ(PixelOf(ShownFrame(*value), 2, 2), QColor(255, 0, 0));
     EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     auto* transparent = new CTransparentStatic(&dialog);
@@ -114,14 +118,14 @@ TEST(AProposList, RowsWithData1AreBoldInEveryColumnAndSelectedRowsHighlighted)
     list.addTopLevelItems({normal, bold});
     list.resize(300, 150);
     list.show();
-    QImage shown = list.viewport()->grab().toImage();
+    QImage shown = ShownFrame(*list.viewport());
     for (int column = 0; column < 2; ++column) {
         const QRect normalCell = list.visualRect(list.indexFromItem(normal, column));
         const QRect boldCell = list.visualRect(list.indexFromItem(bold, column));
         EXPECT_TRUE(Bold(shown, boldCell, shown, normalCell)) << "column " << column;
     }
     bold->setSelected(true);
-    shown = list.viewport()->grab().toImage();
+    shown = ShownFrame(*list.viewport());
     for (int column = 0; column < 2; ++column) {
         const QRect cell = list.visualRect(list.indexFromItem(bold, column));
         EXPECT_EQ(shown.pixelColor(cell.right() - 1, cell.bottom() - 1), list.palette().color(QPalette::Highlight));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "FlushedFrame.h"
 #include "SimTestSupport.h"
 #include "controls/GfxPictoMaker.h"
 #include "controls/IhmColorManager.h"
@@ -122,17 +123,18 @@ TEST_F(FaceTest, IconsFromTheStatusByteAndTheMask)
 TEST_F(FaceTest, ClearingLeavesSpacesAndAskesForTheNextImage)
 {
     EXPECT_TRUE(view.IsRepaintNeeded()) << "a new face takes the first image";
+    ASSERT_FALSE(ShownFrame(view).isNull()) << "on the screen before the first image";
     const auto image = Image({0x0041, 0x0042}, 1, 3);
     view.SetDisplayContents(image.data(), image.size());
     EXPECT_FALSE(view.IsRepaintNeeded());
-    const QImage drawn = view.grab().toImage();
+    const QImage drawn = ShownFrame(view);
     EXPECT_GT(DarkPixels(drawn, view.DisplayRect()), 20) << "the characters are drawn";
 
     view.ClearDisplay();
     EXPECT_TRUE(view.DisplayText().isEmpty());
     EXPECT_EQ(view.IconMask(), 0u);
     EXPECT_TRUE(view.IsRepaintNeeded());
-    const QImage cleared = view.grab().toImage();
+    const QImage cleared = ShownFrame(view);
     EXPECT_EQ(DarkPixels(cleared, view.DisplayRect().adjusted(4, 4, -4, -4)), 0);
 }
 
@@ -263,8 +265,9 @@ TEST_F(FaceTest, TheDisplayShowsTheDrawnGlyphsOfTheDisplayFont)
     // A of bank 0, 4 of bank 1, the display's own g hanging under the line,
     // and a code the display lacks.
     const auto image = Image({0x0041, 0x0134, 0x00E7, 0x0010});
+    ASSERT_FALSE(ShownFrame(view).isNull()) << "on the screen before the image";
     view.SetDisplayContents(image.data(), image.size());
-    const QImage drawn = view.grab().toImage();
+    const QImage drawn = ShownFrame(view);
     const QRect area = view.DisplayRect();
     const auto cell = [&](int column) { return QRect(area.left() + 13 * column, area.top(), 13, 23); };
 
@@ -435,10 +438,11 @@ TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
     EXPECT_EQ(view.IconBar().GetButtonCount(), 10);
     EXPECT_EQ(view.IconBar().Rect(), (BaseRect{58, 135, 58 + 209, 135 + 20}));
 
+    ASSERT_FALSE(ShownFrame(view).isNull()) << "on the screen before the image";
     std::vector<std::uint8_t> image(CIhmFaceAvantView::kScreenBytes, 0);
     image[148] = 1u << 2;  // the screen icon at (138, 0) of the bar
     view.SetDisplayContents(image.data(), image.size());
-    QImage drawn = view.grab().toImage();
+    QImage drawn = ShownFrame(view);
     const QPoint screenIcon(58 + 138, 135);
     EXPECT_EQ(drawn.pixel(screenIcon + QPoint(10, 10)), qRgb(40, 40, 160));
     EXPECT_EQ(drawn.pixel(screenIcon + QPoint(3, 3)), qRgb(255, 255, 255));  // white shows the ground
@@ -446,7 +450,7 @@ TEST(FaceIcons, TheIconBarShowsTheMaskOverAWhiteGround)
 
     image[148] = 0;
     view.SetDisplayContents(image.data(), image.size());
-    drawn = view.grab().toImage();
+    drawn = ShownFrame(view);
     EXPECT_EQ(drawn.pixel(screenIcon + QPoint(10, 10)), qRgb(255, 255, 255));
 }
 
@@ -494,8 +498,9 @@ TEST(FacePicture, ThePanelIsPicture137UnderTheDisplayAndTheKeys)
     EXPECT_EQ(view.GetFaceSize(), QSize(350, 223));
 
     const auto text = Image({0x0041, 0x0041});
+    ASSERT_FALSE(ShownFrame(view).isNull()) << "on the screen before the image";
     view.SetDisplayContents(text.data(), text.size());
-    const QImage drawn = view.grab().toImage();
+    const QImage drawn = ShownFrame(view);
     ASSERT_EQ(drawn.size(), QSize(350, 223));
     for (const QPoint corner : {QPoint(0, 0), QPoint(349, 0), QPoint(0, 222), QPoint(349, 222)})
         EXPECT_EQ(drawn.pixel(corner), FacePictureResources::kCase) << corner.x() << "," << corner.y();
@@ -517,7 +522,7 @@ TEST(FacePicture, WithoutItsPictureTheFaceIsThePlainCase)
     FacePictureResources resources(false);
     CIhmFaceAvantView view;
     view.show();
-    const QImage drawn = view.grab().toImage();
+    const QImage drawn = ShownFrame(view);
     EXPECT_EQ(drawn.pixel(5, 5), qRgb(0xD8, 0xD8, 0xD0));
     EXPECT_EQ(drawn.pixel(CIhmFaceAvantView::KeyRect(CIhmFaceAvantView::kKeyOk).center()), qRgb(0xD8, 0xD8, 0xD0));
 }
@@ -547,7 +552,7 @@ TEST(FacePicture, TheFaceTakesItsPicturesSize)
         EXPECT_EQ(view.size(), c.face);
         EXPECT_EQ(frame.size(), c.face);
         frame.show();
-        const QImage drawn = frame.grab().toImage();
+        const QImage drawn = ShownFrame(frame);
         ASSERT_EQ(drawn.size(), c.face);
         if (c.withPicture) {
             EXPECT_EQ(drawn.pixel(c.face.width() - 1, c.face.height() - 1), FacePictureResources::kCase)

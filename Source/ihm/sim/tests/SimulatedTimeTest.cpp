@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/BaseUserInteraction.h"
+#include "FlushedFrame.h"
 #include "SimTestSupport.h"
 #include "controls/IhmQu2Button.h"
 #include "doc/IhmProjetDoc.h"
@@ -431,10 +432,12 @@ TEST(ClockPictures, TheDisplayDrawsTheGlyphSheetAndTheStateIcon)
     ASSERT_EQ(icons.size(), QSize(6 * 12, 12));
 
     CIhmMagnetoDisplayWnd display;
+    display.show();
+    ASSERT_FALSE(ShownFrame(display).isNull()) << "on the screen before the date";
     display.SetDateFormat(2);
     display.SetDate(At(2025, 3, 10, 7, 59, 57));
     display.TogglePause();
-    const QImage drawn = display.grab().toImage();
+    const QImage drawn = ShownFrame(display);
     const QString text = QStringLiteral("2025/03/10 07:59:57");
     for (qsizetype n = 0; n < text.size(); ++n) {
         const int glyph = CIhmMagnetoDisplayWnd::GlyphIndex(text.at(n));
@@ -444,7 +447,7 @@ TEST(ClockPictures, TheDisplayDrawsTheGlyphSheetAndTheStateIcon)
     }
     EXPECT_EQ(Piece(drawn, {4, 6, 12, 12}), Piece(icons, {2 * 12, 0, 12, 12})) << "the pause icon";
     display.TogglePowerCut();
-    EXPECT_EQ(Piece(display.grab().toImage(), {4, 6, 12, 12}), Piece(icons, {5 * 12, 0, 12, 12}))
+    EXPECT_EQ(Piece(ShownFrame(display), {4, 6, 12, 12}), Piece(icons, {5 * 12, 0, 12, 12}))
         << "the power cut's";
 }
 
@@ -453,8 +456,10 @@ TEST(ClockPictures, WithoutThemTheCharactersAreWrittenAndNoIconIsDrawn)
     SimTestApp();
     ProgramPictures pictures(QDir::currentPath() + u'/', {kGlyphSheet, kIconStrip});
     CIhmMagnetoDisplayWnd display;
+    display.show();
+    ASSERT_FALSE(ShownFrame(display).isNull()) << "on the screen before the date";
     display.SetDate(At(2025, 3, 10, 7, 59, 57));
-    const QImage drawn = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = ShownFrame(display).convertToFormat(QImage::Format_RGB32);
     const QRgb ground = qRgb(0x00, 0x57, 0xA6);
     const QImage written = Piece(drawn, {16, 28, 16, 20});
     EXPECT_NE(written, Piece(BuiltIn(kGlyphSheet), {16, 0, 16, 20})) << "not the sheet's 1";
@@ -504,7 +509,7 @@ TEST(ClockPictures, TheStripsButtonsAreTheirPictures)
         // What shows: the pause button disabled until the first run, then
         // pressed while paused (on a bar of its symbol and between them).
         const auto shows = [&](std::uint32_t picture) {
-            const QImage drawn = strip.grab().toImage();
+            const QImage drawn = ShownFrame(strip);
             for (const QPoint inside : {QPoint(15, 16), QPoint(20, 16)})
                 if (drawn.pixel(QPoint(76, 15) + inside) != BuiltIn(picture).pixel(inside))
                     return false;

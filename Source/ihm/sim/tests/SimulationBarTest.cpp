@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include "FlushedFrame.h"
 #include "SimTestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -192,7 +193,7 @@ TEST(SimulationBarPictures, TheProgramFoldersFilesElseTheShortTexts)
         CIhmK5BarSimu bar;
         bar.InitControls({});
         bar.show();
-        const QImage drawn = bar.grab().toImage();
+        const QImage drawn = ShownFrame(bar);
         for (std::size_t i = 0; i < CIhmK5BarSimu::kButtons.size(); ++i) {
             const unsigned id = CIhmK5BarSimu::kButtons[i];
             SCOPED_TRACE(id);
