@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "FlushedFrame.h"
 #include "PluginTestSupport.h"
 #include "platform/DrawSurface.h"
 
@@ -242,7 +243,9 @@ TEST_F(MetierPageTest, LevelPageDrawsTheTypesPictures)
     block.Entries[1].Val = 10;
     Open("K7DC1A40415", block);
     m_page->adjustSize();
-    const QImage page = m_page->grab().toImage();
+    m_page->show();
+    const QImage page = ShownFrame(*m_page);
+    ASSERT_FALSE(page.isNull());
     for (const int id : {7090, 7086, 7076}) {
         SCOPED_TRACE(id);
         auto* label = Control<QLabel>(id);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "DialogTestApp.h"
+#include "FlushedFrame.h"
 #include "controls/IhmCtrlList.h"
 #include "controls/IhmK7Button.h"
 #include "dev/DevCatalogueK52.h"
@@ -404,12 +405,12 @@ TEST_F(ChoixModuleFixture, ChooseAControllerAndAnExtensionThroughTheWindow)
             ++row;
         ClickRow(controllers, row);
         chosenReference = page1.GetSelected() ? page1.GetSelected()->GetReference() : QString();
-        page1Picture = page1.GetDlgItem(Page1::kPicture)->grab().toImage();
+        page1Picture = ShownFrame(*page1.GetDlgItem(Page1::kPicture));
         Click(sheet, k52::ui::kIdNext);
         Page2& page2 = *sheet.Page2();
         ClickRow(*page2.List(), 0);
         Click(page2, Page2::kAdd);
-        page2Picture = page2.GetDlgItem(Page2::kBackground)->grab().toImage();
+        page2Picture = ShownFrame(*page2.GetDlgItem(Page2::kBackground));
         Click(sheet, k52::ui::kIdFinish);
         return dialog.result();
     });

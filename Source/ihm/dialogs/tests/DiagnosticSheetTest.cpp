@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "DialogTestApp.h"
+#include "FlushedFrame.h"
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlFlexGrid.h"
 #include "dev/DevExtension.h"
@@ -284,7 +285,9 @@ TEST_F(DiagnosticSheet, TheHardwarePageShowsStateCodeVersionsAndExtensions)
             EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kSoftware), c.software);
             EXPECT_EQ(Value(page, CIhmDiagnostiqueMaterielPage::kProgramming), QStringLiteral("FBD"));
             auto* edit = page.Item<QLineEdit>(CIhmDiagnostiqueMaterielPage::kErrorCode);
-            const QImage look = edit->grab().toImage();
+            sheet.show();
+            const QImage look = ShownFrame(*edit);
+            ASSERT_FALSE(look.isNull()) << "the code on the screen";
             const QColor middle = look.pixelColor(look.width() - 4, look.height() / 2);
             EXPECT_EQ(middle == QColor(255, 128, 0), c.amber) << middle.name().toStdString();
             auto* grid = page.Item<CIhmCtrlFlexGrid>(CIhmDiagnostiqueMaterielPage::kExtensions);

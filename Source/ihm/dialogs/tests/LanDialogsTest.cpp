@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "DialogTestApp.h"
+#include "FlushedFrame.h"
 #include "app/BaseRessources.h"
 #include "connexion/ParamComm.h"
 #include "controls/IhmCtrlList.h"
@@ -225,11 +226,11 @@ TEST_F(LanFixture, ALabelWithAnAmpersandShowsAndReturnsLiterally)
         dialog->List()->clearSelection();
         dialog->List()->topLevelItem(0)->setText(0, text);
         const QRect rect = dialog->List()->visualItemRect(dialog->List()->topLevelItem(0));
-        return dialog->List()->viewport()->grab(rect).toImage();
+        return ShownFrame(*dialog->List()->viewport(), rect);
     };
     dialog->List()->clearSelection();
     const QRect rect = dialog->List()->visualItemRect(dialog->List()->topLevelItem(0));
-    const QImage shown = dialog->List()->viewport()->grab(rect).toImage();
+    const QImage shown = ShownFrame(*dialog->List()->viewport(), rect);
     EXPECT_NE(shown, cell(QStringLiteral("A&&B")));
     EXPECT_NE(shown, cell(QStringLiteral("AB")));
     EXPECT_EQ(shown, cell(QStringLiteral("A&B")));

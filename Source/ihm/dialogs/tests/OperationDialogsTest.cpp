@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "DialogTestApp.h"
+#include "FlushedFrame.h"
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlFlexGrid.h"
 #include "dialogs/IhmDlgCompilation.h"
@@ -101,7 +102,7 @@ CompileRun RunCompile(CIhmDocDialogs& dialogs, const Report& report, std::uint16
             const QColor colour = grid->item(r, 1)->foreground().color();
             run.usedColours[r] = colour.red() | (colour.green() << 8) | (colour.blue() << 16);
         }
-        run.image = grid->grab().toImage();
+        run.image = ShownFrame(*grid);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
         for (int r = 0; r < grid->rowCount(); ++r) {

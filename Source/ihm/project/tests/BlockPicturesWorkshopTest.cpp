@@ -1,6 +1,8 @@
 // What a person sees of the blocks in the window: each palette button shows
 // a picture of its own with the block's name as tooltip, and the sheet draws
 // each block family as reviewed, at 50, 100 and 200 %.
+#include "FlushedFrame.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -133,7 +135,7 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
                 const QString name = wizard->GetTooltip();
                 EXPECT_FALSE(name.isEmpty()) << "wizard " << wizard->GetWizardId();
                 EXPECT_EQ(item->window->toolTip(), name) << "wizard " << wizard->GetWizardId();
-                wizards[wizard->GetWizardId()] = {item->window->grab().toImage(), item->window->toolTip()};
+                wizards[wizard->GetWizardId()] = {ShownFrame(*item->window), item->window->toolTip()};
                 continue;
             }
             auto* block = dynamic_cast<CFctBase*>(palette->ObjectOf(item->command));
@@ -142,7 +144,7 @@ TEST_F(PaletteLook, EveryBlockButtonShowsAPictureOfItsOwnAndTheBlocksNameAsToolt
             const QString name = block->GetName();
             EXPECT_FALSE(name.isEmpty()) << "type " << block->GetType();
             EXPECT_EQ(item->window->toolTip(), name) << "type " << block->GetType();
-            blocks[block->GetType()] = {item->window->grab().toImage(), item->window->toolTip()};
+            blocks[block->GetType()] = {ShownFrame(*item->window), item->window->toolTip()};
         }
     }
     ASSERT_GT(blocks.size(), 20u) << "the catalogue's tabs offer the standard blocks";
@@ -232,7 +234,7 @@ TEST_F(SheetLook, EachBlockFamilyIsDrawnAsReviewedAtFiftyHundredAndTwoHundredPer
         ASSERT_TRUE(view->rect().contains(area)) << name << ": the view shows the whole region, " << area.left() << ","
                                                  << area.top() << " " << area.width() << " x " << area.height() << " in "
                                                  << view->width() << " x " << view->height();
-        const QImage sheet = view->grab(area).toImage();
+        const QImage sheet = ShownFrame(*view, area);
         if (update)
             sheet.save(references + u'/' + QLatin1String(name) + QStringLiteral(".png"));
         // The pin labels cover less than half a percent of the sheet: a

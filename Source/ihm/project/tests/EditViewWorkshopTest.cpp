@@ -272,8 +272,7 @@ TEST_F(EditViewWorkshop, NewShowsTheTerminalsADrawnLinkConnectsTheBlocksAndTheDi
     EXPECT_EQ(link->GetSource()->GetBlockGraphic()->Rect(), blockRects[0]);
     const auto picture = [this] {
         view->Viewport()->update();
-        QCoreApplication::processEvents();
-        return view->Viewport()->grab().toImage();
+        return ShownFrame(*view->Viewport());
     };
     const QImage before = picture();
     view = reopen(QStringLiteral("Again.pk7"));
@@ -910,10 +909,7 @@ TEST_F(EditViewWorkshop, TheBlockUnderThePointerIsFramedUntilThePointerLeavesItA
     const BaseRect r = a->Rect();
     const QPoint corner = Client({r.left, r.top}) - QPoint(1, 1);
     const QColor frame(0x00, 0xFF, 0xFC);
-    const auto pixel = [this](QPoint p) {
-        QCoreApplication::processEvents();
-        return view->Viewport()->grab().toImage().pixelColor(p);
-    };
+    const auto pixel = [this](QPoint p) { return ShownFrame(*view->Viewport()).pixelColor(p); };
     view->OnMouseMove(Qt::NoButton, Qt::NoModifier, Client(Centre(a)));
     EXPECT_EQ(CIhmEditFeedback::HighlightedBlock(), a);
     EXPECT_EQ(view->Feedback().GetCursor(), ShellCursor::Cursor305);

@@ -10,6 +10,7 @@
 
 #include "BlockLook.h"
 #include "CatalogueWorkshop.h"
+#include "FlushedFrame.h"
 #include "ProgramOfType.h"
 
 #include "app/BlockLibraryRegistration.h"
@@ -109,12 +110,16 @@ TEST_F(SummaryTableWorkshop, TheFirstColumnShowsPicturesOnlyForAFunctionBlockPro
     ASSERT_TRUE(bar);
     CIhmFonctUtilListCtrl& list = *bar->List();
     ASSERT_EQ(list.topLevelItemCount(), 1);
+    // The window active first, which gives the list the focus back.
+    ASSERT_FALSE(ShownFrame(*list.viewport()).isNull());
     list.clearSelection();
+    // Nor the focus frame drawn over the row that has the focus.
+    list.clearFocus();
     const auto firstCell = [&list] {
         QRect cell = list.visualItemRect(list.topLevelItem(0));
         cell.setLeft(list.header()->sectionViewportPosition(0));
         cell.setWidth(list.header()->sectionSize(0));
-        return list.viewport()->grab(cell).toImage();
+        return ShownFrame(*list.viewport(), cell);
     };
     const auto colours = [](const QImage& image) {
         std::set<QRgb> seen;
@@ -128,6 +133,8 @@ TEST_F(SummaryTableWorkshop, TheFirstColumnShowsPicturesOnlyForAFunctionBlockPro
     EXPECT_GT(colours(fbd), 1u) << "the block's picture";
 
     ASSERT_TRUE(TakeProgramType(*project, kLadderProgram));
+    // A program's type never changes under a shown list: drawn again.
+    list.viewport()->update();
     const QImage ladder = firstCell();
     ASSERT_EQ(ladder.size(), fbd.size());
     EXPECT_EQ(colours(ladder), 1u) << "an empty cell";

@@ -19,6 +19,7 @@
 
 #include "AppCommandsFixture.h"
 #include "CatalogueWorkshop.h"
+#include "FlushedFrame.h"
 #include "ProjectMacros.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctGestWizard.h"
@@ -129,9 +130,11 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
     ASSERT_NE(strip, nullptr);
     strip->resize(900, CIhmK7BarZoomJauge::kHeight);
+    Frame().show();
+    ASSERT_FALSE(ShownFrame(*strip).isNull()) << "on the screen before the gauge moves";
     Frame().SetJauge(200, 100, true);
     EXPECT_EQ(strip->GaugeText(), QStringLiteral("50%"));
-    const QImage picture = strip->grab().toImage();
+    const QImage picture = ShownFrame(*strip);
     const QRect gauge = strip->GaugeRect();
     const int inside = gauge.width() - 4;
     const QColor fill(0xDE, 0xDF, 0xDF);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FlushedFrame.h"
 #include "FrameTestSupport.h"
 #include "app/BaseRessources.h"
 #include "base/BaseUserInteraction.h"
@@ -176,6 +177,11 @@ TEST_F(BarsFixture, TheGaugeShowsItsShareOfTheMaximumAndKeepsToTheRightEnd)
     auto* strip = new CIhmK7BarZoomJauge;
     strip->LoadZoomBitmaps();
     Place(*strip, 0xE842);
+    // Shown first, wider than the strip: the frame's layout sizes its bars
+    // as it shows.
+    frame->resize(1000, 400);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     strip->resize(800, CIhmK7BarZoomJauge::kHeight);
     EXPECT_EQ(strip->height(), 34);
     strip->SetGaugeVisible(true);
@@ -188,11 +194,12 @@ TEST_F(BarsFixture, TheGaugeShowsItsShareOfTheMaximumAndKeepsToTheRightEnd)
     EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%")) << "no maximum";
     EXPECT_EQ(strip->GaugeFill(100), 0);
 
+    ASSERT_FALSE(ShownFrame(*strip).isNull()) << "on the screen before the gauge moves";
     strip->SetGauge(200, 100);
     EXPECT_EQ(strip->GaugeText(), QStringLiteral("50%"));
     EXPECT_EQ(strip->GaugeTextRect().right() + 1, 800 - 51);
     EXPECT_EQ(strip->GaugeRect().left(), 800 - 281);
-    const QImage picture = strip->grab().toImage();
+    const QImage picture = ShownFrame(*strip);
     const QRect gauge = strip->GaugeRect();
     const int y = gauge.center().y();
     const int insideLeft = gauge.left() + 2;
