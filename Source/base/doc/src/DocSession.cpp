@@ -247,9 +247,14 @@ bool CIhmProjetDoc::StopSession(int destination)
     }
     int result = 0;
     ProgramTable* table = GetProgramTable();
+    // The parameters come from the data just read (the loader keeps them), not
+    // from the monitoring image: a session left before the document took the
+    // monitor's first image still holds the image cleared at its start, which
+    // reads back no parameter, and the blocks' current values compared below
+    // would then be those of before the session.
     if (orders && m_mode == kDocModeSimulation && m_lastRunState == kDocTargetStopped && m_controller && table
         && orders->ReadDonnees(destination, *m_controller, result))
-        orders->ReadDataParam(destination, *table, graph ? graph->GetMonitoringImage() : nullptr, *m_controller);
+        orders->ReadDataParam(destination, *table, nullptr, *m_controller);
     // The failure that ended the session was told in its box; stopping the
     // monitoring on the link that failed fails again, and says no more.
     if (orders && m_sessionFailureShown)

@@ -11,6 +11,7 @@
 #include "project/ProjectCommandHost.h"
 #include "shell/ProgramFolders.h"
 #include "toolbars/IhmK5BarMacro.h"
+#include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
 
 #include <QDir>

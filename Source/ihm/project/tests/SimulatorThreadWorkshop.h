@@ -50,6 +50,13 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
+    // The sleeps are held again, for the worker of a next session.
+    void Close()
+    {
+        std::lock_guard guard(m_lock);
+        m_open = false;
+        m_allowed = 0;
+    }
 
 private:
     void Sleep(std::uint32_t ms)
