@@ -141,7 +141,10 @@ TEST_F(CatalogueData, CapacitiesFitTheSimulatedController)
         EXPECT_GT(memory.TailleZoneInit, 0u);
         EXPECT_LE(memory.TailleZoneInit, 20479u);
         EXPECT_EQ(memory.Endian, 1u);
-        EXPECT_GE(memory.NbSlots, 4);
+        // The slots of the three plug-in libraries together (14 + 15 + 3),
+        // within the 272 of the controller's plug-in directory.
+        EXPECT_GE(memory.NbSlots, 32);
+        EXPECT_LE(memory.NbSlots, 272);
         EXPECT_NE(memory.TaillePageFlash & 0xFFFF, 0u);
         EXPECT_LE(memory.TaillePageFlash, 4096u);
 
