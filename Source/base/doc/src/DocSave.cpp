@@ -136,7 +136,8 @@ bool CIhmProjetDoc::OnSaveDocument(const QString& path)
         QFile::remove(GetDerivedXmlPath(path));
         if (withImage)
             QFile::remove(GetDerivedImagePath(path));
-        MessageBoxIdStr(kDocTextNoDerivedFile, path, kBaseMbOk | kBaseMbIconWarning);
+        // The text has no place for the path: it follows on a line of its own.
+        MessageBoxText(LoadResString(kDocTextNoDerivedFile) + u'\n' + path, kBaseMbOk | kBaseMbIconWarning);
     }
     if (IDocSaveHost* host = GetDocFileServices().save)
         host->WriteRecentFiles();

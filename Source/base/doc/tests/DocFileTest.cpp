@@ -510,6 +510,10 @@ TEST_F(DocFileTest, DerivedFilesBesideTheProject)
         ASSERT_TRUE(doc->OnSaveDocument(path));
         EXPECT_TRUE(QFile::exists(path));
         EXPECT_EQ(ui.Numbers(), c.messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(ui.boxes.back().text.toStdString(), (ui.texts[41978] + u'\n' + path).toStdString())
+                << "the project the file belongs to";
+        }
         EXPECT_EQ(c.xml ? ReadAll(xml) : QByteArray(), c.xml ? QByteArray("7") : QByteArray());
         EXPECT_EQ(QFile::exists(xml), c.xml);
         // Outside automation mode an image file is not this save's business.

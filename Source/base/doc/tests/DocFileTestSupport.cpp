@@ -270,8 +270,10 @@ void DocFileTest::SetUp()
     DocTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     state.userFolder = dir.path() + QStringLiteral("/user/");
-    for (std::uint32_t number : {37095u, 37222u, 41969u, 41978u})
+    for (std::uint32_t number : {37095u, 37222u, 41969u})
         ui.texts[number] = QStringLiteral("%1 %s").arg(number);
+    // A text with no place for the path it is shown with.
+    ui.texts[41978] = QStringLiteral("41978 Le fichier .xml associé au programme n'a pas été créé");
     SetDocFileServices({&saveHost, &derivedHost});
     SetDocSectionFactory(DocSection::kCarteFille, [](CIhmProjetDoc&) {
         return std::make_unique<TaggedSection>(kTagCarteFille);
