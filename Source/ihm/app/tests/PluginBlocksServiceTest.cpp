@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "K52Entries.h"
+#include "MetierBinary.h"
+#include "MetierEntries.h"
 #include "app/CatalogueService.h"
 #include "app/DevModelLibrary.h"
 #include "app/PluginBlocksService.h"
+#include "dev/DevBinaire.h"
 #include "dev/DevCatalogue.h"
+#include "dev/DevCatalogueK52.h"
 #include "dev/DevServices.h"
 #include "dev/DevVexa.h"
 #include "dll/DllDC41.h"
 #include "dll/DllGestDll.h"
+#include "dll/DllGestMetier.h"
+#include "dll/DllMetier.h"
 #include "fct/FctDllMetier.h"
 #include "fct/FctGestModele.h"
 #include "fct/FctServices.h"
@@ -166,6 +172,62 @@ TEST_F(PluginBlocksServiceTest, EveryControllerOfTheCatalogueHasThePluginBlocksT
     EXPECT_GT(controllers, 1);
     EXPECT_TRUE(m_host.shown().empty());
     catalogue.Delete();
+}
+
+// Each library of the program folder ships, beside it, a target binary for
+// every controller of the catalogue that takes plug-in blocks, by the name
+// the library's bridge looks for: one the workshop's checks take (length and
+// checksum), naming the library at its version and index, over the slots the
+// library declares.
+TEST_F(PluginBlocksServiceTest, EachLibraryShipsACheckedBinaryForEveryControllerOfTheCatalogue)
+{
+    CPluginBlocksService service(qEnvironmentVariable("K52_PROGRAM_DIR") + u'/', [] { return 1; });
+    service.LoadAll(1);
+    CDevCatalogueK52 catalogue;
+    ASSERT_TRUE(catalogue.Load(QString(), false));
+    std::vector<unsigned> codes;
+    for (CBaseObjet* object : catalogue.Elements())
+        if (auto* controller = dynamic_cast<CDevVexa*>(object); controller && controller->GetNbSlotsMetier() > 0)
+            codes.push_back(controller->GetHardwareCode());
+    catalogue.Clear();
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    ASSERT_FALSE(codes.empty());
+
+    CDllGestMetier* installed = GetGestDll()->GetInstalledMetiers();
+    ASSERT_NE(installed, nullptr);
+    for (std::uint16_t type : {40422, 40415, 40421}) {
+        SCOPED_TRACE(type);
+        CDllMetier* library = installed->FindMetier(type);
+        ASSERT_NE(library, nullptr);
+        std::vector<unsigned> listed;
+        ASSERT_TRUE(library->FindLatestBinary(&listed));
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, codes) << "one binary for each controller's hardware";
+        std::uint8_t version = 0, index = 0;
+        library->GetVersion(version, index);
+        std::uint8_t descriptor[sizeof(MetierPerfDescriptor)] = {};
+        ASSERT_EQ(library->GetDescripteur(1, descriptor), 0);
+        const std::uint8_t slotCount = reinterpret_cast<const MetierPerfDescriptor*>(descriptor)->pluginSlots;
+        for (unsigned code : codes) {
+            SCOPED_TRACE(code);
+            QString path;
+            ASSERT_TRUE(library->GetBinaryFile(static_cast<std::uint8_t>(code), path));
+            const CDevBinaireMetier binary(path);
+            std::uint16_t length = 0;
+            ASSERT_TRUE(binary.ReadDataLength(length));
+            EXPECT_EQ(length, slotCount * kMetierBinarySlotBytes) << "the library's slots";
+            EXPECT_TRUE(binary.VerifyChecksum(nullptr, length));
+            std::vector<std::uint8_t> data(length);
+            ASSERT_EQ(binary.ReadData(data.data(), length), length);
+            MetierBinaryHeader header{};
+            ASSERT_TRUE(ReadMetierBinaryHeader(data.data(), data.size(), type, header)) << "it names its library";
+            EXPECT_EQ(header.hardwareCode, code);
+            EXPECT_EQ(header.version, version);
+            EXPECT_EQ(header.index, index);
+        }
+    }
+    EXPECT_TRUE(m_host.shown().empty());
 }
 
 TEST_F(PluginBlocksServiceTest, WithoutTheDocumentsCheckNoLibraryIsKept)

@@ -79,11 +79,13 @@ struct ChoixMetierFixture : ::testing::Test {
         const fs::path root = fs::path(folder.path().toStdString());
         for (const char* name : {"K7DC1A40422", "K7DC1A40415", "K7DC1A40421"}) {
             fs::create_directories(root / "K7DC1A" / name);
+            // The libraries and their texts: the binaries are the test's own.
             for (const auto& entry : fs::directory_iterator(program / "K7DC1A" / name))
-                fs::copy_file(entry.path(), root / "K7DC1A" / name / entry.path().filename());
+                if (entry.path().extension() != ".bk7")
+                    fs::copy_file(entry.path(), root / "K7DC1A" / name / entry.path().filename());
         }
         fs::copy_file(program / "K7dc4c_Interf.so", root / "K7dc4c_Interf.so");
-        // The cam has binaries for two hardware codes.
+        // Only the cam has binaries, for two hardware codes.
         for (unsigned code : {kCamCodes[0], kCamCodes[1]})
             std::ofstream(root / "K7DC1A" / "K7DC1A40422" / ("K7DC1A40422_" + std::to_string(code) + ".bk7")) << "x";
         installed.LoadAll(false);

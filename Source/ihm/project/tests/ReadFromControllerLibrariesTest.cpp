@@ -130,8 +130,8 @@ struct ReadPluginPrograms : ReadFromController {
     }
 
     // A new project of one level block, on the controller `controller`
-    // describes. The library has no block binary: the controller holds it
-    // at the version of the workshop's library.
+    // describes. The controller holds the library at the version of the
+    // workshop's library.
     CIhmFrameProjetDoc* NewLevelProject(CDevVexa& controller)
     {
         CIhmFrameProjetDoc* project = NewProject();
@@ -230,12 +230,11 @@ bool WriteFromTheMenu(ReadPluginPrograms& fixture, const std::function<void(CIhm
     return asked;
 }
 
-// Saved under a path, a program whose library the controller holds and the
-// workshop has no block binary for is written with the save before the write
-// (on by default). The save writes the project's own files through the same
-// compile and loader; the write still packs against the controller's library
-// and sends the image it prepared, so the protection typed in the options
-// reaches the controller.
+// Saved under a path, a program whose library the controller holds is
+// written with the save before the write (on by default). The save writes
+// the project's own files through the same compile and loader; the write
+// still packs against the library in the controller and sends the image it
+// prepared, so the protection typed in the options reaches the controller.
 TEST_F(WritePluginPrograms, TheSaveBeforeTheWriteKeepsTheControllersLibraryAndTheTypedOptions)
 {
     CDevVexa controller;
@@ -275,14 +274,39 @@ TEST_F(WritePluginPrograms, TheSaveBeforeTheWriteKeepsTheControllersLibraryAndTh
     EXPECT_EQ(host.unused(), 0u);
 }
 
-// A program whose library the controller does not hold, and the workshop has
-// no block binary to send, cannot be packed: the menu's write says so, the
-// replayed one fails (no box in silent mode), and the controller gets nothing.
-TEST_F(WritePluginPrograms, AProgramThatCannotBePackedIsReportedAndNotWritten)
+// A program with a plug-in block is saved with its .xml file: the library's
+// binary for the controller goes into it, so the program packs and nothing
+// is said.
+TEST_F(WritePluginPrograms, AProgramWithAPluginBlockIsSavedWithItsXmlFile)
 {
     CDevVexa controller;
     CIhmFrameProjetDoc* project = NewLevelProject(controller);
     ASSERT_TRUE(project);
+    const auto before = host.shown().size();
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Level.pk7"))));
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{}) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Level.rpk7"))));
+}
+
+// A program whose library the controller does not hold, and the workshop has
+// no block binary to send (the controller is of a hardware the library ships
+// none for), cannot be packed: the menu's write says so, the replayed one
+// fails (no box in silent mode), and the controller gets nothing.
+TEST_F(WritePluginPrograms, AProgramThatCannotBePackedIsReportedAndNotWritten)
+{
+    constexpr std::uint8_t kHardwareWithoutBinaries = 200;
+    CDevVexa controller;
+    CIhmFrameProjetDoc* project = NewLevelProject(controller);
+    ASSERT_TRUE(project);
+    // The program's controller and the catalogue's, which describes the
+    // controller the write finds.
+    auto* catalogued =
+        dynamic_cast<CDevVexa*>(catalogue.FindDevice(project->GetController()->GetReference(), kDevKindVexa));
+    for (CDevVexa* described : {project->GetController(), catalogued}) {
+        ASSERT_TRUE(described);
+        described->Record().HardwareCode = kHardwareWithoutBinaries;
+        described->PristineRecord().HardwareCode = kHardwareWithoutBinaries;
+    }
     HoldLibraries({});
     ASSERT_FALSE(ControllerHoldsAProgram());
 

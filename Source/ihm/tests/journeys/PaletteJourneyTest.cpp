@@ -357,9 +357,10 @@ TEST(PaletteJourney, ABlockDraggedFromTheFloatingPaletteAndAgainOnceItIsDockedBa
 }
 
 // The function models' tab offers the blocks of the delivered plug-in
-// libraries. The level block comes onto the sheet with its pins (after the
-// notice that no loadable binary is delivered with it), and a double click
-// opens the page its library makes, whose choice the block keeps.
+// libraries. The level block comes onto the sheet with its pins, without a
+// word (its library ships its loadable binary for the controller), and a
+// double click opens the page its library makes, whose choice the block
+// keeps.
 TEST(PaletteJourney, APluginBlockComesWithItsPinsAndOpensThePageOfItsLibrary)
 {
     ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
@@ -371,15 +372,15 @@ TEST(PaletteJourney, APluginBlockComesWithItsPinsAndOpensThePageOfItsLibrary)
         ASSERT_TRUE(journey::OpenPaletteTab(workshop, QStringLiteral("Modeles de fonctions"), level));
 
         QString notice;
-        workshop.WhenModalShows([&](QWidget& box) {
+        workshop.WhenAnyModalShows([&](QWidget& box) {
             if (auto* message = qobject_cast<QMessageBox*>(&box))
                 notice = message->text();
             journey::ClickButton(workshop, box, QStringLiteral("OK"));
         });
         const std::optional<PlacedBlock> placed = PlaceAndSee(workshop, *sheet, level, QPoint(250, 250));
+        workshop.WhenAnyModalShows({});
         ASSERT_TRUE(placed) << "the level block did not come onto the sheet";
-        EXPECT_TRUE(workshop.ModalsAnswered());
-        EXPECT_TRUE(notice.contains(QStringLiteral("40415"))) << notice.toStdString();
+        EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
         // Its outputs, apart on the right; the inputs' marks join in one
         // zigzag down the left side, where they cannot be counted apart.
         EXPECT_EQ(journey::Pins(*placed, journey::Side::Outputs).size(), 3);
