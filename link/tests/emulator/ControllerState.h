@@ -132,6 +132,9 @@ public:
     std::uint32_t StateWord() const;
     void SetStateWord(std::uint32_t value);
     bool Running() const { return StateWord() & 1; }
+    // A 16-bit field of the controller's tables (the plug-in directory's
+    // entries, a mailbox's words), in the controller's byte order.
+    std::uint16_t Entry16(const std::uint8_t* bytes) const;
 
     // What a select at 0x100 chose (the daughter board through the extended
     // area, an extension through the modules area), or nothing.
@@ -159,7 +162,6 @@ private:
     // A write that reached the new name or its flag: with the flag set the
     // new name becomes the controller's name.
     void TakePendingLabel(std::uint32_t address, std::size_t count);
-    std::uint16_t Entry16(const std::uint8_t* bytes) const;
 
     std::map<std::uint64_t, Page> pages_;
     std::vector<WriteHook> hooks_;

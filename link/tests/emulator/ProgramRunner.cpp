@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <vector>
 
+#include "MetierBinary.h"
+#include "MetierEntries.h"
 #include "SimuEntries.h"
 #include "SimuInterface.h"
 #include "SimulatorForcing.h"
@@ -31,6 +35,7 @@ constexpr ProgramZone kInitValues{0x60000, true, simu::kInitSegment, simu::kSegm
 constexpr ProgramZone kProgram{0x70000, true, simu::kCyclicSegment, simu::kSegmentSize};
 constexpr ProgramZone kParameters{0x80000, false, simu::kParameterZone, simu::kParameterZoneSize};
 constexpr std::array<ProgramZone, 4> kZones{kSlots, kInitValues, kProgram, kParameters};
+constexpr std::size_t kSlotsIndex = 0;
 constexpr std::size_t kParametersIndex = 3;
 
 // Cycles of one simulation step: a long catch-up runs in several, each
@@ -97,6 +102,18 @@ void GiveBackNamespace(Lmid_t space, const std::string& module)
 
 } // namespace
 
+// A plug-in library loaded beside the simulator, and what the simulator's
+// plug-in record takes of it: the index of the routine it registered with
+// the simulator's interface and its simulation descriptor (the size value,
+// whose low byte is the routine's operand bytes, then the index).
+struct PluginLibrary {
+    std::string path;
+    void* handle = nullptr;
+    DllIdentity identity{};
+    std::uint32_t routine = 0;
+    std::array<std::uint8_t, 3> descriptor{};
+};
+
 // The loaded build and the data of its interface module that the runner uses.
 struct ProgramRunner::Simulator {
     void* handle = nullptr;
@@ -104,6 +121,11 @@ struct ProgramRunner::Simulator {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     Lmid_t space = LM_ID_BASE;
 #endif
+    // The program folder the build was loaded from, which holds the plug-in
+    // libraries too.
+    std::filesystem::path folder;
+    // By block type, each loaded at its first use; null when it cannot run.
+    std::map<std::uint16_t, std::unique_ptr<PluginLibrary>> plugins;
     DC44_SIMUFBD_Fn entry = nullptr;
     std::uint8_t** record = nullptr;
     std::uint8_t** flash = nullptr;
@@ -121,13 +143,83 @@ struct ProgramRunner::Simulator {
 
     ~Simulator()
     {
+        // The libraries first: their routines leave the simulator's interface.
+        for (auto& [type, plugin] : plugins)
+            if (plugin)
+                dlclose(plugin->handle);
         if (!handle)
             return;
         dlclose(handle);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        if (space != LM_ID_BASE)
+        if (space != LM_ID_BASE && PluginsUnloaded())
             GiveBackNamespace(space, module);
 #endif
+    }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A plug-in library still loaded would keep the simulator's interface,
+    // and its data, for the next simulator of the namespace.
+    bool PluginsUnloaded() const
+    {
+        bool unloaded = true;
+        for (const auto& [type, plugin] : plugins) {
+            if (!plugin)
+                continue;
+            if (void* still = dlmopen(space, plugin->path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+                dlclose(still);
+                unloaded = false;
+            }
+        }
+        return unloaded;
+    }
+#endif
+
+    // The library of a block type, in the simulator's namespace (its routine
+    // works on the simulator's shared record), asked for its routine as a
+    // simulation start asks it. Null when it cannot be loaded or gives no
+    // routine.
+    const PluginLibrary* Plugin(std::uint16_t type)
+    {
+        auto [at, added] = plugins.try_emplace(type);
+        if (added)
+            at->second = LoadPlugin(type);
+        return at->second.get();
+    }
+
+    std::unique_ptr<PluginLibrary> LoadPlugin(std::uint16_t type) const
+    {
+        const std::string name = MetierLibraryName(type);
+        auto plugin = std::make_unique<PluginLibrary>();
+        plugin->path = (folder / "K7DC1A" / name / (name + ".so")).string();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        plugin->handle = dlopen(plugin->path.c_str(), RTLD_NOW | RTLD_LOCAL);
+#else
+        if (space == LM_ID_BASE)
+            return nullptr;  // the simulator's namespace is not known
+        plugin->handle = dlmopen(space, plugin->path.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+        if (!plugin->handle)
+            return nullptr;
+        const auto entry = reinterpret_cast<MetierEntry>(dlsym(plugin->handle, K52DC1A_METIER_NAME));
+        MetierArgs args{};
+        args.command = kMetierIdentity;
+        args.identity = &plugin->identity;
+        MetierInfoWords words{};
+        MetierSimuRecord record{};
+        if (entry && entry(args) == kMetierOk) {
+            args = {};
+            args.command = kMetierSimulation;
+            args.infoWords = &words;
+            args.simuRecord = &record;
+            if (entry(args) == kMetierOk && record.routine != 0) {
+                plugin->routine = record.routine;
+                plugin->descriptor = {static_cast<std::uint8_t>(record.size),
+                                      static_cast<std::uint8_t>(record.size >> 8), record.index};
+                return plugin;
+            }
+        }
+        dlclose(plugin->handle);
+        return nullptr;
     }
 
     template <class T>
@@ -194,6 +286,7 @@ bool ProgramRunner::Load(const std::string& module, std::string& error)
     // outputs; a build without the entry keeps its own.
     simulator->describeBase =
         reinterpret_cast<decltype(simulator->describeBase)>(dlsym(simulator->handle, "K52dc37_Profil_Base"));
+    simulator->folder = std::filesystem::path(module).parent_path();
     simulator_ = std::move(simulator);
     return true;
 }
@@ -251,7 +344,8 @@ bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uin
         else
             programChanged_ = true;
     }
-    if (address >= kConfigTable && address < kConfigTable + kConfigTableBytes)
+    if ((address >= kConfigTable && address < kConfigTable + kConfigTableBytes) ||
+        (address >= kFunctionBlockDirectory && address < kFunctionBlockDirectory + 2 * kFunctionBlockDirectoryEntries))
         programChanged_ = true;
     return false;
 }
@@ -261,6 +355,9 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
     std::uint8_t* record = *simulator_->record;
     std::uint8_t* flash = *simulator_->flash;
     for (std::size_t i = 0; i < kZones.size(); ++i) {
+        // The slots hold the libraries' binaries, not the simulator's records.
+        if (i == kSlotsIndex)
+            continue;
         const ProgramZone& zone = kZones[i];
         std::uint8_t* area = (zone.inFlash ? flash : record) + zone.offset;
         // What was never written is no part of the program: zeros, as the
@@ -283,6 +380,38 @@ void ProgramRunner::PlaceProgram(const ControllerState& state)
         std::memcpy(record + simu::kCycleTime, &multiple, 2);
     }
     record[simu::kProgramLoaded] = written_[2] > 0 ? simu::kProgramLoadedMark : 0;
+    PlacePlugins(state);
+}
+
+void ProgramRunner::PlacePlugins(const ControllerState& state)
+{
+    // A slot whose library cannot run keeps a record without a routine: a
+    // block of it stops the program, as a plug-in the controller lacks does.
+    std::uint8_t* records = *simulator_->flash + kSlots.offset;
+    std::memset(records, 0, kSlots.size);
+    const Bytes directory =
+        state.Read(AddressSpace::Base, kFunctionBlockDirectory, 2 * kFunctionBlockDirectoryEntries);
+    if (directory.size() < 2 * kFunctionBlockDirectoryEntries)
+        return;
+    for (std::uint32_t slot = 0; slot < kFunctionBlockDirectoryEntries && slot < simu::kPluginRecordCount; ++slot) {
+        // A library's first slot holds its number, the slots its binary goes
+        // on over 0xFFFF, a free one 0.
+        const std::uint16_t type = state.Entry16(&directory[2 * slot]);
+        if (type == 0 || type == 0xFFFF)
+            continue;
+        const Bytes binary =
+            state.Read(AddressSpace::Base, kSlots.address + slot * simu::kPluginRecordSize, sizeof(MetierBinaryHeader));
+        MetierBinaryHeader header{};
+        if (!ReadMetierBinaryHeader(binary.data(), binary.size(), type, header))
+            continue;
+        const PluginLibrary* plugin = simulator_->Plugin(type);
+        // A binary made for another version of the library is not its.
+        if (!plugin || plugin->identity.version != header.version || plugin->identity.index != header.index)
+            continue;
+        std::uint8_t* at = records + slot * simu::kPluginRecordSize;
+        Store32(at + simu::kPluginRoutineIndex, plugin->routine);
+        std::copy(plugin->descriptor.begin(), plugin->descriptor.end(), at + simu::kPluginOperandLength);
+    }
 }
 
 void ProgramRunner::BeforeRead(ControllerState& state, AddressSpace space, std::uint32_t address, std::size_t count)

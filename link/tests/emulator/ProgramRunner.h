@@ -15,8 +15,9 @@
 // A stopped controller runs nothing but its panel and its clock: its values
 // stay as they were, the initial values of a program it never ran. The
 // controller's clock is the simulator's, read as it runs and set by a write.
-// Forcing requests go to the simulator's forcing list. Plug-in blocks do not
-// run (no plug-in library is loaded).
+// Forcing requests go to the simulator's forcing list. A plug-in block runs
+// through the simulation routine of the library its loaded binary names,
+// loaded from the simulator's program folder beside the simulator.
 #pragma once
 
 #include "ControllerState.h"
@@ -65,6 +66,9 @@ private:
     struct Simulator;
     bool OnWrite(ControllerState& state, AddressSpace space, std::uint32_t address, const Bytes& payload);
     void PlaceProgram(const ControllerState& state);
+    // The simulator's plug-in records from the controller's plug-in
+    // directory and the binaries in its slots.
+    void PlacePlugins(const ControllerState& state);
     // Places the program and sets its initial values, without a cycle.
     void Initialise(ControllerState& state);
     // Places a program written since the last start, then catches up.

@@ -328,6 +328,66 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
     }));
 }
 
+// A level block of its plug-in library, set to the proportion type (C),
+// whose measured value (unconnected, 0) is not above its value b (0): a
+// fault. The write sends the library's target binary with the program, the
+// controller runs the block through the library, and in debugging the
+// block's outputs show what it made of its inputs: the fault on, the low
+// level off.
+TEST(MonitoringJourney, APluginBlockRunsInTheControllerAndDebuggingShowsItsOutputs)
+{
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QString levelName = QStringLiteral("NIVEAU");
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Modeles de fonctions"), levelName));
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        const std::optional<PlacedBlock> level = PlaceAndSee(workshop, *sheet, levelName, mj::kGatePlace);
+        workshop.WhenAnyModalShows({});
+        ASSERT_TRUE(level) << "the level block shows";
+        EXPECT_TRUE(said.isEmpty()) << "placed without a word: " << said.join(u'|').toStdString();
+        const QList<QPoint> outputs = Pins(*level, Side::Outputs);
+        ASSERT_EQ(outputs.size(), 3) << "low level, fault, result";
+
+        bool typeChosen = false;
+        workshop.WhenModalShows([&](QWidget& dialog) {
+            if (QWidget* choice = workshop.WithText(QStringLiteral("Type C : proportion"), &dialog)) {
+                workshop.Click(choice, QPoint(choice->height() / 2, choice->height() / 2));
+                typeChosen = true;
+            }
+            journey::ClickButton(workshop, dialog, QStringLiteral("OK"));
+        });
+        workshop.DoubleClick(sheet, level->box.center());
+        ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter window opened";
+        ASSERT_TRUE(typeChosen);
+        ClickEmptyCorner(workshop, *sheet);
+
+        const mj::Written written = mj::WriteWithOption(workshop, mj::kRunAfterWrite);
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+
+        workshop.Click(workshop.WithToolTip(mj::kDebugMode));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return mj::ShownOn(*running, outputs[1], false); }))
+            << "the fault the level block found shows on";
+        const int served = emulator.Requests();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return emulator.Requests() > served + 6; }));
+        EXPECT_TRUE(mj::ShownOn(*running, outputs[1], false)) << "and stays on";
+        EXPECT_FALSE(mj::ShownOn(*running, outputs[0], false)) << "a fault is no low level";
+
+        AnswerGoingOn(workshop, said);
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
+        workshop.WhenAnyModalShows({});
+    }));
+}
+
 // A write with the option that goes on debugging brings the window into
 // debugging as the mode button does: the simulation and debugging bar shows
 // and the palette goes; back in edition the palette returns.
