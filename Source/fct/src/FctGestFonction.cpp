@@ -265,7 +265,8 @@ int CFctGestFonction::CheckPluginAvailability(CFctBase* block, int context)
     return 1;
 }
 
-CFctBase* CFctGestFonction::CheckFonctionAvailability(CFctBase* block, IFctDocument* document, bool intoMacro)
+CFctBase* CFctGestFonction::CheckFonctionAvailability(CFctBase* block, IFctDocument* document, bool intoMacro,
+                                                      IFctBlockList* macroDefinition)
 {
     if (!document)
         document = GetActiveProjetDoc();
@@ -280,7 +281,9 @@ CFctBase* CFctGestFonction::CheckFonctionAvailability(CFctBase* block, IFctDocum
         }
     }
     if (intoMacro) {
-        if (auto* definition = dynamic_cast<CFctGestFonction*>(document->GetEditedMacroDef()))
+        if (!macroDefinition)
+            macroDefinition = document->GetEditedMacroDef();
+        if (auto* definition = dynamic_cast<CFctGestFonction*>(macroDefinition))
             definition->InsertFonction(block, true, 1);
     } else {
         graph->InsertFonction(block, true, 1);

@@ -103,7 +103,11 @@ public:
     std::uint8_t NextFreeMacroNumber();
     int CheckPluginSlot(CFctBase* block, int mode);
     int CheckPluginAvailability(CFctBase* block, int context);
-    static CFctBase* CheckFonctionAvailability(CFctBase* block, IFctDocument* document, bool intoMacro);
+    // Into a macro, the block enters `macroDefinition`, the definition of the
+    // view it was dropped on; without one, the definition the document's
+    // macro view shows.
+    static CFctBase* CheckFonctionAvailability(CFctBase* block, IFctDocument* document, bool intoMacro,
+                                               IFctBlockList* macroDefinition = nullptr);
 
     // --- Searches.
     static CFctBase* FindByNumber(CBaseGestObjet& list, std::uint16_t number, std::uint16_t mask,

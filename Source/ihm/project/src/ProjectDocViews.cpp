@@ -13,6 +13,7 @@
 #include "sim/IhmFaceAvantView.h"
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
+#include "views/IhmMacroFrame.h"
 #include "views/IhmMacroView.h"
 
 CProjectDocViews::CProjectDocViews(CIhmFrameProjetDoc& document)
@@ -65,11 +66,11 @@ CBaseObjet* CProjectDocViews::GetWindowObjectPart(std::uint32_t kind)
 
 IFctBlockList* CProjectDocViews::GetEditedMacroDef()
 {
-    for (CIhmBaseView* view : DiagramViews())
-        if (auto* macroView = dynamic_cast<CIhmMacroView*>(view))
-            if (CFctMacroDef* definition = macroView->GetMacroDef())
-                return definition;
-    return nullptr;
+    // Every definition shown once keeps its view in the macro frame: the
+    // edited one is the view the frame shows, not the first one made.
+    CIhmMacroFrame* frame = m_document.FindMacroFrame();
+    CIhmMacroView* view = frame ? AsMacroView(frame->GetActiveView()) : nullptr;
+    return view ? view->GetMacroDef() : nullptr;
 }
 
 void CProjectDocViews::MacroViewCopyValues()

@@ -206,7 +206,8 @@ void MakeTwoGateMacro(Workshop& workshop, TwoGateMacro& made)
 // The rubber band around what `content` holds, then Ctrl+M answered with
 // an identifier and a name, typed in the field after `nameLabel`.
 void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content,
-                 const QString& nameLabel = QStringLiteral("Nom de la MACRO"))
+                 const QString& nameLabel = QStringLiteral("Nom de la MACRO"), const QString& identifierText = kIdentifier,
+                 const QString& nameText = kMacroName)
 {
     QWidget& sheet = *made.sheet;
     // Pressed below and right of the content: the links that feed it come
@@ -219,10 +220,10 @@ void MakeMacroOf(Workshop& workshop, TwoGateMacro& made, const QRect& content,
         if (const QList<QPlainTextEdit*> identifier = workshop.Shown<QPlainTextEdit>(&dialog);
             !identifier.isEmpty()) {
             workshop.Click(identifier.front()->viewport());
-            workshop.Type(kIdentifier);
+            workshop.Type(identifierText);
         }
         if (QLineEdit* name = FieldAfter(workshop, dialog, nameLabel))
-            TypeOver(workshop, *name, kMacroName);
+            TypeOver(workshop, *name, nameText);
         ClickButton(workshop, dialog, QStringLiteral("OK"));
     });
     workshop.Key(Qt::Key_M, Qt::ControlModifier);
@@ -824,6 +825,72 @@ TEST(MacroViewJourney, ABlockDroppedIntoTheMacrosViewJoinsTheMacro)
         definitions = mvj::ShownMacroDefinitions(workshop);
         ASSERT_EQ(definitions.size(), 1u);
         EXPECT_EQ(definitions.front()->GetCount(), 3) << "the dropped gate was lost with the save";
+    }));
+}
+
+namespace macro_journey {
+
+CFctMacroDef* DefinitionNamed(Workshop& workshop, const QString& identifier)
+{
+    for (CFctMacroDef* definition : ShownMacroDefinitions(workshop))
+        if (definition->GetIdentifier() == identifier)
+            return definition;
+    return nullptr;
+}
+
+std::vector<std::uint16_t> BlockNumbers(CFctMacroDef& definition)
+{
+    std::vector<std::uint16_t> numbers;
+    for (CBaseObjet* element : definition.Elements())
+        numbers.push_back(AsBlock(element)->GetNumber());
+    return numbers;
+}
+
+}  // namespace macro_journey
+
+// The AND gate made macro MA, then, from the program's view, the OR gate
+// made macro MB: a NOT gate dragged from the palette into MB's view joins
+// MB, numbered under it, and MA keeps its one gate, where the drop went into
+// the first macro's definition (labelled M01B02 in M02's sheet) and the
+// program reopened with its definitions at odds with the workshop's.
+TEST(MacroViewJourney, ABlockDroppedIntoTheSecondMacrosViewJoinsThatMacroAndNotTheFirst)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        mvj::MakeMacroOf(workshop, made, made.gate.box, QStringLiteral("Nom de la MACRO"), QStringLiteral("MA"),
+                         QStringLiteral("MacroA"));
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget* programView = workshop.WithText(QStringLiteral("Vue programme"));
+        ASSERT_NE(programView, nullptr);
+        workshop.Click(programView);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return Sheet(workshop) == made.sheet; })) << "the program's view is not back";
+        mvj::MakeMacroOf(workshop, made, made.orGate.box, QStringLiteral("Nom de la MACRO"), QStringLiteral("MB"),
+                         QStringLiteral("MacroB"));
+        if (testing::Test::HasFatalFailure())
+            return;
+        CFctMacroDef* first = mvj::DefinitionNamed(workshop, QStringLiteral("MA"));
+        CFctMacroDef* second = mvj::DefinitionNamed(workshop, QStringLiteral("MB"));
+        ASSERT_TRUE(first && second && first != second);
+        const std::vector<std::uint16_t> firstBlocks = mvj::BlockNumbers(*first);
+        ASSERT_EQ(firstBlocks.size(), 1u);
+        ASSERT_EQ(second->GetCount(), 1);
+        const std::uint16_t secondMacro = std::uint16_t(AsBlock(second->GetHead())->GetNumber() & 0xFF00);
+        ASSERT_NE(secondMacro, firstBlocks.front() & 0xFF00);
+        CIhmProjetDoc* document = journey::ShownDocument(workshop);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetEditedMacroDef(), second) << "the edited macro is not the one the macro view shows";
+
+        ASSERT_TRUE(PlaceAndSee(workshop, *made.macroSheet, QStringLiteral("Non"), QPoint(300, 380)));
+        EXPECT_EQ(mvj::BlockNumbers(*first), firstBlocks) << "the drop changed the first macro's definition";
+        const std::vector<std::uint16_t> secondBlocks = mvj::BlockNumbers(*second);
+        ASSERT_EQ(secondBlocks.size(), 2u) << "the dropped gate is not in the second macro";
+        for (std::uint16_t number : secondBlocks)
+            EXPECT_EQ(number & 0xFF00, secondMacro) << "block " << std::hex << number << " numbered outside MB";
+        EXPECT_NE(secondBlocks.front(), secondBlocks.back()) << "the dropped gate took the number of MB's gate";
     }));
 }
 

@@ -353,7 +353,10 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
         // The controller's check; the block takes its place in the program,
         // and its graphic shows what that gave it (number, comment).
         if (document) {
-            CFctGestFonction::CheckFonctionAvailability(block, document, macroView);
+            // Into this view's own definition: the document's other macro
+            // views, hidden behind this one, keep theirs.
+            CFctGestFonction::CheckFonctionAvailability(block, document, macroView,
+                                                        macroView ? GetShownMacroDef() : nullptr);
             // Refused by the program (no plug-in slot left, too many blocks
             // or of its type): the reason is shown with the load messages and
             // nothing of it stays, where it would stay unnumbered.
