@@ -77,8 +77,14 @@ void ControlBar::setVisible(bool visible)
     // and first frame.
     if (visible) {
         BuildNow();
-        if (isFloating() && isHidden())
+        if (isFloating() && isHidden()) {
             PlaceFloatingCaption();
+            // Its native window may be made again for the show, and the
+            // desktop then places a window that asks for no place of its
+            // own (at the screen's corner, over the main window's menus).
+            if (m_hiddenAt)
+                move(*m_hiddenAt);
+        }
         KeepAboveItsWindow();
     }
     QDockWidget::setVisible(visible);
@@ -105,6 +111,13 @@ void ControlBar::paintEvent(QPaintEvent* event)
     QStyleOptionFrame frame;
     frame.initFrom(this);
     painter.drawPrimitive(QStyle::PE_FrameDockWidget, frame);
+}
+
+void ControlBar::hideEvent(QHideEvent* event)
+{
+    QDockWidget::hideEvent(event);
+    if (isFloating() && isWindow())
+        m_hiddenAt = pos();
 }
 
 void ControlBar::PlaceFloatingCaption()
@@ -157,6 +170,7 @@ void ControlBar::FloatAt(const QPoint& point, Qt::Orientation orientation)
 {
     m_orientation = orientation;
     m_floatingPoint = point;
+    m_hiddenAt.reset();  // a new place for it
     // Its caption before the toolkit makes its floating window, which it
     // would make again for another caption.
     if (!isFloating() || isHidden())

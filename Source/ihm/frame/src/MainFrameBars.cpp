@@ -265,17 +265,36 @@ void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
     if (!show || !bar->isFloating())
         return;
     // A bar that a stored layout or the person moved keeps its place, when
-    // that place is on the screen; else it comes onto the screen, nearest it.
+    // that place is on the screen and leaves the menus reachable; else it
+    // comes onto the screen and off the menus, nearest it.
     if (bar->pos() != m_firstPoints[BarIndex(kind)]) {
         bar->setProperty(kPlacedProperty, true);
-        const QRect frame = bar->frameGeometry();
-        if (const QScreen* screen = bar->screen(); screen && !screen->availableGeometry().contains(frame))
-            bar->move(FreePlace(frame.size(), screen->availableGeometry(), std::vector<QRect>{}, frame.topLeft()));
+        KeepShownBarInReach(*bar);
+        // Once the desktop has shown it, where it may have put it itself.
+        QTimer::singleShot(0, bar, [this, bar] {
+            if (bar->isVisible())
+                KeepShownBarInReach(*bar);
+        });
         return;
     }
     // Once the mode's other bars have come and gone and the diagram has
     // taken its new place.
     QTimer::singleShot(0, this, [this] { PlaceNewBars(); });
+}
+
+void CIhmMainFrame::KeepShownBarInReach(ControlBar& bar)
+{
+    const QRect frame = bar.frameGeometry();
+    const QScreen* screen = bar.screen();
+    if (!screen)
+        return;
+    std::vector<QRect> menus;
+    if (QMenuBar* menuRow = menuBar(); menuRow && menuRow->isVisible())
+        menus.emplace_back(menuRow->mapToGlobal(QPoint(0, 0)), menuRow->size());
+    const bool overMenus = !menus.empty() && menus.front().intersects(frame);
+    if (!overMenus && screen->availableGeometry().contains(frame))
+        return;
+    bar.move(FreePlace(frame.size(), screen->availableGeometry(), menus, frame.topLeft()));
 }
 
 void CIhmMainFrame::PlaceNewBars()

@@ -5,9 +5,11 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 #include "FrameTestSupport.h"
 #include "platform/ui/ControlBar.h"
@@ -178,4 +180,58 @@ TEST_F(FrameFixture, TheFrontFaceStaysWhollyOnTheScreenWhenItGrowsWhereItOpened)
     grow(10);
     EXPECT_EQ(face->frameGeometry().topLeft(), chosen);
     EXPECT_TRUE(onScreen());
+}
+
+// The front face closed by the box of its caption shows again where the
+// person left it when that leaves the menus reachable, and off the menu bar
+// when the person left it over the menus: it never hides the menus.
+TEST_F(FrameFixture, TheFrontFaceShownAgainStandsWhereItWasLeftButNeverOverTheMenus)
+{
+    bars.contents[BarKind::FrontFace] = {300, 180};
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OnCreate());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame->setGeometry(screen);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(frame->InitBarLayout());
+    QMenuBar* menus = frame->menuBar();
+    ASSERT_TRUE(menus && menus->isVisible());
+    const QRect menuRow(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    ControlBar* face = frame->Bar(BarKind::FrontFace);
+    frame->ShowFaceAvantBar(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(face));
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* where;
+        QPoint left;
+        bool kept;
+    } cases[] = {
+        {"over the menus", menuRow.topLeft(), false},
+        {"in the middle of the window", screen.center() - QPoint(150, 90), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        face->move(c.left);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(face->frameGeometry().topLeft(), c.left);
+        QWidget* caption = face->titleBarWidget();
+        ASSERT_NE(caption, nullptr);
+        auto* closeBox = caption->findChild<QToolButton*>();
+        ASSERT_TRUE(closeBox && closeBox->isVisible());
+        QTest::mouseClick(closeBox, Qt::LeftButton, {}, closeBox->rect().center());
+        ASSERT_FALSE(face->isVisible()) << "closed by its box";
+
+        frame->ShowFaceAvantBar(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(face));
+        QCoreApplication::processEvents();
+        const QRect shown = face->frameGeometry();
+        EXPECT_TRUE(face->isVisible());
+        EXPECT_FALSE(shown.intersects(menuRow)) << shown.x() << "," << shown.y();
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
+        if (c.kept) {
+            EXPECT_EQ(shown.topLeft(), c.left);
+        }
+    }
 }

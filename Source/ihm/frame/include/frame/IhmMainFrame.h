@@ -226,6 +226,8 @@ private:
     // Places the simulation bar and the front face where they show for the
     // first time, in that order.
     void PlaceNewBars();
+    // A floating bar shown again stays on the screen and off the menu bar.
+    void KeepShownBarInReach(k52::ui::ControlBar& bar);
     KeepClear KeepClearOf(const QWidget& window) const;
     // A floating window placed by PlaceFloatingWindow that grew where it
     // stands comes back wholly onto the screen; one the person moved is left.

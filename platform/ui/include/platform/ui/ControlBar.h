@@ -10,6 +10,7 @@
 #include <QDockWidget>
 
 #include <functional>
+#include <optional>
 
 namespace k52::ui {
 
@@ -53,9 +54,13 @@ public:
     Qt::Orientation Orientation() const { return m_orientation; }
     // Where the bar was last put (floating); kept while it is hidden.
     QPoint FloatingPoint() const { return m_floatingPoint; }
+    // Where the floating bar stood when it was last hidden (closed by its
+    // box or by its owner); it shows there again.
+    std::optional<QPoint> HiddenAt() const { return m_hiddenAt; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void KeepAboveItsWindow();
@@ -70,6 +75,7 @@ private:
     bool m_dockable = true;
     Qt::Orientation m_orientation = Qt::Horizontal;
     QPoint m_floatingPoint;
+    std::optional<QPoint> m_hiddenAt;
     std::function<void()> m_pendingBuild;
     bool m_fitOnShow = false;
     FloatingCaption* m_caption = nullptr;
