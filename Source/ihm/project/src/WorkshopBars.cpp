@@ -12,6 +12,7 @@
 #include "frame/IhmMainFrame.h"
 #include "platform/ui/Commands.h"
 #include "project/SimulationSettings.h"
+#include "project/WorkingMode.h"
 #include "project/IhmFrameProjetDoc.h"
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevBarrePersonnalisee.h"
@@ -50,6 +51,20 @@ void RouteItemCommands(CIhmK7ToolBar& bar)
             continue;
         const std::uint32_t command = item->command;
         QObject::connect(item->window, &QAbstractButton::clicked, &bar, [command] { ExecuteFrameCommand(command); });
+    }
+}
+
+// The bar's mode commands' states are asked at each idle pass of the bar,
+// as the menu's are when it opens: the modes' state handler keeps the
+// simulation bar and the front face hidden while the document is in edition,
+// whatever showed them (a write to the controller shows the face). Held by
+// the bar itself, which outlives its buttons when it makes them again.
+void AskModeStatesAtIdle(CIhmK7ToolBar& bar)
+{
+    for (const unsigned command : {kCmdModeEdition, kCmdModeSimulation, kCmdModeDebugging}) {
+        auto* action = new QAction(&bar);
+        k52::ui::SetActionCommand(action, command);
+        bar.addAction(action);
     }
 }
 
@@ -94,6 +109,7 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         if (!Build(m_standard, new CIhmBarStandard, bar))
             return false;
         RouteItemCommands(*m_standard);
+        AskModeStatesAtIdle(*m_standard);
         return true;
     case BarKind::Draw:
         if (!Build(m_draw, new CIhmBarDraw, bar))

@@ -40,6 +40,7 @@
 #include "frame/IhmMainFrame.h"
 #include "instru/InstruSession.h"
 #include "instru/exec/InstruMessages.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Documents.h"
 #include "platform/ui/MessageEntry.h"
@@ -1026,6 +1027,20 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     const auto* view = face->findChild<CIhmFaceAvantView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->DisplayText().startsWith(QStringLiteral("RUN"))) << view->DisplayText().toStdString();
+    // The workshop stays in edition after this write: at the next idle pass
+    // of the standard bar, whose mode buttons ask for the modes' states, the
+    // face goes as the Mode menu's opening hides it.
+    ASSERT_EQ(project->GetMode(), kDocModeEdition);
+    k52::ui::ControlBar* standard = Frame().Bar(BarKind::Standard);
+    ASSERT_NE(standard, nullptr);
+    QTimer* idle = standard->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                                Qt::FindDirectChildrenOnly);
+    ASSERT_NE(idle, nullptr);
+    Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    ASSERT_TRUE(face->isVisible());
+    ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
+    EXPECT_FALSE(face->isVisibleTo(&Frame())) << "hidden in edition";
 
     host.Answer(k52::platform::kAnswerYes);
     EXPECT_TRUE(Run(kCmdEraseController));
