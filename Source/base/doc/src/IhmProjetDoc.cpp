@@ -163,7 +163,9 @@ void CIhmProjetDoc::OnCloseDocument()
     }
     if (frame->CountTemplatesWithDocuments() == 1)
         frame->BuildMenus(0, 0);
-    if (IBaseAppState* state = GetBaseAppState(); state && state->IsGaugeOn() && GetNbSlotsMetier() < 2)
+    // The last document to close takes its slots off the gauge; another one
+    // shows its own when it is activated.
+    if (IBaseAppState* state = GetBaseAppState(); state && state->IsGaugeOn() && frame->CountOpenDocuments() < 2)
         frame->SetJauge(1, 0, 0);
     DocumentBase::OnCloseDocument();
     ClearReservedMacroNumbers();

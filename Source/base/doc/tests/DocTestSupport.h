@@ -43,6 +43,7 @@ public:
     QStringList calls;
     CIhmProjetDoc* current = nullptr;
     int templatesWithDocuments = 1;
+    int openDocuments = 1;
     void SetCurrentDoc(CIhmProjetDoc* document) override;
     CIhmProjetDoc* GetCurrentDoc() override { return current; }
     void SetTargetRunState(int state) override { calls << QStringLiteral("run %1").arg(state); }
@@ -54,6 +55,7 @@ public:
     void UpdateStandardBarMode(int mode) override { calls << QStringLiteral("barmode %1").arg(mode); }
     void BuildMenus(int a, int b) override { calls << QStringLiteral("menus %1 %2").arg(a).arg(b); }
     int CountTemplatesWithDocuments() override { return templatesWithDocuments; }
+    int CountOpenDocuments() override { return openDocuments; }
     void RefreshFunctionBars() override { calls << QStringLiteral("refresh bars"); }
     void PostCommand(std::uint32_t command) override { calls << QStringLiteral("post %1").arg(command); }
     void SendCommand(std::uint32_t command) override { calls << QStringLiteral("send %1").arg(command); }

@@ -37,6 +37,7 @@ public:
     void UpdateStandardBarMode(int) override {}
     void BuildMenus(int, int) override {}
     int CountTemplatesWithDocuments() override { return 0; }
+    int CountOpenDocuments() override { return 0; }
     void RefreshFunctionBars() override {}
     void PostCommand(std::uint32_t) override {}
     void SendCommand(std::uint32_t) override {}

@@ -53,6 +53,17 @@ int CFrameDocHost::CountTemplatesWithDocuments()
     return count;
 }
 
+int CFrameDocHost::CountOpenDocuments()
+{
+    k52::ui::DocManager* manager = k52::ui::GetDocManager();
+    if (!manager)
+        return 0;
+    int count = 0;
+    for (k52::ui::DocTemplate* docTemplate : manager->GetTemplates())
+        count += static_cast<int>(docTemplate->GetDocuments().size());
+    return count;
+}
+
 void CFrameDocHost::RefreshFunctionBars()
 {
     m_frame.RefreshFunctionBars();

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "AppCommandsFixture.h"
+#include "FakeAppState.h"
 #include "CatalogueWorkshop.h"
 #include "FlushedFrame.h"
 #include "ProjectMacros.h"
@@ -140,6 +141,38 @@ TEST_F(WorkshopFixture, TheWindowShowsTheWorkshopsBars)
     const QColor fill(0xDE, 0xDF, 0xDF);
     EXPECT_EQ(QColor(picture.pixel(gauge.left() + 2 + inside / 4, gauge.center().y())), fill);
     EXPECT_NE(QColor(picture.pixel(gauge.left() + 2 + inside * 3 / 4, gauge.center().y())), fill);
+}
+
+// The slot gauge shows the program's slots while it is open; File > Close
+// of the last document takes them off the strip: the gauge stayed on it with
+// the closed program's share.
+TEST_F(WorkshopFixture, TheSlotGaugeGoesWithTheLastDocumentClosed)
+{
+    FakeAppState appState;
+    appState.gauge = true;
+    struct AppStateScope {
+        explicit AppStateScope(IBaseAppState* state) : previous(GetBaseAppState()) { SetBaseAppState(state); }
+        ~AppStateScope() { SetBaseAppState(previous); }
+        IBaseAppState* previous;
+    } appStateScope(&appState);
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_NE(project, nullptr);
+    auto* strip = BarOf<CIhmK7BarZoomJauge>(Frame(), BarKind::ZoomGauge);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(project->GetController(), nullptr);
+    project->GetController()->Record().Memoire.NbSlots = 8;
+    const int total = project->GetNbSlotsMetier();
+    ASSERT_EQ(total, 8);
+    ASSERT_TRUE(project->ReserveSlotsMetier(total / 2));
+    project->OnProgramChanged();
+    EXPECT_TRUE(strip->IsGaugeShown());
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("%1%").arg(total / 2 * 100 / total));
+    project->SetModifiedFlag(false);
+
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->IsGaugeShown());
+    EXPECT_EQ(strip->GaugeText(), QStringLiteral("0%"));
 }
 
 namespace workshop_bars_test {

@@ -51,6 +51,8 @@ public:
     virtual void BuildMenus(int first, int second) = 0;
     // How many document templates have documents open.
     virtual int CountTemplatesWithDocuments() = 0;
+    // How many documents are open, of every template.
+    virtual int CountOpenDocuments() = 0;
     // The function bar re-selects its entry and reloads its block bar for the
     // active document.
     virtual void RefreshFunctionBars() = 0;

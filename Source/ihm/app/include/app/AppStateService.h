@@ -24,8 +24,8 @@ public:
     void SetHideCompileResults(bool hide) override;
     // No command-line switch turns redrawing off yet.
     bool IsRedrawOn() const override { return true; }
-    // The gauge belongs to the main frame, which does not show one yet.
-    bool IsGaugeOn() const override { return false; }
+    // The main frame's strip shows the slot gauge.
+    bool IsGaugeOn() const override { return true; }
     QStringList GetDefaultPrintTexts() const override;
     // Only as many templates as the settings hold; missing ones stay.
     void SetDefaultPrintTexts(const QStringList& texts) override;

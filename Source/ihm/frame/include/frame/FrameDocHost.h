@@ -24,6 +24,7 @@ public:
     void BuildMenus(int first, int second) override;
     // Over the document manager's templates; 0 without a manager.
     int CountTemplatesWithDocuments() override;
+    int CountOpenDocuments() override;
     void RefreshFunctionBars() override;
     // Runs the command through the frame's route once the caller has
     // returned to the event loop.

@@ -70,6 +70,7 @@ public:
     QString ZoomText() const;
     // "0%" without a usable maximum.
     QString GaugeText() const;
+    bool IsGaugeShown() const { return m_gaugeShown; }
     // The filled width of a gauge inside of that width.
     int GaugeFill(int insideWidth) const;
     QRect ZoomOutRect() const { return m_zoomOutClick; }
