@@ -445,9 +445,9 @@ void CIhmProjetDoc::CheckMacroPassword(std::uint16_t stored)
     if (IBaseAppState* state = GetBaseAppState(); state && state->IsReadingFromController())
         return;
     m_passwordAsked = true;
-    const std::uint16_t password = ScrambleProgramPassword(stored);
-    if (password == 0)
+    if (!IsMacroPasswordSet(stored))
         return;
+    const std::uint16_t password = ScrambleProgramPassword(stored);
     IDocDialogs* dialogs = GetDocServices().dialogs;
     // A retry shows the wrong entry of the try before, for the user to correct.
     std::optional<std::uint32_t> previous;

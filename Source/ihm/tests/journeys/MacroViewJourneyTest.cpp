@@ -1569,3 +1569,35 @@ TEST(MacroViewJourney, ANewPinOfAMacroLeavesTheRoutesOfTheLinksAlreadyInItsView)
         EXPECT_EQ(mvj::RouteOf(*routed.fromInput), routed.bent);
     }));
 }
+
+// A new program has no macro password: its macro, taken with the rest by
+// Ctrl+A, is cut by Edition > Couper, and the person is told only that the
+// last instance of the macro went.
+TEST(MacroViewJourney, ANewProgramsMacroIsCutWithTheRestOfTheSelection)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeMacroOfBothAndGoBack(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget& sheet = *made.sheet;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return Sheet(workshop) == &sheet; }));
+        ASSERT_EQ(mvj::MacroBlocksOf(sheet).size(), 1u);
+
+        QStringList said;
+        workshop.WhenModalShows([&](QWidget& box) {
+            QString text;
+            for (QLabel* label : workshop.Shown<QLabel>(&box))
+                text += label->text();
+            said.append(text);
+            ClickButton(workshop, box, QStringLiteral("OK"));
+        });
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.ChooseMenu({QStringLiteral("Edition"), QStringLiteral("Couper")});
+        EXPECT_TRUE(workshop.ModalsAnswered()) << "the cut told nothing";
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said.front().startsWith(QStringLiteral("Vous venez de couper les dernières instances")))
+            << said.front().toStdString();
+        EXPECT_TRUE(mvj::MacroBlocksOf(sheet).empty()) << "the macro stayed on the sheet";
+    }));
+}

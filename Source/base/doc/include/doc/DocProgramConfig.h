@@ -53,6 +53,13 @@ constexpr std::uint16_t ScrambleProgramPassword(std::uint32_t value)
 }
 // What a fresh program table stores: no password.
 inline constexpr std::uint16_t kDocNoMacroPassword = ScrambleProgramPassword(0);
+// A macro password is set when the stored form reads back as a number
+// other than 0; the stored form of "no password" is itself not 0. A table
+// left all zeros reads back as no number one could type: no password either.
+constexpr bool IsMacroPasswordSet(std::uint16_t stored)
+{
+    return stored != 0 && ScrambleProgramPassword(stored) != 0;
+}
 
 // GPRS settings written by ApplyGprsDefaults (empty unless configured).
 struct DocGprsDefaults {

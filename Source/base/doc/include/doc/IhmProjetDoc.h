@@ -132,7 +132,7 @@ public:
     void SetToolbarFrozen(bool frozen) { m_toolbarFrozen = frozen; }
     bool AreMacrosLocked() const { return m_macrosLocked; }
     // A macro password is set: the macros' inside may not leave the program.
-    bool AreMacrosProtected() const { return GetMacroPassword() != 0; }
+    bool AreMacrosProtected() const { return IsMacroPasswordSet(GetMacroPassword()); }
 
     // What the diagram views tell the document's timers and reactions: a
     // mouse gesture is under way, a user edit (key, drag) is running, and the
