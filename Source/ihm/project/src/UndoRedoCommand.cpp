@@ -1,12 +1,16 @@
 #include "project/UndoRedoCommand.h"
 
+#include <map>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPoint>
 #include <QPointer>
 
 #include "doc/DocCommands.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "frame/EditViewState.h"
 #include "frame/IhmMainFrame.h"
 #include "frame/MenuBuilder.h"
@@ -17,6 +21,7 @@
 #include "views/IhmBaseView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
+#include "views/IhmMacroView.h"
 
 namespace {
 
@@ -72,6 +77,44 @@ private:
     Qt::WindowStates m_state;
 };
 
+// The zoom and scroll of each macro view, by its definition's key. The step
+// reloads the definitions, whose views come back new at 1:1 and scrolled to
+// the top: each is put back where the person left it, as the program's view
+// stays.
+class MacroViewPlaces {
+public:
+    explicit MacroViewPlaces(const std::vector<CIhmBaseView*>& views)
+    {
+        for (CIhmBaseView* view : views)
+            if (CFctMacroDef* definition = DefinitionOf(view))
+                m_places[definition->GetKey()] = {view->GetZoomLevel(), view->GetScrollPosition()};
+    }
+    void Restore(const std::vector<CIhmBaseView*>& views) const
+    {
+        for (CIhmBaseView* view : views) {
+            CFctMacroDef* definition = DefinitionOf(view);
+            const auto place = definition ? m_places.find(definition->GetKey()) : m_places.end();
+            if (place == m_places.end())
+                continue;
+            if (view->GetZoomLevel() != place->second.zoomLevel)
+                view->SetZoomLevel(place->second.zoomLevel);
+            view->ScrollToPosition(place->second.scroll);
+        }
+    }
+
+private:
+    struct Place {
+        int zoomLevel = 0;
+        QPoint scroll;
+    };
+    static CFctMacroDef* DefinitionOf(CIhmBaseView* view)
+    {
+        CIhmMacroView* macroView = AsMacroView(view);
+        return macroView ? macroView->GetMacroDef() : nullptr;
+    }
+    std::map<std::uint16_t, Place> m_places;
+};
+
 // The number of the macro block the macro frame shows, kNoMacro when none.
 std::uint16_t ShownMacroNumber(CIhmMacroFrame* frame)
 {
@@ -116,6 +159,24 @@ void RefreshView(CIhmBaseView& view)
     view.Viewport()->update();
 }
 
+// The macro frame that was active before the step is again, unless its
+// macro went.
+void ActivateMacroFrameAgain(CIhmFrameProjetDoc& document, CIhmMacroFrame& macroFrame, bool redo)
+{
+    QMdiArea* area = macroFrame.mdiArea();
+    auto* graph = dynamic_cast<CFctGraphe*>(document.GetGraphe());
+    if (macroFrame.isHidden()) {
+        // Its macro went: the program's edit frame takes its place.
+        if (CIhmEditFrame* edit = document.FindEditFrame(); edit && area)
+            area->setActiveSubWindow(edit);
+    } else if (!redo && graph && !graph->MacroDefs().empty()) {
+        if (macroFrame.isMinimized())
+            macroFrame.showNormal();
+        if (area)
+            area->setActiveSubWindow(&macroFrame);
+    }
+}
+
 }  // namespace
 
 void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
@@ -141,6 +202,7 @@ void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
     for (CIhmBaseView* view : before)
         noted.emplace_back(view);
     PrepareViews(before);
+    const MacroViewPlaces macroPlaces(before);
     const std::uint16_t shownMacro = ShownMacroNumber(macroFrame);
 
     if (redo)
@@ -168,18 +230,7 @@ void RunUndoRedo(CIhmFrameProjetDoc& document, bool redo)
     document.RefreshFunctionBars();
 
     placement.Restore();
-    if (!macroFrameActive || !macroFrame)
-        return;
-    QMdiArea* area = macroFrame->mdiArea();
-    auto* graph = dynamic_cast<CFctGraphe*>(document.GetGraphe());
-    if (macroFrame->isHidden()) {
-        // Its macro went: the program's edit frame takes its place.
-        if (CIhmEditFrame* edit = document.FindEditFrame(); edit && area)
-            area->setActiveSubWindow(edit);
-    } else if (!redo && graph && !graph->MacroDefs().empty()) {
-        if (macroFrame->isMinimized())
-            macroFrame->showNormal();
-        if (area)
-            area->setActiveSubWindow(macroFrame);
-    }
+    if (macroFrameActive && macroFrame)
+        ActivateMacroFrameAgain(document, *macroFrame, redo);
+    macroPlaces.Restore(DiagramViewsOf(document));
 }

@@ -1601,3 +1601,77 @@ TEST(MacroViewJourney, ANewProgramsMacroIsCutWithTheRestOfTheSelection)
         EXPECT_TRUE(mvj::MacroBlocksOf(sheet).empty()) << "the macro stayed on the sheet";
     }));
 }
+
+// The macro's view zoomed out to 2:3, then in to 2:1 and scrolled, and each
+// time a gate of it moved: Ctrl+Z puts the gate back and Ctrl+Y moves it
+// again, and the view stays at the zoom and the place the person chose, as
+// the program's view does.
+TEST(MacroViewJourney, UndoAndRedoInAMacrosViewKeepItsZoomAndScroll)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeTwoGateMacroOfBoth(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const auto shownView = [&] {
+            QWidget* front = Sheet(workshop);
+            return front ? dynamic_cast<CIhmMacroView*>(front->parentWidget()) : nullptr;
+        };
+        struct Case {
+            const char* name;
+            int key;
+            int percent;
+            bool scrolls;  // the sheet is larger than the window
+        };
+        const Case cases[] = {{"2:3", Qt::Key_Minus, 66, false}, {"2:1", Qt::Key_Plus, 200, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CIhmMacroView* view = shownView();
+            ASSERT_NE(view, nullptr);
+            QWidget& sheet = *view->Viewport();
+            for (int step = 0; step < mvj::kLevelCount && view->GetZoomPercent() != c.percent; ++step)
+                ASSERT_TRUE(mvj::ZoomStep(workshop, sheet, c.key));
+            ASSERT_EQ(view->GetZoomPercent(), c.percent);
+            workshop.Wheel(&sheet, sheet.rect().center(), -1);
+            const QPoint scrolled = view->GetScrollPosition();
+            ASSERT_EQ(scrolled != QPoint(), c.scrolls) << "the wheel scrolled the view otherwise";
+
+            // A gate the window shows, with room to move it. The step
+            // reloads the blocks: the gate is known by its number.
+            const QPoint move(60, 40);
+            const QRect room = sheet.rect().adjusted(0, 0, -move.x(), -move.y());
+            CGfxFonction* graphic = nullptr;
+            for (CFctBase* block : BlocksOf(*view->GetMacroDef()))
+                if (CGfxFonction* shown = view->GraphicInViewOfKind(block);
+                    shown && room.contains(mvj::MiddleOf(*view, *shown)))
+                    graphic = shown;
+            ASSERT_NE(graphic, nullptr) << "no gate shows";
+            const auto gateNumber = BlockOfGraphic(graphic)->GetNumber();
+            const BaseRect placed = graphic->Rect();
+            const QPoint middle = mvj::MiddleOf(*view, *graphic);
+            workshop.Drag(&sheet, middle, &sheet, middle + move);
+            ASSERT_NE(graphic->Rect().left, placed.left) << "the gate did not move";
+
+            const auto expectKept = [&](const char* when, bool movedBack) {
+                SCOPED_TRACE(when);
+                CIhmMacroView* after = nullptr;
+                ASSERT_TRUE(Workshop::WaitFor([&] { return (after = shownView()) != nullptr; }))
+                    << "the macro's view is not in front";
+                CGfxFonction* again = nullptr;
+                for (CFctBase* block : BlocksOf(*after->GetMacroDef()))
+                    if (block->GetNumber() == gateNumber)
+                        again = after->GraphicInViewOfKind(block);
+                ASSERT_NE(again, nullptr);
+                EXPECT_EQ(again->Rect().left == placed.left, movedBack);
+                EXPECT_EQ(after->GetZoomPercent(), c.percent);
+                EXPECT_EQ(after->GetScrollPosition(), scrolled);
+            };
+            workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+            expectKept("after Ctrl+Z", true);
+            workshop.Key(Qt::Key_Y, Qt::ControlModifier);
+            expectKept("after Ctrl+Y", false);
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }));
+}
