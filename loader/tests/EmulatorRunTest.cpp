@@ -455,6 +455,46 @@ TEST_F(EmulatorRun, TheFrontPanelShowsThePanelAndAnswersItsKeys)
     EXPECT_EQ(emulator_->CyclesRun(), 0u) << "no cycle of the program ran";
 }
 
+// The controller's own panel stops and starts the program it runs, as the
+// workshop's run and stop orders do: the workshop then finds it stopped, and
+// its values stay.
+TEST_F(EmulatorRun, ThePanelsMenuStopsAndStartsTheProgram)
+{
+    const int in = Input(1);
+    const int inverter = Gate(kNot, {in});
+    Output(inverter);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(Monitored(Cell(inverter)), 1);
+    constexpr std::uint8_t kOk = 0x01, kEsc = 0x02, kDown = 0x08;
+    // A key pressed and let go; the screen after it.
+    const auto press = [this](std::uint8_t key) {
+        EXPECT_EQ(RunOrder(kPressKeys, {key, 0, 0, 0, 0, 0, 0, 0}), 0);
+        Later(CycleTime());
+        EXPECT_EQ(RunOrder(kPressKeys, std::vector<std::uint8_t>(8, 0)), 0);
+        Later(CycleTime());
+        EXPECT_EQ(RunOrder(kReadScreen), 0);
+        return ScreenText();
+    };
+    // The menu, its run/stop line, then the question and its "yes".
+    press(kEsc);
+    press(kDown);
+    ASSERT_NE(press(kOk).find("ARRET CONTROLEUR"), std::string::npos) << ScreenText();
+    press(kOk);
+    const auto running = [this] {
+        return emulator_->WithState([](k52emu::ControllerState& state) { return state.Running(); });
+    };
+    EXPECT_FALSE(running()) << "stopped from the panel";
+    const std::uint64_t cycles = emulator_->CyclesRun();
+    ASSERT_EQ(Force(Cell(in), true), 0);
+    EXPECT_EQ(Monitored(Cell(inverter)), 1) << "the value froze";
+    EXPECT_EQ(emulator_->CyclesRun(), cycles) << "no cycle ran";
+
+    ASSERT_NE(press(kOk).find("MARCHE CONTROLEUR"), std::string::npos) << ScreenText();
+    press(kOk);
+    EXPECT_TRUE(running()) << "started from the panel";
+    EXPECT_EQ(Monitored(Cell(inverter)), 0) << "it follows its input again";
+}
+
 // The initial step of a chain and the pins by which it is left and entered.
 struct InitialStepCase {
     const char* name;

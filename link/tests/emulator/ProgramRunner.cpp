@@ -504,16 +504,16 @@ std::chrono::nanoseconds ProgramRunner::CycleTime(const ControllerState& state) 
 void ProgramRunner::Advance(ControllerState& state, std::uint64_t cycles)
 {
     const std::chrono::nanoseconds cycle = CycleTime(state);
-    // A program written and not yet started does not run: the controller
-    // has stopped to take it.
-    const bool runs = state.Running() && !programChanged_;
     while (cycles > 0) {
         const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(cycles, kMostCyclesPerStep));
         *simulator_->timeFactor = std::max<std::uint8_t>(state.BaseCycleMs(), 1);
-        if (runs)
+        // A program written and not yet started does not run: the controller
+        // has stopped to take it. The panel's menu may stop or start the
+        // program within a step, so each step asks again.
+        if (state.Running() && !programChanged_)
             Run(state, step);
         else
-            StepPanel(step);
+            StepPanel(state, step);
         runUntil_ += step * cycle;
         cycles -= step;
         panelFresh_ = false;
@@ -537,13 +537,20 @@ void ProgramRunner::Run(ControllerState& state, std::uint32_t cycles)
     Store32(record + simu::kStatus, state.Monitoring() ? status | simu::kMonitor : status & ~simu::kMonitor);
     Step(cycles);
     cyclesRun_ += cycles;
+    // Stopped by the panel's menu, or by a fault: the controller tells the
+    // workshop it no longer runs.
+    if (!(Load32(record + simu::kStatus) & simu::kRun))
+        state.SetStateWord(state.StateWord() & ~1u);
 }
 
-void ProgramRunner::StepPanel(std::uint32_t cycles)
+void ProgramRunner::StepPanel(ControllerState& state, std::uint32_t cycles)
 {
     std::uint8_t* record = *simulator_->record;
     Store32(record + simu::kStatus, Load32(record + simu::kStatus) & ~simu::kRun);
     Step(cycles);
+    // Started from the panel's menu: the controller runs the program it holds.
+    if (!programChanged_ && (Load32(record + simu::kStatus) & (simu::kRun | simu::kStart)))
+        state.SetStateWord(state.StateWord() | 1u);
 }
 
 void ProgramRunner::Step(std::uint32_t cycles)

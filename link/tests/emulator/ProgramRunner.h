@@ -79,8 +79,8 @@ private:
     void Advance(ControllerState& state, std::uint64_t cycles);
     void Run(ControllerState& state, std::uint32_t cycles);
     // Panel passes of a stopped controller: the keys, the menus, the screen
-    // and the clock move on, the program does not run.
-    void StepPanel(std::uint32_t cycles);
+    // and the clock move on, the program does not run until the panel starts it.
+    void StepPanel(ControllerState& state, std::uint32_t cycles);
     // One simulation step of `cycles` cycles.
     void Step(std::uint32_t cycles);
     // The program's cycle time on that controller.
