@@ -3,6 +3,10 @@
 #include "ScenarioFixture.h"
 #include "TraceFixture.h"
 
+#include "instru/InstruAcqUnit.h"
+#include "instru/InstruKeywords.h"
+#include "instru/exec/InstruMessages.h"
+
 #include <QFile>
 
 namespace {
@@ -60,6 +64,46 @@ TEST_F(RecordingCommandsTest, ARecordingIntoARunningScenarioIsRefused) {
     EXPECT_EQ(RunScenario(executor, caller).result, 3);
     EXPECT_EQ(ReadFile(caller.toStdString()), callerBefore);
     EXPECT_EQ(ReadFile(called.toStdString()), calledBefore);
+}
+
+// An opening recorded as the workshop records it, under a name that no 8-bit
+// code page holds whole and with the characters that XML escapes: the replay
+// asks the window to open that very file, and a window that could not open it
+// fails the step instead of letting the run report a success.
+TEST_F(RecordingCommandsTest, ARecordedOpenReplaysTheExactNameAndAFailedOpenFailsTheStep) {
+    const QString program = QDir() + QStringLiteral("/x/\u03A9mega\u20AC & <\u00E9>.pk7");
+    ASSERT_TRUE(::QDir(QDir()).mkpath(QStringLiteral("x")));
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString trace = QDir() + QStringLiteral("/open.Log");
+    ASSERT_EQ(session->StartRecording(trace), 0) << session->LastError().toStdString();
+    CInstruAcqUnit* unit = session->OpenUnit(kTraceUserCommand);
+    ASSERT_NE(unit, nullptr);
+    unit->TraceStep(kTraceUserCommand, 1);
+    unit->WriteText(kTraceDataIn, 0, program, "PK5_FILE");
+    session->CloseUnit(unit);
+    session->StopRecording();
+    EXPECT_NE(ReadFile(trace.toStdString()).find("&#x3A9;mega&#x20AC;"), std::string::npos) << ReadFile(trace.toStdString());
+
+    for (const long answer : {kInstruAnswerDone, kInstruAnswerNotOpened}) {
+        SCOPED_TRACE(answer);
+        QStringList opened;
+        RecordingFrame frame;
+        frame.handler = [&](unsigned message, std::intptr_t lParam) -> std::optional<long> {
+            if (message != kInstruMsgOpenProgram)
+                return kInstruAnswerDone;
+            opened << reinterpret_cast<const InstruPathMessage*>(lParam)->path;
+            return answer;
+        };
+        CInstruExec executor;
+        executor.SetFrame(&frame);
+        const RunOutcome outcome = RunScenario(executor, trace);
+        EXPECT_EQ(opened, QStringList{program});
+        EXPECT_EQ(outcome.count, 1u);
+        EXPECT_EQ(outcome.result, answer == kInstruAnswerDone ? CInstruExec::Clean : CInstruExec::StepFailed);
+    }
 }
 
 TEST(RecordingCommandsWithoutSession, StepsFail) {

@@ -36,9 +36,10 @@ void InstallScenarioMessages(CIhmMainFrame& frame, ScenarioMessageTargets target
         };
     };
     messages.SetHandler(kInstruMsgOpenProgram, [files = targets.files](std::uintptr_t, std::intptr_t lParam) -> long {
-        if (const auto* record = RecordOf<InstruPathMessage>(lParam); record && files)
-            files->OpenDocumentFile(record->path);
-        return 0;
+        const auto* record = RecordOf<InstruPathMessage>(lParam);
+        if (record && files && files->OpenDocumentFile(record->path))
+            return kInstruAnswerDone;
+        return kInstruAnswerNotOpened;
     });
     messages.SetHandler(kInstruMsgCloseProgram,
                         withProject([](CIhmFrameProjetDoc& document) { document.CloseNow(); }));

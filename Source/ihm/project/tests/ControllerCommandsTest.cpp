@@ -1098,7 +1098,8 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
 
 // The command layer's messages, one after the other from the executor's
 // thread: open, save, compile, working modes, read and close each run the
-// menu's code on the user-interface thread and answer 0.
+// menu's code on the user-interface thread and answer 0; an open that
+// opens nothing answers that it did not.
 using ScenarioMessages = CatalogueConnectedWorkshop;
 
 TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
@@ -1131,6 +1132,11 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
 
     // Close, then open the saved file again.
     EXPECT_EQ(send(kInstruMsgCloseProgram, nullptr), 0);
+    EXPECT_TRUE(Documents().empty());
+    // A file that does not open answers so, and the replay does not count
+    // the step as run.
+    InstruPathMessage absent{folder.filePath(QStringLiteral("Absent.pk7"))};
+    EXPECT_EQ(send(kInstruMsgOpenProgram, &absent), kInstruAnswerNotOpened);
     EXPECT_TRUE(Documents().empty());
     InstruPathMessage open{path};
     EXPECT_EQ(send(kInstruMsgOpenProgram, &open), 0);

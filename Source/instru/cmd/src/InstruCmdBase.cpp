@@ -72,10 +72,11 @@ bool HoldsControlCharacter(const QString& text) {
 }
 
 bool ReadScenarioPath(const pugi::xml_node& node, QString& path) {
-    std::unique_ptr<char[]> text;
-    if (!ReadTextAnsi(node, text))
+    // The whole text, as the trace wrote it: a file name is not limited to
+    // one 8-bit code page, and any other reading names another file.
+    if (node.type() != pugi::node_element)
         return false;
-    QString read = QString::fromLatin1(text.get());
+    QString read = ElementText(node);
     if (HoldsControlCharacter(read))
         return false;
     path = std::move(read);

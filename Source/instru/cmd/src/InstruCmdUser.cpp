@@ -87,7 +87,10 @@ int CInstruCmdUserPathMessage::Parse(const pugi::xml_node& element, CInstruStora
 bool CInstruCmdUserPathMessage::Execute(IInstruFrame* frame) {
     InstruPathMessage message{m_message == kInstruMsgOpenProgram ? ExistingScenarioPath(m_path.path)
                                                                  : NewScenarioPath(m_path.path)};
-    return SendTo(frame, m_message, &message);
+    if (!frame)
+        return false;
+    const std::optional<long> answer = frame->SendScripted(m_message, reinterpret_cast<std::intptr_t>(&message));
+    return answer == kInstruAnswerDone;
 }
 
 int CInstruCmdUserSetComParams::Parse(const pugi::xml_node& element, CInstruStorage&) {

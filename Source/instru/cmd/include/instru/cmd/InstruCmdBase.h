@@ -83,8 +83,9 @@ public:
     int Parse(const pugi::xml_node& element, CInstruStorage& store) override;
 };
 
-// A path read from a scenario: Latin-1 text, refused when it holds a control
-// character (the scenario is outside input).
+// A path read from a scenario: the element's whole text, every character as
+// the trace wrote it, refused when it holds a control character (the
+// scenario is outside input).
 bool ReadScenarioPath(const pugi::xml_node& node, QString& path);
 bool HoldsControlCharacter(const QString& text);
 // A recorded path as this system names it ("\\" separators and another

@@ -27,6 +27,12 @@ inline constexpr unsigned kInstruMsgRunTarget = kInstruWmUser + 60;        // MA
 inline constexpr unsigned kInstruMsgStopTarget = kInstruWmUser + 61;       // ARRET_CIBLE
 inline constexpr unsigned kInstruMsgEraseProgram = kInstruWmUser + 62;     // EFFACER_PROG
 
+// What the window answers to a scripted operation. Only the opening tells a
+// failure: a replay that goes on as if the program were open would run its
+// next steps on another program, or on none.
+inline constexpr long kInstruAnswerDone = 0;
+inline constexpr long kInstruAnswerNotOpened = 1;
+
 struct InstruPathMessage {
     QString path;
 };
