@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -161,6 +162,71 @@ TEST_F(LoaderCommandsTest, ARecordedPagedReadReplaysWithoutReadingAPage) {
     EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
     EXPECT_EQ(outcome.count, 2u);
     EXPECT_EQ(Log().calls.load(), 0) << "no page read";
+}
+
+// A simulation recorded with the loader's orders: the bridge traces each
+// cycle (order 18) with the monitoring image it sent as its `Data`, the
+// second unchanged one as "...". The replay takes every cycle's step and
+// sends the simulator the recorded image again, which a recording of the
+// replay shows as the same `Data`.
+TEST_F(LoaderCommandsTest, ARecordedSimulationCycleReplaysWithTheImageItSent) {
+    constexpr std::uint32_t kSimulator = 3;
+    std::array<std::uint8_t, 128> image{};
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    RespChargeur answer;
+    answer.set_cr(0);
+    answer.set_ordre(18);
+    bridge->SetErrorDisplay(0);
+    QTemporaryDir dir;
+    // Records what `act` makes the bridge do; the Data of each cycle traced.
+    const auto record = [&](const QString& trace, const std::function<void()>& act) {
+        std::vector<std::string> data;
+        {
+            CInstruSession session;
+            session.SetOptions(kInstruLoaderOrder);
+            EXPECT_EQ(session.StartRecording(trace), 0) << session.LastError().toStdString();
+            CInstruDllTrace recorder(session);
+            SetDllTraceSession(&recorder);
+            act();
+            SetDllTraceSession(nullptr);
+            session.StopRecording();
+        }
+        pugi::xml_document recorded;
+        EXPECT_TRUE(recorded.load_file(trace.toStdString().c_str()));
+        for (const pugi::xpath_node& node :
+             recorded.select_nodes("/OSTRANE/LOGS/Log[COMMANDE/BLOC_DC='46' and COMMANDE/Num='18']/DATA_IN/Data"))
+            data.push_back(node.node().child_value());
+        return data;
+    };
+    const QString trace = dir.filePath(QStringLiteral("simulation.Log"));
+    Script(0, answer.SerializeAsString());
+    const std::vector<std::string> recorded = record(trace, [&] {
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            std::int32_t result = -1;
+            bridge->RunSimu(kSimulator, image.data(), &result);
+        }
+    });
+    ASSERT_EQ(recorded.size(), 2u) << "each cycle is a step with its image";
+    ASSERT_EQ(CallsOf(18), 2);
+    const std::uint32_t sentLength = Log().dataLengths[0];
+
+    frame.loader = bridge.get();
+    Script(0, answer.SerializeAsString());
+    RunOutcome outcome;
+    const std::vector<std::string> replayed = record(dir.filePath(QStringLiteral("replay.Log")), [&] {
+        CInstruExec executor;
+        executor.SetFrame(&frame);
+        outcome = RunScenario(executor, trace);
+    });
+    EXPECT_EQ(outcome.result, CInstruExec::Clean) << "no step refused";
+    EXPECT_EQ(outcome.count, 2u);
+    ASSERT_EQ(CallsOf(18), 2);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(Log().destinations[call], kSimulator);
+        EXPECT_EQ(Log().dataLengths[call], sentLength);
+    }
+    EXPECT_EQ(replayed, recorded) << "the same image, sent twice";
 }
 
 // The scratch daughter-board configuration and label table of a recording.

@@ -194,7 +194,7 @@ void CInstruCmdLireParams::Call(CDllK52DC46& loader, std::int32_t* result) {
 }
 
 void CInstruCmdDC46RunSimu::Call(CDllK52DC46& loader, std::int32_t* result) {
-    loader.RunSimu(m_destination, nullptr, result);
+    loader.RunSimu(m_destination, m_dataRead ? m_data.data() : nullptr, result);
 }
 
 void CInstruCmdLireDonnees::Call(CDllK52DC46& loader, std::int32_t* result) {

@@ -77,7 +77,8 @@ protected:
             }
             m_masked = false;
             const InstruReadContext context = ReadingContext();
-            return ParseOutcome(ReadHexBytesSeparated(child, m_data.data(), Length, &context, &store));
+            m_dataRead = ReadHexBytesSeparated(child, m_data.data(), Length, &context, &store);
+            return ParseOutcome(m_dataRead);
         });
     }
     std::uint16_t BigEndianWord(std::size_t at) const {
@@ -86,6 +87,7 @@ protected:
 
     std::array<std::uint8_t, Length> m_data{};
     bool m_masked = false;
+    bool m_dataRead = false;
 };
 
 // The program image, the daughter-board image and the label table of a
@@ -127,7 +129,6 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdListerMetier, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutMonitoring, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdFinMonitoring, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireParams, CInstruCmdLoaderCall)
-K52_INSTRU_LOADER_COMMAND(CInstruCmdDC46RunSimu, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireDonnees, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireDonneesSansParam, CInstruCmdLoaderCall)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdLireEcran, CInstruCmdLoaderCall)
@@ -177,6 +178,10 @@ K52_INSTRU_LOADER_COMMAND(CInstruCmdModifierLangue, CInstruCmdLoaderData<10>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdTesterLangue, CInstruCmdLoaderData<10>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdDebutConnexion, CInstruCmdLoaderData<10>)
 K52_INSTRU_LOADER_COMMAND(CInstruCmdFinConnexion, CInstruCmdLoaderData<10>)
+// The simulation cycle: the bridge traces the monitoring image it sends as
+// `Data`, so a recorded cycle replays with that image; one recorded without
+// it sends none, as the bridge does without a monitoring image.
+K52_INSTRU_LOADER_COMMAND(CInstruCmdDC46RunSimu, CInstruCmdLoaderData<128>)
 
 // With the program images. The program read takes the daughter-board image
 // and the labels it was recorded with, the buffers it reads them into.
