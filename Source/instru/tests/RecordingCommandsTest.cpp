@@ -106,6 +106,30 @@ TEST_F(RecordingCommandsTest, ARecordedOpenReplaysTheExactNameAndAFailedOpenFail
     }
 }
 
+// A recording asked into a folder that cannot exist does not start: the step
+// fails with the reason kept by the session, and the folder set before stays
+// the one a later recording (the record button's) goes to.
+TEST_F(RecordingCommandsTest, ARecordingThatCannotStartFailsItsStepAndKeepsTheFolder) {
+    ScenarioFolder folder;
+    const QString blocked = folder.Write(QStringLiteral("blocked"), QStringLiteral("a file, not a folder"));
+    const QString kept = session->GetFolder(QDir());
+    const QString scenario = folder.Write(
+        QStringLiteral("record.xml"),
+        ScenarioText({LogOf(31, 13, QStringLiteral("START_RECORD"),
+                            QStringLiteral("<NomFichier>%1/sub/x.Log</NomFichier>").arg(blocked))}));
+    RecordingFrame frame;
+    CInstruExec executor;
+    executor.SetFrame(&frame);
+    const RunOutcome outcome = RunScenario(executor, scenario);
+    EXPECT_EQ(outcome.result, CInstruExec::StepFailed);
+    EXPECT_EQ(session->GetState(), CInstruSession::Stopped);
+    EXPECT_TRUE(session->LastError().contains(blocked)) << session->LastError().toStdString();
+    EXPECT_EQ(session->GetFolder(QString()), kept);
+    ASSERT_EQ(session->StartRecording(QString()), 0) << session->LastError().toStdString();
+    EXPECT_TRUE(session->GetFilePath().startsWith(kept));
+    session->StopRecording();
+}
+
 TEST(RecordingCommandsWithoutSession, StepsFail) {
     CInstruSession::Install(nullptr);
     ScenarioFolder folder;

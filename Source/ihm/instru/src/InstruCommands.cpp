@@ -27,6 +27,7 @@ constexpr std::uint32_t kTextEndClean = 61748;
 constexpr std::uint32_t kTextEndStepFailed = 61749;
 constexpr std::uint32_t kTextEndInternalError = 61750;
 constexpr std::uint32_t kTextEndOtherError = 61751;
+constexpr std::uint32_t kTextRecordingNotStarted = 61756;
 
 void ShowMessage(const QString& text, unsigned icon)
 {
@@ -77,8 +78,9 @@ void InstallRecordingCommands(CIhmMainFrame& frame)
                    {.command = CIhmBarInstru::kCmdStopRecording, .alwaysEnabled = true},
                    {.command = CIhmBarInstru::kCmdRecordingSettings, .enabledIn = CInstruSession::Stopped}});
     frame.OnCommand(CIhmBarInstru::kCmdRecord, [] {
-        if (CInstruSession* session = CInstruSession::Get())
-            session->StartRecording(QString());
+        CInstruSession* session = CInstruSession::Get();
+        if (session && session->StartRecording(QString()) != 0)
+            ShowMessage(LoadShellString(kTextRecordingNotStarted).arg(session->LastError()), kMbIconStop);
     });
     frame.OnCommand(CIhmBarInstru::kCmdPauseRecording, [] {
         CInstruSession* session = CInstruSession::Get();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -249,6 +250,43 @@ TEST_F(InstruWorkshop, RecordAndStopButtonsWriteATraceInTheChosenFolder)
     EXPECT_TRUE(loaded.ok()) << loaded.message.toStdString();
     EXPECT_EQ(QFile(files.front()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
         << "owner-only";
+}
+
+// A recording asked into a folder that cannot be made does not take the
+// place of the folder set: the record button records there afterwards. When
+// the button itself cannot record, the person is told why.
+TEST_F(InstruWorkshop, TheRecordButtonKeepsItsFolderAfterAFailedStartAndTellsWhyItCannotRecord)
+{
+    ASSERT_TRUE(CreateAutomationWindow());
+    CIhmBarInstru* bar = InstruBar(Frame());
+    ASSERT_NE(bar, nullptr);
+    QTemporaryDir place;
+    const QString chosen = place.filePath(QStringLiteral("traces"));
+    ASSERT_TRUE(session.SetFolder(chosen));
+    const auto fileAt = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("a file where a folder should be") > 0;
+    };
+    const QString blocked = place.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(fileAt(blocked));
+    EXPECT_EQ(session.StartRecording(blocked + QStringLiteral("/sub/x.Log")), 1);
+
+    Click(*bar, 42013);
+    ASSERT_EQ(session.GetState(), CInstruSession::Recording);
+    EXPECT_TRUE(session.GetFilePath().startsWith(chosen + u'/')) << session.GetFilePath().toStdString();
+    EXPECT_TRUE(host.shown().empty());
+    Click(*bar, 42015);
+    ASSERT_EQ(session.GetState(), CInstruSession::Stopped);
+
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    ASSERT_TRUE(fileAt(chosen));
+    Click(*bar, 42013);
+    EXPECT_EQ(session.GetState(), CInstruSession::Stopped);
+    ASSERT_EQ(host.shown().size(), 1u);
+    const QString said = host.shown()[0].text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("L'enregistrement n'a pas démarré :\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(chosen)) << said.toStdString();
+    EXPECT_EQ(host.shown()[0].type & k52::platform::kMbIconMask, k52::platform::kMbIconStop);
 }
 
 TEST_F(InstruWorkshop, PlayButtonRunsTheChosenScenarioAndReportsItsEnd)

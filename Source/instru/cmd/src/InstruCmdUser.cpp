@@ -172,9 +172,13 @@ int CInstruCmdUserStartCapture::Parse(const pugi::xml_node& element, CInstruStor
 }
 
 bool CInstruCmdUserStartCapture::Execute(IInstruFrame*) {
-    return WithTraceSession([&](CInstruSession& session) {
-        session.StartRecording(NewScenarioPath(m_path));
+    // A recording that did not start fails the step: the run's caller
+    // would otherwise wait for a trace that is never written.
+    bool started = false;
+    WithTraceSession([&](CInstruSession& session) {
+        started = session.StartRecording(NewScenarioPath(m_path)) == 0;
     });
+    return started;
 }
 
 bool CInstruCmdUserStopCapture::Execute(IInstruFrame*) {

@@ -125,10 +125,13 @@ int CInstruSession::Start(const QString& folder, const QString& name)
         m_lastError = QStringLiteral("A recording is already running");
         return 1;
     }
-    if (!SetFolder(folder))
+    // A start that fails keeps the folder that was set: the record button,
+    // which records there, would otherwise fail from then on as well.
+    const QString previousFolder = m_folder;
+    if (!SetFolder(folder) || !OpenFile(ToPath(m_folder), name)) {
+        m_folder = previousFolder;
         return 1;
-    if (!OpenFile(ToPath(m_folder), name))
-        return 1;
+    }
     m_lastError.clear();
     ++m_recordingNumber;
     m_state = Recording;
