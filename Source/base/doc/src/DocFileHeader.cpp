@@ -32,6 +32,16 @@ std::uint8_t FamilyOfTag(const QString& tag)
     return 0;
 }
 
+// A file refused for its header: the message names it, as the other file
+// errors do, so that one of several (a batch compiles many) can be told.
+void ShowHeaderError(std::uint32_t number, const CBaseBuffer& stream)
+{
+    QString text = LoadResString(number);
+    if (!stream.GetName().isEmpty())
+        text += u'\n' + stream.GetName();
+    MessageBoxText(text.left(kDocErrorTextMax), kBaseMbOk | kBaseMbIconError);
+}
+
 }  // namespace
 
 bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
@@ -55,7 +65,7 @@ bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
     const std::uint8_t family = FamilyOfTag(tag);
     stream.SetFamily(family);
     if (family <= 2) {
-        MessageBoxId(kDocTextBadFormat, kBaseMbOk | kBaseMbIconError);
+        ShowHeaderError(kDocTextBadFormat, stream);
         return false;
     }
     std::uint16_t type = 0;
@@ -67,12 +77,12 @@ bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
     // The minor release comes last in the file.
     stream.SetHeaderBytes(bytes[6], bytes[8], bytes[7], family, bytes[3]);
     if (stream.HasReadPastEnd() || stream.GetBytesLeft() < kHeaderReservedBytes) {
-        MessageBoxId(kDocTextUnexpectedData, kBaseMbOk | kBaseMbIconError);
+        ShowHeaderError(kDocTextUnexpectedData, stream);
         return false;
     }
     stream.Skip(kHeaderReservedBytes);
     if (!CheckFileVersion(family, bytes[3])) {
-        MessageBoxId(kDocTextIncompatibleVersion, kBaseMbOk | kBaseMbIconError);
+        ShowHeaderError(kDocTextIncompatibleVersion, stream);
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <random>
 
 #include <unistd.h>
 
@@ -161,6 +162,42 @@ TEST_F(DocFileTest, HeaderRejections)
     }
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(good), 2u);
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(PathOf(QStringLiteral("absent.pk7"))), 0u);
+}
+
+// A file refused for its header says why, then names itself, as a file cut
+// in its body names itself: among the several files of a batch compilation
+// the person knows which one it was.
+TEST_F(DocFileTest, AFileRefusedForItsHeaderNamesItself)
+{
+    auto doc = NewFileDocument();
+    const QString good = PathOf(QStringLiteral("good.pk7"));
+    ASSERT_TRUE(doc->OnSaveDocument(good));
+    const QByteArray bytes = ReadAll(good);
+    QByteArray noise(4000, '\0');
+    std::mt19937 draw(52);
+    for (char& byte : noise)
+        byte = static_cast<char>(draw() & 0xFF);
+    QByteArray newer = bytes;
+    newer[28] = 72;
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", noise, "37014"},
+        {"header cut", bytes.left(40), "37201"},
+        {"newer version", newer, "37015"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QStringLiteral("refused.pk7"));
+        WriteAll(path, c.content);
+        ui.boxes.clear();
+        auto [read, opened] = Open(path);
+        EXPECT_FALSE(opened);
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes.back().text, QString::fromLatin1(c.reason) + u'\n' + path);
+    }
 }
 
 // A file cut short in its body is refused with one message that names the

@@ -26,8 +26,12 @@ int DocRecordingUi::MessageBoxText(const QString& text, std::uint32_t type)
 std::vector<int> DocRecordingUi::Numbers() const
 {
     std::vector<int> numbers;
-    for (const Box& box : boxes)
-        numbers.push_back(box.text.section(u' ', 0, 0).toInt());
+    for (const Box& box : boxes) {
+        qsizetype digits = 0;
+        while (digits < box.text.size() && box.text[digits].isDigit())
+            ++digits;
+        numbers.push_back(box.text.left(digits).toInt());
+    }
     return numbers;
 }
 

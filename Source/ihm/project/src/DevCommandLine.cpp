@@ -1,6 +1,7 @@
 #include "project/DevCommandLine.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ constexpr std::uint32_t kTitleConfig = 41896;
 constexpr std::uint32_t kTitleProgram = 41897;
 constexpr std::uint32_t kTitleFirmware = 41898;
 constexpr std::uint32_t kTitleStatus = 41899;
+constexpr std::uint32_t kTextLogNotCreated = 61757;
 constexpr int kProfileValueMax = 128;
 
 QString Text(std::uint32_t number)
@@ -96,6 +98,8 @@ CDevCommandLine::CDevCommandLine(BatchTaskContext context) : m_context(std::move
         m_context.timeStamp = BatchTimeStamp;
     if (!m_context.standardOutput)
         m_context.standardOutput = [](const QByteArray& bytes) { WriteAll(STDOUT_FILENO, bytes); };
+    if (!m_context.standardError)
+        m_context.standardError = [](const QByteArray& bytes) { WriteAll(STDERR_FILENO, bytes); };
 }
 
 CDevCommandLine::~CDevCommandLine()
@@ -269,6 +273,13 @@ void CDevCommandLine::SetOutput(const QString& path, int open)
         return;
     m_file = OpenLogFile(path);
     m_lost = m_file < 0;
+    // The log is lost and the tasks still run: whoever reads their outcome
+    // must learn where the log went, or they would look for a file never made.
+    if (m_lost) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        m_context.standardError(
+            (FormatText(Text(kTextLogNotCreated), {LogPath(path), reason}) + u'\n').toUtf8());
+    }
 }
 
 void CDevCommandLine::Write(const QString& text)

@@ -3,6 +3,9 @@
 // with their golden texts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -97,6 +100,7 @@ struct Road {
         context.comm = &comm;
         context.timeStamp = [] { return QStringLiteral("STAMP"); };
         context.standardOutput = [this](const QByteArray& bytes) { console += QString::fromUtf8(bytes); };
+        context.standardError = [this](const QByteArray& bytes) { errors += QString::fromUtf8(bytes); };
         projects.project.host = &host;
     }
     int Run()
@@ -112,6 +116,7 @@ struct Road {
     FakeProjects projects;
     FakeComm comm;
     QString console;
+    QString errors;
 };
 
 QString Header(const char* title)
@@ -393,6 +398,28 @@ TEST_F(BatchTasks, TheReportHasItsOwnFileApartFromTheOutputFileAndBothAreUserOnl
     EXPECT_EQ(ReadAll(data + "both.txt"),
               Header("Mise a jour du contrôleur.") + "Mise à jour du firmware pour contrôleur K7 : fw\n" + kSuccess +
                   report);
+}
+
+// An output file that cannot be created loses the log while the tasks still
+// run: one line on standard error names the file and says why, so that a
+// script does not look for it; a log created says nothing there.
+TEST_F(BatchTasks, AnOutputFileThatCannotBeCreatedIsNamedOnStandardError)
+{
+    WriteFile(data + "blocked", "a file where a folder should be");
+    Road lost(data);
+    lost.Value(CDevCommandLine::kFirmware) = QStringLiteral("fw");
+    lost.Value(CDevCommandLine::kOutputFile) = QStringLiteral("blocked/out.txt");
+    EXPECT_EQ(lost.Run(), 1) << "the task still ran";
+    EXPECT_TRUE(lost.console.isEmpty());
+    EXPECT_EQ(lost.errors, "Le fichier journal " + data + "blocked/out.txt ne peut pas être créé : " +
+                               QString::fromLocal8Bit(std::strerror(ENOTDIR)) + u'\n');
+
+    Road created(data);
+    created.Value(CDevCommandLine::kFirmware) = QStringLiteral("fw");
+    created.Value(CDevCommandLine::kOutputFile) = QStringLiteral("logs/out.txt");
+    EXPECT_EQ(created.Run(), 1);
+    EXPECT_TRUE(created.errors.isEmpty());
+    EXPECT_TRUE(ReadAll(data + "logs/out.txt").endsWith(kSuccess));
 }
 
 TEST_F(BatchTasks, FinishRemovesTheFrameOnceAndPopsSilentMode)

@@ -33,6 +33,9 @@ struct BatchTaskContext {
     std::function<QString()> timeStamp;
     // Standard output; the process's by default.
     std::function<void(const QByteArray&)> standardOutput;
+    // Standard error, where a log file that cannot be created is named; the
+    // process's by default.
+    std::function<void(const QByteArray&)> standardError;
 };
 
 class CDevCommandLine {
