@@ -17,6 +17,10 @@ constexpr std::uint32_t kTextPlayScenarioFile = 61741;
 constexpr std::uint32_t kTextPlayOpen = 61742;
 constexpr std::uint32_t kTextPlayOk = 36060;
 constexpr std::uint32_t kTextPlayCancel = 36016;
+constexpr std::uint32_t kTextXmlAndLogFiles = 61752;
+constexpr std::uint32_t kTextXmlFiles = 61753;
+constexpr std::uint32_t kTextLogFiles = 61754;
+constexpr std::uint32_t kTextAllFiles = 61755;
 }  // namespace
 
 CIhmInstruPlay::CIhmInstruPlay(CInstruExec& executor, QWidget* parent)
@@ -65,10 +69,10 @@ void CIhmInstruPlay::OnOpen()
 {
     k52::ui::FileChoice choice;
     choice.open = true;
-    choice.filters = {{QStringLiteral("XML and log Files"), QStringLiteral("*.xml;*.log")},
-                      {QStringLiteral("XML Files"), QStringLiteral("*.xml")},
-                      {QStringLiteral("Log Files"), QStringLiteral("*.log")},
-                      {QStringLiteral("All files"), QStringLiteral("*.*")}};
+    choice.filters = {{LoadShellString(kTextXmlAndLogFiles), QStringLiteral("*.xml;*.log")},
+                      {LoadShellString(kTextXmlFiles), QStringLiteral("*.xml")},
+                      {LoadShellString(kTextLogFiles), QStringLiteral("*.log")},
+                      {LoadShellString(kTextAllFiles), QStringLiteral("*.*")}};
     choice.fileName = m_path;
     if (!k52::ui::ChooseFile(choice) || choice.fileName.isEmpty())
         return;

@@ -80,7 +80,7 @@ QStringList TraceFiles(const QString& folder)
 TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
 {
     // The shown text of a control of the dialog (0: its title).
-    enum Part { Dialog, StartReport, EndReport };
+    enum Part { Dialog, StartReport, EndReport, FileType };
     const struct {
         Part part;
         int item;  // control number, or the executor's result of the report
@@ -122,6 +122,11 @@ TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
          "Internal error during the run, after 7 commands were run"},
         {EndReport, 9, "Erreur recontrée lors de l'exécution, après avoir exécuté 7 commandes",
          "Error during the run, after 7 commands were run"},
+        // The types its Open button offers, in their order.
+        {FileType, 0, "Fichiers XML et log (*.xml;*.log)", "XML and log Files (*.xml;*.log)"},
+        {FileType, 1, "Fichiers XML (*.xml)", "XML Files (*.xml)"},
+        {FileType, 2, "Fichiers log (*.log)", "Log Files (*.log)"},
+        {FileType, 3, "Tous les fichiers (*.*)", "All files (*.*)"},
     };
     ASSERT_TRUE(CreateAutomationWindow());
     CIhmBarInstru* bar = InstruBar(Frame());
@@ -132,6 +137,12 @@ TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
         ASSERT_TRUE(texts.Loaded());
 
         std::map<int, QString> dialogTexts;
+        std::map<int, QString> fileTypes;
+        k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+            for (int i = 0; i < choice.filters.size(); ++i)
+                fileTypes[i] = choice.filters[i].name + QStringLiteral(" (") + choice.filters[i].pattern + u')';
+            return false;
+        });
         bool opened = false;
         k52::ui::ModalHookScope modal([&](QDialog& dialog) {
             opened = true;
@@ -140,6 +151,7 @@ TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
             dialogTexts[CIhmInstruPlay::kGroup] = player.Item<QGroupBox>(CIhmInstruPlay::kGroup)->title();
             for (const int button : {CIhmInstruPlay::kOpen, k52::ui::kIdOk, k52::ui::kIdCancel})
                 dialogTexts[button] = player.Item<QPushButton>(button)->text();
+            QTest::mouseClick(player.Item<QPushButton>(CIhmInstruPlay::kOpen), Qt::LeftButton);
             dialog.reject();
             return dialog.result();
         });
@@ -150,10 +162,12 @@ TEST_F(InstruWorkshop, ThePlayerSpeaksTheWorkshopsLanguage)
             SCOPED_TRACE(::testing::Message() << "part " << text.part << " item " << text.item);
             unsigned icon = 0;
             const QString seen = text.part == Dialog        ? dialogTexts[text.item]
+                                 : text.part == FileType    ? fileTypes[text.item]
                                  : text.part == StartReport ? ScenarioStartText(text.item, icon)
                                                             : ScenarioEndText(text.item, 7, icon);
             EXPECT_EQ(seen, QString::fromUtf8(language == 0 ? text.french : text.english));
         }
+        k52::ui::SetFileChooser(nullptr);
     }
 }
 

@@ -164,10 +164,10 @@ TEST_F(InstruWorkshop, ScenarioSettingsChooseAnExistingFile)
     });
     dialog.OnCommand(CIhmInstruPlay::kOpen);
     EXPECT_TRUE(asked.open) << "the file must exist";
-    const QList<k52::ui::FileFilter> filters = {{QStringLiteral("XML and log Files"), QStringLiteral("*.xml;*.log")},
-                                                {QStringLiteral("XML Files"), QStringLiteral("*.xml")},
-                                                {QStringLiteral("Log Files"), QStringLiteral("*.log")},
-                                                {QStringLiteral("All files"), QStringLiteral("*.*")}};
+    const QList<k52::ui::FileFilter> filters = {{QStringLiteral("Fichiers XML et log"), QStringLiteral("*.xml;*.log")},
+                                                {QStringLiteral("Fichiers XML"), QStringLiteral("*.xml")},
+                                                {QStringLiteral("Fichiers log"), QStringLiteral("*.log")},
+                                                {QStringLiteral("Tous les fichiers"), QStringLiteral("*.*")}};
     EXPECT_EQ(asked.filters, filters);
     EXPECT_EQ(dialog.Item<QLineEdit>(CIhmInstruPlay::kPath)->text(), scenario);
     EXPECT_TRUE(executor.GetScenarioFile().isEmpty()) << "nothing is set before OK";
