@@ -3,8 +3,9 @@
 // user program written into the controller (A) and a report of the
 // controller's identity, versions, state and program settings (S). Each task
 // is logged to standard output or to the output file (O); the report goes to
-// its own status file, and the output file keeps a copy of it as of every
-// task's log. The first failed task ends the run; the main frame is
+// its own status file, and the output file, which holds the logs of the tasks
+// before it, is closed when the report begins. The first failed task ends the
+// run; the main frame is
 // then removed so that the program ends.
 #pragma once
 
