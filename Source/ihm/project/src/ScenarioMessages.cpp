@@ -75,11 +75,12 @@ void InstallScenarioMessages(CIhmMainFrame& frame, ScenarioMessageTargets target
         const auto* record = RecordOf<InstruPathMessage>(lParam);
         auto* document = dynamic_cast<CIhmFrameProjetDoc*>(frame.GetActiveDocument());
         if (!record || !document || record->path.isEmpty())
-            return 0;
-        if (static_cast<CIhmProjetDoc&>(*document).DoSave(record->path, true))
-            if (k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles())
-                recent->Add(record->path);
-        return 0;
+            return kInstruAnswerNotSaved;
+        if (!static_cast<CIhmProjetDoc&>(*document).DoSave(record->path, true))
+            return kInstruAnswerNotSaved;
+        if (k52::ui::RecentFileList* recent = k52::ui::CurrentRecentFiles())
+            recent->Add(record->path);
+        return kInstruAnswerDone;
     });
     messages.SetHandler(kInstruMsgForceData, [&frame](std::uintptr_t, std::intptr_t lParam) -> long {
         const auto* record = RecordOf<InstruForceMessage>(lParam);

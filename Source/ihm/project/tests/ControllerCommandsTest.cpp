@@ -1099,7 +1099,7 @@ TEST_F(ControllerWrite, TheMenuWriteTakesTheOptionsTypedInItsDialog)
 // The command layer's messages, one after the other from the executor's
 // thread: open, save, compile, working modes, read and close each run the
 // menu's code on the user-interface thread and answer 0; an open that
-// opens nothing answers that it did not.
+// opens nothing, and a save that writes nothing, answer that they did not.
 using ScenarioMessages = CatalogueConnectedWorkshop;
 
 TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
@@ -1118,6 +1118,10 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     EXPECT_EQ(project->GetPathName(), path);
     ASSERT_NE(k52::ui::CurrentRecentFiles(), nullptr);
     EXPECT_TRUE(k52::ui::CurrentRecentFiles()->Files().contains(path));
+    // A save that writes nothing answers so.
+    InstruPathMessage nowhere{folder.filePath(QStringLiteral("absent/folder/Replayed.pk7"))};
+    EXPECT_EQ(send(kInstruMsgSaveProgram, &nowhere), kInstruAnswerNotSaved);
+    EXPECT_FALSE(QFileInfo::exists(nowhere.path));
 
     // Simulation for the simulators' destinations, back to edition.
     for (const std::uint32_t destination : {3u, 4u}) {

@@ -27,11 +27,13 @@ inline constexpr unsigned kInstruMsgRunTarget = kInstruWmUser + 60;        // MA
 inline constexpr unsigned kInstruMsgStopTarget = kInstruWmUser + 61;       // ARRET_CIBLE
 inline constexpr unsigned kInstruMsgEraseProgram = kInstruWmUser + 62;     // EFFACER_PROG
 
-// What the window answers to a scripted operation. Only the opening tells a
-// failure: a replay that goes on as if the program were open would run its
-// next steps on another program, or on none.
+// What the window answers to a scripted operation. Only the opening and the
+// saving tell a failure: a replay that goes on as if the program were open
+// would run its next steps on another program, or on none; one that goes on
+// as if it were saved reports a file that is not there.
 inline constexpr long kInstruAnswerDone = 0;
 inline constexpr long kInstruAnswerNotOpened = 1;
+inline constexpr long kInstruAnswerNotSaved = 2;
 
 struct InstruPathMessage {
     QString path;
