@@ -151,9 +151,19 @@ CFctMacroDef* CFctGraphe::ShareMacroDef(CFctMacro* macro)
         AddMacroDef(own);
         return own;
     }
-    if (equal != own) {
-        macro->SetMacroDef(equal);
-        macro->SetPictureIndex(equal->GetPictureIndex());
+    if (equal == own)
+        return equal;
+    macro->SetMacroDef(equal);
+    macro->SetPictureIndex(equal->GetPictureIndex());
+    // The former definition goes when no other macro still uses it. An
+    // arriving one (a paste of several copies of a macro) waits: the copies
+    // still to be inserted point at it.
+    if (CollectMacroInstances(own).empty()) {
+        if (m_definitions.Find(own))
+            DestroyMacroDef(own);
+        else if (std::none_of(m_leftDefinitions.begin(), m_leftDefinitions.end(),
+                              [own](const auto& left) { return left.get() == own; }))
+            m_leftDefinitions.emplace_back(own);
     }
     return equal;
 }
@@ -172,20 +182,8 @@ CBasePos CFctGraphe::InsertFonction(CBaseObjet* object, bool assignNumber, int c
         return AddFonction(block);
     }
     const CBasePos position = CFctGestFonction::InsertFonction(object, assignNumber, context);
-    if (position && macro && !macro->HasPendingError()) {
-        CFctMacroDef* former = macro->GetMacroDef();
-        CFctMacroDef* shared = ShareMacroDef(macro);
-        // The former definition goes when no other macro still uses it. An
-        // arriving one (a paste of several copies of a macro) waits: the
-        // copies still to be inserted point at it.
-        if (former && shared != former && CollectMacroInstances(former).empty()) {
-            if (m_definitions.Find(former))
-                DestroyMacroDef(former);
-            else if (std::none_of(m_leftDefinitions.begin(), m_leftDefinitions.end(),
-                                  [former](const auto& left) { return left.get() == former; }))
-                m_leftDefinitions.emplace_back(former);
-        }
-    }
+    if (position && macro && !macro->HasPendingError())
+        ShareMacroDef(macro);
     return position;
 }
 

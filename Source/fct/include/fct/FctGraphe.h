@@ -105,6 +105,8 @@ public:
     int AddMacroDef(CFctMacroDef* definition);
     CFctMacroDef* FindEqualDef(CFctMacroDef* definition);
     int CompareWithGraphDefs(CFctMacroDef* definition);
+    // Binds the macro to the program's definition equal to its own, if any;
+    // its own then goes once no macro uses it. The definition it ends with.
     CFctMacroDef* ShareMacroDef(CFctMacro* macro);
     // Takes a definition out of the list and deletes it.
     void DestroyMacroDef(CFctMacroDef* definition);

@@ -1,11 +1,22 @@
 // A program written to the controller emulator from a file that is then
 // gone, read back and built automatically, is the controller's program: the
 // comparison finds it identical and debugging starts on it. One case per
-// kind of block, and the whole program of a plant.
+// kind of block, and the whole program of a plant. Programs of macros come
+// back with the same macros: the same inner blocks and links, copies sharing
+// their definition, no definition left empty.
 #include "ReadFromControllerFixture.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
+#include <set>
+#include <vector>
 
+#include "fct/FctBlocksOf.h"
+#include "fct/FctGraphe.h"
+#include "fct/FctMacro.h"
+#include "fct/FctMacroDef.h"
 #include "project/ControllerCommands.h"
 #include "project/WorkingMode.h"
 #include "views/IhmEditViewMacroCreate.h"
@@ -90,9 +101,131 @@ struct ReadBackCompare : ReadDrawnProgram {
         Link(analogue, 0, Block(kDisplay), 1);
     }
 
+    // One chain of NOT blocks from an input to an output, made into macros
+    // as it grows: macro m holds `firstSize` + m blocks, `between` plain
+    // blocks follow each. With `copies`, every third macro is followed by a
+    // second macro block of its definition.
+    void DrawChainOfMacros(int macros, int firstSize, int between, bool copies)
+    {
+        CGfxObjet* previous = NextInChain(Input());
+        for (int m = 0; m < macros; ++m) {
+            std::vector<CGfxObjet*> inside;
+            for (int k = 0; k < firstSize + m; ++k)
+                inside.push_back(previous = NextInChain(previous));
+            for (int k = 0; k < between; ++k)
+                previous = NextInChain(previous);
+            view->ClearSelection(false, nullptr);
+            for (CGfxObjet* block : inside)
+                view->AddSelectionMark(block);
+            CGfxObjet* macro = CreateMacroFromSelection(*view, true, 0);
+            ASSERT_NE(macro, nullptr) << "macro " << m;
+            if (copies && m % 3 == 0) {
+                CGfxObjet* copy = CopyOfMacro(macro);
+                ASSERT_NE(copy, nullptr) << "copy of macro " << m;
+                Link(previous, 0, copy, 0);
+                previous = copy;
+            }
+        }
+        Link(previous, 0, ChainPlace(kOutputTor), 0);
+    }
+    CGfxObjet* ChainPlace(std::uint16_t type)
+    {
+        const int place = blocks++;
+        return Place(type, {300 + 120 * (place % 40), 100 + 120 * (place / 40)});
+    }
+    CGfxObjet* NextInChain(CGfxObjet* previous)
+    {
+        CGfxObjet* block = ChainPlace(kNot);
+        Link(previous, 0, block, 0);
+        return block;
+    }
+    // A second macro block of that macro's definition, as a paste of it
+    // leaves one: a number of its own, the definition's blocks and links.
+    CGfxObjet* CopyOfMacro(CGfxObjet* graphic)
+    {
+        auto* macro = dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(graphic)->GetGraphicBlock());
+        CFctMacro* copy = macro && macro->GetMacroDef() ? macro->GetMacroDef()->CreateMacro(0) : nullptr;
+        if (!copy)
+            return nullptr;
+        static_cast<CFctGestFonction*>(project->GetBlockList())->InsertFonction(copy, true, 0);
+        copy->BuildInnerLinks();
+        const int place = blocks++;
+        CGfxObjet* drawn = AsGfx(view->CreateBlockGraphic(copy, 300 + 120 * (place % 40), 100 + 120 * (place / 40)));
+        view->AddGraphic(drawn);
+        return drawn;
+    }
+
     int inputs = 0;
     int blocks = 0;
 };
+
+// A macro's inner blocks (low byte of the number, type) and the links among
+// them, sorted.
+struct MacroBody {
+    std::vector<std::array<int, 2>> blocks;
+    std::vector<std::array<int, 5>> links;  // source, pin, group, destination, input
+    bool operator==(const MacroBody&) const = default;
+};
+
+void PrintTo(const MacroBody& body, std::ostream* os)
+{
+    *os << body.blocks.size() << " blocks:";
+    for (const auto& [number, type] : body.blocks)
+        *os << ' ' << number << '/' << type;
+    *os << "; " << body.links.size() << " links:";
+    for (const auto& l : body.links)
+        *os << ' ' << l[0] << '.' << l[1] << '/' << l[2] << "->" << l[3] << '.' << l[4];
+}
+
+MacroBody BodyOf(CFctGestFonction& list)
+{
+    MacroBody body;
+    for (CFctBase* block : BlocksOf(list)) {
+        const int source = block->GetNumber() & 0xFF;
+        body.blocks.push_back({source, block->GetType()});
+        block->VisitOutputLinks(&list, [&](std::uint8_t pin, std::uint8_t group, CFctBase& destination,
+                                           std::uint8_t input) {
+            body.links.push_back({source, pin, group, destination.GetNumber() & 0xFF, input});
+        });
+    }
+    std::sort(body.blocks.begin(), body.blocks.end());
+    std::sort(body.links.begin(), body.links.end());
+    return body;
+}
+
+// The macros of a program: each macro's body by its number, the macro
+// numbers that share each definition, and the definitions left without a
+// block. Every macro's body is its definition's.
+struct ProgramMacros {
+    std::map<int, MacroBody> bodies;
+    std::set<std::set<int>> sharing;
+    int emptyDefinitions = 0;
+};
+
+ProgramMacros MacrosOf(CIhmFrameProjetDoc& document)
+{
+    ProgramMacros program;
+    auto* graph = dynamic_cast<CFctGraphe*>(document.GetBlockList());
+    if (!graph) {
+        ADD_FAILURE() << "no program graph";
+        return program;
+    }
+    for (CFctMacroDef* definition : graph->MacroDefs()) {
+        program.emptyDefinitions += definition->GetCount() == 0 ? 1 : 0;
+        std::set<int> numbers;
+        for (CFctMacro* macro : definition->CollectMacroInstances())
+            numbers.insert(macro->GetNumber() >> 8);
+        program.sharing.insert(numbers);
+    }
+    for (CFctMacro* macro : graph->Macros()) {
+        const int number = macro->GetNumber() >> 8;
+        program.bodies[number] = BodyOf(macro->GetInnerList());
+        EXPECT_NE(macro->GetMacroDef(), nullptr) << "macro " << number;
+        if (macro->GetMacroDef())
+            EXPECT_EQ(program.bodies[number], BodyOf(*macro->GetMacroDef())) << "macro " << number;
+    }
+    return program;
+}
 
 struct KindCase {
     const char* kind;
@@ -233,6 +366,56 @@ TEST_F(ReadBackCompare, AProgramBuiltFromTheControllerIsTheControllersAndDebuggi
         EXPECT_EQ(rebuilt->GetMode(), kDocModeDebug);
         EXPECT_TRUE(Run(kCmdModeEdition));
         EXPECT_EQ(rebuilt->GetMode(), kDocModeEdition);
+        rebuilt->SetModifiedFlag(false);
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    }
+}
+
+struct MacroProgramCase {
+    const char* name;
+    int macros;
+    int firstSize;
+    int between;
+    bool copies;
+};
+
+const MacroProgramCase kMacroPrograms[] = {
+    {"three macros", 3, 4, 1, false},
+    {"macros and a copy of one", 3, 4, 1, true},
+    // The size that showed it: 28 macros of 10 to 37 blocks, 857 blocks in all.
+    {"a large program of 28 macros", 28, 10, 7, false},
+    {"a large program with copies of macros", 24, 10, 7, true},
+};
+
+TEST_F(ReadBackCompare, AProgramOfMacrosComesBackWithTheSameMacros)
+{
+    for (const MacroProgramCase& c : kMacroPrograms) {
+        SCOPED_TRACE(c.name);
+        inputs = blocks = 0;
+        ASSERT_TRUE(NewSheet());
+        DrawChainOfMacros(c.macros, c.firstSize, c.between, c.copies);
+        const ProgramMacros drawn = MacrosOf(*project);
+        ASSERT_EQ(drawn.bodies.size(), static_cast<std::size_t>(c.macros + (c.copies ? (c.macros + 2) / 3 : 0)));
+        const auto before = host.shown().size();
+        ASSERT_TRUE(WrittenForReading(folder.filePath(QStringLiteral("Gone.pk7")), false));
+        {
+            k52::ui::ModalHookScope hook(BuildAutomatically);
+            EXPECT_TRUE(Run(kCmdReadFromController));
+        }
+        ASSERT_EQ(Shown().mid(static_cast<int>(before)).join(u'|').toStdString(), "") << "written and read";
+        CIhmFrameProjetDoc* rebuilt = Only();
+        ASSERT_TRUE(rebuilt);
+
+        const ProgramMacros read = MacrosOf(*rebuilt);
+        EXPECT_EQ(read.emptyDefinitions, 0);
+        EXPECT_EQ(read.sharing, drawn.sharing);
+        EXPECT_EQ(read.bodies.size(), drawn.bodies.size());
+        for (const auto& [number, body] : drawn.bodies) {
+            const auto found = read.bodies.find(number);
+            ASSERT_NE(found, read.bodies.end()) << "macro " << number;
+            EXPECT_EQ(found->second, body) << "macro " << number;
+        }
+        EXPECT_EQ(CompareFromTheMenu().join(u'|').toStdString(), Text(38032).toStdString());
         rebuilt->SetModifiedFlag(false);
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }

@@ -254,11 +254,10 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         static_cast<CGfxObjet*>(object)->GetBoundingRect(area, 0);
 
     bool shownInView = false;
+    // The blocks may be gone from here on: a new definition equal to one of
+    // the program's is dropped, with its blocks, for the one it equals. The
+    // pins are found by the low byte noted above.
     auto* macroGraphic = AsGfx(document->CreateMacro(moved, pins, number, shownInView));
-    for (BoundaryLink& record : boundary) {
-        if (record.insideBlock)
-            record.blockNumber = record.insideBlock->GetNumber() & 0xFF;
-    }
     auto* macroBlock = macroGraphic && macroGraphic->GetKind() == BaseKind::kGfxFonction
                            ? dynamic_cast<CFctMacro*>(static_cast<CGfxFonction*>(macroGraphic)->GetGraphicBlock())
                            : nullptr;
