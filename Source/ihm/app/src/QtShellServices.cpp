@@ -103,9 +103,15 @@ void ShowPlaced(QWidget& window, const WindowPlacement& placement)
         window.show();
         return;
     }
-    window.winId();
-    if (QWindow* handle = window.windowHandle())
-        handle->installEventFilter(new MaximisedWithoutWindowManager(window));
+    // Only a top-level window is the desktop's to maximise. A program's
+    // window inside the main window is maximised by its area, and asking
+    // for its native handle would make it and its sibling windows native
+    // ones, which the desktop then places and paints on its own.
+    if (window.isWindow()) {
+        window.winId();
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(new MaximisedWithoutWindowManager(window));
+    }
     window.showMaximized();
 }
 

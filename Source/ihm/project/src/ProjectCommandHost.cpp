@@ -234,9 +234,12 @@ void CProjectCommandHost::ShowMacroView(CIhmProjetDoc& document, IDocMacroView* 
         return;
     CBaseObjet* block = macroBlock ? macroBlock->GetObject() : nullptr;
     // The macro frame comes up as the window the user was working in:
-    // maximised when that one was, restored otherwise.
+    // maximised when that one was, restored otherwise. That window is the
+    // area's current one even while the main window is not the active one
+    // (a dialog or a menu of the desktop in front), when the area reports no
+    // active window.
     QMdiArea* area = frame->mdiArea();
-    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    QMdiSubWindow* active = area ? area->currentSubWindow() : nullptr;
     const bool maximized = active && active != frame && active->isMaximized();
     frame->ShowMacro(dynamic_cast<k52::ui::View*>(view), dynamic_cast<CFctBase*>(block));
     if (active && active != frame && frame->isVisible()) {

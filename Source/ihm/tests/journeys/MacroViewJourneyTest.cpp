@@ -1675,3 +1675,61 @@ TEST(MacroViewJourney, UndoAndRedoInAMacrosViewKeepItsZoomAndScroll)
         }
     }));
 }
+
+// The macro's window, shown from its block's context menu in the program's
+// maximised window, comes up maximised over the whole working area, as the
+// program's window it replaces: for a program as drawn, and for the same
+// program saved, closed and opened again, whose file gives the program's
+// window its place.
+TEST(MacroViewJourney, TheMacrosWindowComesUpMaximisedAlsoInAProgramOpenedAgain)
+{
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "as drawn");
+        ASSERT_TRUE(journey::RunWorkshop([reopened](Workshop& workshop) {
+            mvj::TwoGateMacro made;
+            mvj::MakeMacroOfBothAndGoBack(workshop, made);
+            if (testing::Test::HasFatalFailure())
+                return;
+            if (reopened) {
+                mvj::SaveCloseAndOpen(workshop);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+            QWidget* sheet = Sheet(workshop);
+            ASSERT_NE(sheet, nullptr);
+            auto* programView = dynamic_cast<CIhmBaseView*>(sheet->parentWidget());
+            ASSERT_NE(programView, nullptr);
+            auto* programFrame = qobject_cast<QMdiSubWindow*>(programView->GetParentFrame());
+            ASSERT_NE(programFrame, nullptr);
+            ASSERT_TRUE(Workshop::WaitFor([&] { return programFrame->isMaximized(); }))
+                << "the program's window is not maximised";
+            const std::vector<CGfxObjet*> blocks = mvj::MacroBlocksOf(*sheet);
+            ASSERT_EQ(blocks.size(), 1u);
+            const journey::ContextMenuSeen menu = journey::OpenContextMenu(
+                workshop, *sheet, mvj::MiddleOf(*programView, *blocks.front()), QStringLiteral("Afficher la MACRO"));
+            ASSERT_TRUE(menu.chosen) << menu.items.join(u'|').toStdString();
+            QWidget* macroSheet = nullptr;
+            ASSERT_TRUE(Workshop::WaitFor([&] {
+                macroSheet = Sheet(workshop);
+                return macroSheet && macroSheet != sheet;
+            })) << "the macro's view did not come to the front";
+            auto* macroView = dynamic_cast<CIhmBaseView*>(macroSheet->parentWidget());
+            ASSERT_NE(macroView, nullptr);
+            auto* macroFrame = qobject_cast<QMdiSubWindow*>(macroView->GetParentFrame());
+            ASSERT_NE(macroFrame, nullptr);
+            QMdiArea* area = macroFrame->mdiArea();
+            ASSERT_NE(area, nullptr);
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                return macroFrame->isMaximized() && macroFrame->geometry() == area->viewport()->rect();
+            })) << "the macro's window stands at (" << macroFrame->x() << ", " << macroFrame->y() << ") "
+                << macroFrame->width() << " x " << macroFrame->height() << " in an area of "
+                << area->viewport()->width() << " x " << area->viewport()->height()
+                << (macroFrame->isMaximized() ? ", maximised" : ", not maximised");
+            // Windows of the workshop are drawn by the workshop: none is a
+            // window of the desktop's own inside the working area.
+            for (QMdiSubWindow* child : area->subWindowList())
+                EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->windowTitle().toStdString();
+            EXPECT_EQ(area->activeSubWindow(), macroFrame);
+        }));
+    }
+}
