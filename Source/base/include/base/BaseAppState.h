@@ -16,8 +16,9 @@ public:
     virtual QString GetUserFolder() const = 0;
     // Index of the interface language (0 to 9).
     virtual unsigned GetLanguageIndex() const = 0;
-    // Raised by the read command while it opens a file to compare it with
-    // the program read from the controller.
+    // Raised by the read command while it opens the program read from the
+    // controller: the file it compares, reopens or builds asks for no macro
+    // password.
     virtual bool IsReadingFromController() const = 0;
     virtual void SetReadingFromController(bool reading) = 0;
     // Off while a program read from the controller is opened.

@@ -121,8 +121,8 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
                 project.SetModifiedFlag(false);
         }
     } discard{project};
-    // A program whose macros are protected asks for their password; a wrong
-    // or refused one leaves the macros locked.
+    // The password of protected macros is not asked while a read opens the
+    // program: the macros stay open, as the controller gave them.
     std::uint16_t macroPassword = 0;
     std::memcpy(&macroPassword, read.program.data() + offsetof(ProgramTableHeader, PwdMacro), sizeof macroPassword);
     project.CheckMacroPassword(macroPassword);

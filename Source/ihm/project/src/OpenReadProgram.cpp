@@ -32,6 +32,33 @@ constexpr std::uint32_t kTextNotFound = 36118;
 constexpr std::uint32_t kTextOpenCandidate = 38101;
 constexpr std::uint32_t kTextOtherController = 38034;
 constexpr int kLastDepth = 2;
+
+// The application's mark that a program read from the controller is being
+// opened, for the time of one opening: the documents it opens or builds then
+// ask nothing (the macro password, the recipient directory), whose answers
+// the controller's program settles. A nested opening (the user's file chosen
+// instead) leaves the mark as it found it.
+class ReadingFromControllerScope {
+public:
+    ReadingFromControllerScope() : m_state(GetBaseAppState())
+    {
+        if (m_state) {
+            m_was = m_state->IsReadingFromController();
+            m_state->SetReadingFromController(true);
+        }
+    }
+    ~ReadingFromControllerScope()
+    {
+        if (m_state)
+            m_state->SetReadingFromController(m_was);
+    }
+    ReadingFromControllerScope(const ReadingFromControllerScope&) = delete;
+    ReadingFromControllerScope& operator=(const ReadingFromControllerScope&) = delete;
+
+private:
+    IBaseAppState* m_state;
+    bool m_was = false;
+};
 }  // namespace
 
 std::optional<char> CReadFromController::CompareFileWithRead(const QString& path, const ControllerRead& read)
@@ -39,17 +66,7 @@ std::optional<char> CReadFromController::CompareFileWithRead(const QString& path
     CDllK52DC46* loader = m_frame.GetCurrentDllChargeur();
     if (!loader || !read.description)
         return std::nullopt;
-    // The file is opened only to be compared: its load asks nothing (the
-    // macro password, the recipient directory); the opening that follows does.
-    struct QuietLoad {
-        IBaseAppState* state = GetBaseAppState();
-        QuietLoad() { if (state) state->SetReadingFromController(true); }
-        ~QuietLoad() { if (state) state->SetReadingFromController(false); }
-    };
-    auto* document = [&] {
-        const QuietLoad quiet;
-        return dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
-    }();
+    auto* document = dynamic_cast<CIhmFrameProjetDoc*>(m_files.OpenDocumentFile(path));
     if (!document)
         return std::nullopt;
     // The compared document goes again whatever the comparison says.
@@ -160,6 +177,7 @@ int CReadFromController::Build(const ControllerRead& read, bool& built)
 
 int CReadFromController::OpenReadProgram(const QString& path, const ControllerRead& read, int depth, bool& built)
 {
+    const ReadingFromControllerScope reading;
     built = false;
     const auto construct = [&](const QString& shown) -> int {
         // A replayed read never stops on the dialog: the program is built.

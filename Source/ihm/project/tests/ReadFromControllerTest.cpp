@@ -689,51 +689,28 @@ TEST_F(ReadFromController, AProgramWithoutItsFileIsRebuiltOnTheSheetOfANewDocume
     }
 }
 
-// The file compared with the controller's program is opened quietly: its
-// macro password is asked once, when the file opens for the person.
-TEST_F(ReadFromController, TheNamedFilesMacroPasswordIsAskedOnce)
+// A program read from the controller opens with its macros open and no
+// password asked, whether the file it names is compared and reopened or,
+// that file gone, the program is rebuilt after the construction dialog; the
+// password is not marked asked. Opened afterwards by the person, the same
+// file asks for it again.
+TEST_F(ReadFromController, AProgramReadFromTheControllerOpensWithItsMacrosWithoutTheirPassword)
 {
     constexpr std::uint32_t kMacroPassword = 4321;
-    const QString path = folder.filePath(QStringLiteral("Protected.pk7"));
-    CIhmFrameProjetDoc* project = NewEmulatedProject();
-    ASSERT_TRUE(project);
-    project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
-    ASSERT_TRUE(WrittenForReading(path, true));
-    int asked = 0;
-    k52::ui::ModalHookScope hook([&](QDialog& shown) {
-        auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown);
-        if (!macro)
-            return int(k52::ui::kIdCancel);
-        ++asked;
-        QTest::keyClicks(macro->Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit), QStringLiteral("4321"));
-        QTest::mouseClick(macro->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-        return macro->result();
-    });
-    Read().ReadFromControllerCommand();
-    CIhmFrameProjetDoc* reopened = Only();
-    ASSERT_TRUE(reopened) << Shown().join(u'|').toStdString();
-    EXPECT_EQ(QFileInfo(reopened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(reopened->AreMacrosLocked());
-}
-
-// A program whose file is gone is built after the construction dialog; when
-// its macros are protected their password is asked: the right one leaves
-// them open, a cancelled question locks them.
-TEST_F(ReadFromController, ARebuiltProgramAsksForItsMacroPasswordAfterTheConstructionDialog)
-{
-    constexpr std::uint32_t kMacroPassword = 4321;
-    const QString path = folder.filePath(QStringLiteral("Macros.pk7"));
-    CIhmFrameProjetDoc* project = NewEmulatedProject();
-    ASSERT_TRUE(project);
-    project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
-    ASSERT_TRUE(WrittenForReading(path, false));
     struct Case {
-        const char* typed;  // nothing: cancelled
-        bool locked;
+        const char* name;
+        bool fileKept;
+        QStringList dialogs;
     };
-    for (const Case& c : {Case{"4321", false}, Case{nullptr, true}}) {
-        SCOPED_TRACE(c.typed ? c.typed : "cancel");
+    const Case cases[] = {{"file reopened", true, {}},
+                          {"program rebuilt", false, {QStringLiteral("construction")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pk7"));
+        CIhmFrameProjetDoc* project = NewEmulatedProject();
+        ASSERT_TRUE(project);
+        project->SetMacroPassword(ScrambleProgramPassword(kMacroPassword));
+        ASSERT_TRUE(WrittenForReading(path, c.fileKept));
         QStringList dialogs;
         k52::ui::ModalHookScope hook([&](QDialog& shown) {
             if (auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown)) {
@@ -741,22 +718,32 @@ TEST_F(ReadFromController, ARebuiltProgramAsksForItsMacroPasswordAfterTheConstru
                 QTest::mouseClick(construction->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
                 return construction->result();
             }
-            auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown);
-            if (!macro)
-                return int(k52::ui::kIdCancel);
-            dialogs << QStringLiteral("macro password");
-            if (!c.typed)
-                return int(k52::ui::kIdCancel);
-            QTest::keyClicks(macro->Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit), QString::fromLatin1(c.typed));
-            QTest::mouseClick(macro->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-            return macro->result();
+            if (auto* macro = dynamic_cast<CIhmDlgPasswordMacro*>(&shown)) {
+                dialogs << QStringLiteral("macro password");
+                QTest::keyClicks(macro->Item<QLineEdit>(CIhmDlgPasswordMacro::kEdit), QStringLiteral("4321"));
+                QTest::mouseClick(macro->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+                return macro->result();
+            }
+            return int(k52::ui::kIdCancel);
         });
         Read().ReadFromControllerCommand();
-        EXPECT_EQ(dialogs, (QStringList{QStringLiteral("construction"), QStringLiteral("macro password")}));
-        CIhmFrameProjetDoc* rebuilt = Only();
-        ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
-        EXPECT_EQ(rebuilt->AreMacrosLocked(), c.locked);
-        rebuilt->SetModifiedFlag(false);
+        EXPECT_EQ(dialogs, c.dialogs);
+        CIhmFrameProjetDoc* read = Only();
+        ASSERT_TRUE(read) << Shown().join(u'|').toStdString();
+        EXPECT_FALSE(read->AreMacrosLocked());
+        EXPECT_FALSE(read->IsPasswordAsked());
+        if (c.fileKept)
+            EXPECT_EQ(QFileInfo(read->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        EXPECT_EQ(read->GetMacroPassword(), ScrambleProgramPassword(kMacroPassword)) << "the macros stay protected";
+
+        // The read over, an opening of the file by the person asks again.
+        ASSERT_TRUE(static_cast<CIhmProjetDoc*>(read)->DoSave(path, true));
+        ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+        dialogs.clear();
+        auto* opened = dynamic_cast<CIhmFrameProjetDoc*>(workshop->FileCommands().OpenDocumentFile(path));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("macro password")});
+        EXPECT_TRUE(opened->IsPasswordAsked());
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
 }
