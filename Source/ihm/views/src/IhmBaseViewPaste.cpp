@@ -170,6 +170,14 @@ bool NameMacroDefinitions(CIhmProjetDoc* document, CFctGraphe& graph,
     return named;
 }
 
+// A program opened without its macro password takes no new macro: a macro
+// arriving from the library, another program or the clipboard is refused as
+// the other macro commands are while its macros stay closed.
+bool RefusesNewMacros(CIhmProjetDoc* document)
+{
+    return document && document->AreMacrosLocked();
+}
+
 }  // namespace
 
 void SetMacroConfigRunner(MacroConfigRunner runner)
@@ -324,6 +332,7 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
             formerIdentifiers[definition] = definition->GetIdentifier();
         }
     bool refusedInMacro = false;
+    bool refusedLocked = false;
     bool limitReached = false;
     QStringList refused;
     for (CGfxObjet* graphic : FollowersOf(list, gfx::kDirectFollowers)) {
@@ -338,6 +347,11 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
         auto* macro = dynamic_cast<CFctMacro*>(block);
         if (macro && macroView) {
             refusedInMacro = true;
+            DeleteWithBlock(blockGraphic);
+            continue;
+        }
+        if (macro && RefusesNewMacros(document)) {
+            refusedLocked = true;
             DeleteWithBlock(blockGraphic);
             continue;
         }
@@ -372,6 +386,8 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     list.PurgeOrphanFrames();
     if (refusedInMacro)
         MessageBoxId(viewtext::kMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
+    if (refusedLocked)
+        MessageBoxId(viewtext::kProtectedMacroCut, kBaseMbOk | kBaseMbIconWarning);
     if (limitReached)
         MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
     if (!refused.isEmpty()) {
@@ -422,7 +438,10 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
             continue;
         const std::uint16_t number = wizard->GetWizardId();
         const bool macroWizard = number >= kFirstMacroWizard && number <= kLastMacroWizard;
-        if (ours && !(macroWizard && GetKind() == kViewMacro)) {
+        const bool intoMacro = macroWizard && GetKind() == kViewMacro;
+        // Refused before its choice window: nothing the person picks could stay.
+        const bool locked = macroWizard && RefusesNewMacros(GetProjetDoc());
+        if (ours && !intoMacro && !locked) {
             CGfxGestSelection expanded;
             if (wizard->Instantiate(expanded) == 1 && expanded.GetCount() == 1) {
                 if (CGfxObjet* object = AsGfx(expanded.GetHead())) {
@@ -443,7 +462,8 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
             }
         } else if (ours) {
             // This one goes; the wizards after it are left as they are.
-            MessageBoxId(viewtext::kWizardMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
+            MessageBoxId(intoMacro ? viewtext::kWizardMacroInMacro : viewtext::kProtectedMacroCut,
+                         kBaseMbOk | kBaseMbIconWarning);
             list.Remove(frame);
             delete frame;
             delete wizard;

@@ -31,6 +31,8 @@
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/DocGraph.h"
+#include "doc/DocHosts.h"
+#include "doc/DocProgramConfig.h"
 #include "doc/IhmProjetDoc.h"
 #include "doc/DocTargetHosts.h"
 #include "fct/FctServices.h"
@@ -2519,6 +2521,63 @@ TEST_F(MacroViewFixture, AViewThatGoesTakesItsMacrosAwayBeforeTheDefinitionTheyS
         EXPECT_TRUE(Program()->MacroDefs().empty()) << c.name;
         number = static_cast<std::uint16_t>(number + 2);
     }
+}
+
+// A program opened without its macro password (the question cancelled)
+// takes no new macro: a macro of the library dropped from the palette is
+// refused before its choice window, a macro pasted from another program
+// goes, each with the message of the program's protected macros.
+TEST_F(MacroViewFixture, AProgramWhoseMacrosAreLockedTakesNoNewMacro)
+{
+    CFctMacroDef* definition = MakeDefinition(1, QStringLiteral("ADD"));
+    CGfxFonction* macro = PlaceMacro(definition, 1, {300, 100});
+    view->AddSelectionMark(macro);
+    view->OnEditCopy();
+    const QByteArray record = ClipboardRecord();
+    ASSERT_FALSE(record.isEmpty());
+    view->ClearSelection(true, nullptr);
+
+    struct NoPassword : IDocDialogs {
+        int ShowList(const QStringList&, std::uint32_t) override { return 2; }
+        std::optional<std::uint32_t> AskMacroPassword(std::optional<std::uint32_t>) override { return std::nullopt; }
+    } cancelled;
+    DocServices services = GetDocServices();
+    const DocServices saved = services;
+    services.dialogs = &cancelled;
+    SetDocServices(services);
+    doc->CheckMacroPassword(ScrambleProgramPassword(1234));
+    SetDocServices(saved);
+    ASSERT_TRUE(doc->AreMacrosLocked());
+
+    // The library's macro, a wizard of this program dragged from the palette.
+    TestView* source = AddView(kViewEdit);
+    auto* wizard = new CGfxWizard;
+    wizard->SetWizardId(1500);
+    wizard->MoveTo({300, 100});
+    wizard->SetSize({CGfxWizard::kSize, CGfxWizard::kSize});
+    source->Objects().Add(wizard);
+    source->AddSelectionMark(wizard);
+    source->Selection().SetAnchor({300, 100});
+    runner.target = nullptr;
+    source->GetDragSource()->StartDrag(source->Selection(), source, source->GetWindowHandle(), kDragDepthView);
+    auto data = MakeTransferMimeData(runner.record);
+    const BasePoint at = view->DocToClientPoint({500, 300}, 1);
+    ASSERT_NE(view->OnDragEnter(data.get(), 0, {at.x, at.y}), kDropEffectNone);
+    const std::uint32_t effect = view->OnDragOver(0, {at.x, at.y});
+    texts.shown.clear();
+    const int objects = view->Objects().GetCount();
+    EXPECT_FALSE(view->OnDrop(data.get(), effect, {at.x, at.y}));
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroCut), 1) << "the library's macro was not refused";
+    EXPECT_EQ(view->Objects().GetCount(), objects);
+    EXPECT_EQ(MacroCount(), 1);
+
+    // A macro pasted from the clipboard.
+    texts.shown.clear();
+    QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(record).release());
+    view->OnEditPaste();
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroCut), 1) << "the pasted macro was not refused";
+    EXPECT_EQ(MacroCount(), 1);
+    EXPECT_EQ(view->Objects().GetCount(), objects);
 }
 
 // --- wizards ---------------------------------------------------------------------------------
