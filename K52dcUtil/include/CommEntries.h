@@ -53,6 +53,7 @@ enum : std::int32_t {
     kCommCausePeerGone = 13,          // detail: address:port
     kCommCauseLineNotQuiet = 14,      // detail: port, device
     kCommCauseNoPortName = 15,        // detail: settings file
+    kCommCauseTlsNotAgreed = 16,      // detail: address:port, what the handshake met (the controller's alert)
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -7,8 +7,10 @@
 #include "link/LinkAbort.h"
 #include "link/LinkSettings.h"
 #include "link/RandomSource.h"
+#include "link/TlsFailureText.h"
 
 #include <mbedtls/error.h>
+#include <mbedtls/net_sockets.h>
 #include <mbedtls/x509.h>
 
 #include <cerrno>
@@ -150,8 +152,21 @@ CommResult CommLink::Connect(const Peer& peer)
     return CommResult::Success;
 }
 
+namespace {
+
+// The connection failed under the handshake, as against a message of the
+// peer that the workshop could not take.
+bool IsTransportError(int error)
+{
+    return error == MBEDTLS_ERR_NET_RECV_FAILED || error == MBEDTLS_ERR_NET_SEND_FAILED ||
+           error == MBEDTLS_ERR_NET_CONN_RESET || error == MBEDTLS_ERR_SSL_CONN_EOF;
+}
+
+} // namespace
+
 // Each cause names the file a person acts on: the authority or the
-// certificate that was used, or what turned TLS on.
+// certificate that was used, or what turned TLS on. The first error of the
+// handshake tells what happened: the retry only meets a closed connection.
 void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files)
 {
     const std::string endpoint = EndpointText(peer.ip, peer.port);
@@ -164,8 +179,16 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
             cause_.Set(kCommCauseCertificateUntrusted, {endpoint, files.caFile.string()});
         return;
     }
-    if (error == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE) {
-        cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
+    const int firstError = channel_.HandshakeFirstError();
+    if (firstError == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE) {
+        // Before its hello the controller has not seen the workshop's
+        // certificate: an alert then says the two sides share no suite, no
+        // version or no kind of key.
+        const int alert = channel_.PeerAlert();
+        if (channel_.HandshakeHeardPeerHello() && AlertJudgesOwnCertificate(alert))
+            cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
+        else
+            cause_.Set(kCommCauseTlsNotAgreed, {endpoint, TlsAlertText(alert)});
         return;
     }
     const int transportError = socket_.LastError();
@@ -173,11 +196,19 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
         cause_.Set(kCommCauseNoAnswer, {endpoint});
         return;
     }
-    // Dropped once its hello was heard: a controller that does not accept
-    // the workshop's certificate closes the connection while the workshop is
-    // still sending it, before its alert can be read.
     if (channel_.HandshakeHeardPeerHello()) {
-        cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
+        // Dropped once its hello was heard: a controller that does not accept
+        // the workshop's certificate closes the connection while the workshop
+        // is still sending it, before its alert can be read.
+        if (IsTransportError(firstError))
+            cause_.Set(kCommCausePeerRefused, {endpoint, files.certFile.string()});
+        else
+            cause_.Set(kCommCauseTlsNotAgreed, {endpoint, TlsErrorText(firstError)});
+        return;
+    }
+    // It answered in TLS records, whatever the workshop could not take in them.
+    if (channel_.HandshakeHeardTlsRecord()) {
+        cause_.Set(kCommCauseTlsNotAgreed, {endpoint, TlsErrorText(firstError)});
         return;
     }
     // A controller that answered over TLS before and now drops the new

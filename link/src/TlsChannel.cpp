@@ -163,6 +163,9 @@ int TlsChannel::Handshake()
     handshakeDone_ = false;
     failedOnSplit_ = false;
     heardPeerHello_ = false;
+    firstError_ = 0;
+    peerAlert_ = -1;
+    peerFirstCount_ = 0;
     mbedtls_ssl_free(&ssl_);
     mbedtls_ssl_init(&ssl_);
     DropBuffered();
@@ -182,11 +185,28 @@ int TlsChannel::Handshake()
             failedOnSplit_ = true;
         if (ssl_.state > MBEDTLS_SSL_SERVER_HELLO)
             heardPeerHello_ = true;
+        if (hardErrors == 0) {
+            firstError_ = result;
+            // The alert's level and description are the record's message.
+            if (result == MBEDTLS_ERR_SSL_FATAL_ALERT_MESSAGE && ssl_.in_msg)
+                peerAlert_ = ssl_.in_msg[1];
+        }
         if (++hardErrors == 2)
             return result;
     }
     handshakeDone_ = true;
     return 0;
+}
+
+bool TlsChannel::HandshakeHeardTlsRecord() const
+{
+    if (peerFirstCount_ < sizeof peerFirstBytes_)
+        return false;
+    const unsigned char type = peerFirstBytes_[0];
+    // change_cipher_spec, alert, handshake or application data, in a record
+    // of SSL 3.0 up to TLS 1.3.
+    return type >= MBEDTLS_SSL_MSG_CHANGE_CIPHER_SPEC && type <= MBEDTLS_SSL_MSG_APPLICATION_DATA &&
+           peerFirstBytes_[1] == MBEDTLS_SSL_MAJOR_VERSION_3 && peerFirstBytes_[2] <= 4;
 }
 
 std::uint32_t TlsChannel::VerifyFlags() const
@@ -304,6 +324,13 @@ int TlsChannel::BioSend(void* self, const unsigned char* buffer, std::size_t len
     return sent > 0 ? sent : MBEDTLS_ERR_NET_SEND_FAILED;
 }
 
+void TlsChannel::NotePeerFirstBytes()
+{
+    const std::size_t count = std::min(sizeof peerFirstBytes_ - peerFirstCount_, readAheadEnd_);
+    std::memcpy(peerFirstBytes_ + peerFirstCount_, readAhead_.data(), count);
+    peerFirstCount_ += count;
+}
+
 int TlsChannel::BioRecv(void* self, unsigned char* buffer, std::size_t length)
 {
     auto* channel = static_cast<TlsChannel*>(self);
@@ -319,6 +346,8 @@ int TlsChannel::BioRecv(void* self, unsigned char* buffer, std::size_t length)
             return 0;
         channel->readAheadBegin_ = 0;
         channel->readAheadEnd_ = std::min(static_cast<std::size_t>(got), channel->readAhead_.size());
+        if (!channel->handshakeDone_)
+            channel->NotePeerFirstBytes();
     }
     const std::size_t count = std::min(length, channel->readAheadEnd_ - channel->readAheadBegin_);
     std::memcpy(buffer, channel->readAhead_.data() + channel->readAheadBegin_, count);

@@ -26,6 +26,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,14 @@ CommLinkContext StartEmulator(std::shared_ptr<void>& peer, const k52emu::Emulato
     return linktest::LoopbackContext(emulator->Port(), tls, name);
 }
 
+// A listener that answers the client's first bytes with `bytes`, then closes.
+CommLinkContext AnsweringPeer(std::shared_ptr<void>& peer, const std::string& bytes)
+{
+    auto listener = std::make_shared<ForeignPeer>(ForeignPeer::Manner::AnswersAndCloses, bytes);
+    peer = listener;
+    return linktest::LoopbackContext(listener->Port(), true);
+}
+
 const CauseRow kCauseRows[] = {
     {"nothing listens at the port",
      [](linktest::TempConfig&, std::shared_ptr<void>&) {
@@ -93,6 +102,33 @@ const CauseRow kCauseRows[] = {
      },
      kCommCausePeerNotTls,
      [](const linktest::TempConfig& config, const CommLinkContext&) { return (config.Folder() / "tls").string(); }},
+    // A controller that speaks TLS but shares nothing with the workshop is
+    // told as such, with what it answered; only bytes that are no TLS at all
+    // say that it does not speak TLS.
+    {"a controller whose certificate is on an ECDSA key",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("ec-server"), true);
+     },
+     kCommCauseTlsNotAgreed, [](const linktest::TempConfig&, const CommLinkContext&) {
+         return std::string("TLS alert handshake_failure (40)");
+     }},
+    {"a peer that answers the hello with a protocol_version alert",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return AnsweringPeer(peer, std::string("\x15\x03\x01\x00\x02\x02\x46", 7));
+     },
+     kCommCauseTlsNotAgreed, [](const linktest::TempConfig&, const CommLinkContext&) {
+         return std::string("TLS alert protocol_version (70)");
+     }},
+    {"a peer that answers the hello with a server hello the workshop cannot read",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return AnsweringPeer(peer, std::string("\x16\x03\x03\x00\x04\x02\x00\x00\x00", 9));
+     },
+     kCommCauseTlsNotAgreed, [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx); }},
+    {"a plain peer that answers the hello with bytes that are no TLS",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return AnsweringPeer(peer, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+     },
+     kCommCausePeerNotTls, [](const linktest::TempConfig& config, const CommLinkContext&) { return SettingsFile(config); }},
     {"a certificate from a foreign authority",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          return StartEmulator(peer, linktest::TlsOptions("foreign-server"), true);

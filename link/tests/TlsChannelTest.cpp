@@ -280,25 +280,35 @@ TEST_F(TlsLink, RefusedPeersAndCredentials)
 }
 
 // Old protocol versions and weak DHE groups are refused on both sides; the
-// older versions need security level 0 in OpenSSL to be offered at all.
+// older versions need security level 0 in OpenSSL to be offered at all. A
+// refusal is told as a controller that speaks TLS but does not match.
 TEST_F(TlsLink, NothingBelowTls12NorDheGroupsBelow2048Bits)
 {
     SKIP_WITHOUT_OPENSSL();
     struct Case {
         const char* name;
+        const char* stem;
         const char* ciphers;
         std::vector<std::string> extra;
         bool opens;
+        const char* told; // a text of the cause's second subject, when refused
     };
     const Case cases[] = {
-        {"TLS 1.0", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1", "-max_protocol", "TLSv1"}, false},
-        {"TLS 1.1", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1.1", "-max_protocol", "TLSv1.1"}, false},
-        {"TLS 1.2 with 0x002F", "AES128-SHA", {"-max_protocol", "TLSv1.2"}, true},
-        {"1024-bit DHE group", "DHE-RSA-AES128-SHA:@SECLEVEL=0", {"-dhparam", PkiFile("dh1024.pem")}, false},
+        {"TLS 1.0", "server", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1", "-max_protocol", "TLSv1"}, false,
+         "protocol not within min/max"},
+        {"TLS 1.1", "server", "AES128-SHA:@SECLEVEL=0", {"-min_protocol", "TLSv1.1", "-max_protocol", "TLSv1.1"},
+         false, "protocol not within min/max"},
+        {"TLS 1.2 with 0x002F", "server", "AES128-SHA", {"-max_protocol", "TLSv1.2"}, true, ""},
+        {"1024-bit DHE group", "server", "DHE-RSA-AES128-SHA:@SECLEVEL=0", {"-dhparam", PkiFile("dh1024.pem")}, false,
+         "ServerKeyExchange"},
+        // The controller of a certificate on an ECDSA key speaks TLS 1.2 with
+        // its own suites, none of which the workshop offers.
+        {"an ECDSA P-256 certificate", "ec-server", "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES128-GCM-SHA256", {}, false,
+         "handshake_failure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SServer server("server", c.ciphers, c.extra);
+        SServer server(c.stem, c.ciphers, c.extra);
         ASSERT_TRUE(server.Ready()) << server.process.Output();
         CommLink link;
         EXPECT_EQ(Open(link, linktest::LoopbackContext(server.port, true)), c.opens ? 0 : 4)
@@ -306,6 +316,10 @@ TEST_F(TlsLink, NothingBelowTls12NorDheGroupsBelow2048Bits)
         EXPECT_EQ(link.IsOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(link.Channel().CipherSuite(), "TLS-RSA-WITH-AES-128-CBC-SHA");
+        } else {
+            EXPECT_EQ(link.Cause().Code(), kCommCauseTlsNotAgreed);
+            ASSERT_EQ(link.Cause().Fields().size(), 2u);
+            EXPECT_NE(link.Cause().Fields()[1].find(c.told), std::string::npos) << link.Cause().Fields()[1];
         }
         Close(link);
         const std::string output = server.process.StopAndCollect();

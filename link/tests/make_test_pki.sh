@@ -3,8 +3,9 @@
 # (RSA-4096, v3, SHA-256), a client certificate signed by it (RSA-2048, key in
 # PKCS#8), controller certificates named with the identification text
 # 12345678123456, one otherwise named, one from a foreign authority, two
-# named with identifications of their own (server-<identification>), and a
-# 1024-bit DHE group.
+# named with identifications of their own (server-<identification>), one on
+# an ECDSA P-256 key (which the client's suites cannot use), and a 1024-bit
+# DHE group.
 set -euo pipefail
 dir="$1"
 mkdir -p "$dir"
@@ -18,8 +19,8 @@ authority() { # key-bits file-stem common-name
         -keyout "$2.key" -out "$2.pem" -subj "/CN=$3" 2>/dev/null
 }
 
-signed() { # stem common-name authority-stem
-    openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" 2>/dev/null
+signed() { # stem common-name authority-stem [key-algorithm key-option]
+    openssl genpkey -algorithm "${4:-RSA}" -pkeyopt "${5:-rsa_keygen_bits:2048}" -out "$1.key" 2>/dev/null
     openssl req -new -key "$1.key" -subj "/CN=$2" -out "$1.csr"
     openssl x509 -req -in "$1.csr" -CA "$3.pem" -CAkey "$3.key" -CAcreateserial \
         -sha256 -days $days -out "$1.pem" 2>/dev/null
@@ -35,6 +36,7 @@ signed client "K52 test workshop" ca
 signed server "$name" ca
 signed other-server other-controller ca
 signed foreign-server "$name" foreign-ca
+signed ec-server "$name" ca EC ec_paramgen_curve:P-256
 # Controllers that a workshop must tell from any other on the machine.
 for own in 76543218765432 13572461357246; do
     signed "server-$own" "$own" ca

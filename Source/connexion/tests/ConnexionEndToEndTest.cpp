@@ -197,8 +197,9 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
         std::uint32_t text;
         bool settingsFileNamed;  // the text's second subject
         int loaderCode;
+        const char* told = nullptr;  // else the second subject
     };
-    const auto listening = [](ForeignPeer::Manner manner, const char* bytes = "") {
+    const auto listening = [](ForeignPeer::Manner manner, std::string bytes = {}) {
         return [manner, bytes](std::unique_ptr<ForeignPeer>& peer) {
             peer = std::make_unique<ForeignPeer>(manner, bytes);
             return peer->Port();
@@ -214,6 +215,9 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
         {"a listener that never answers", false, listening(ForeignPeer::Manner::Silent), 61155, false, 10},
         {"a web server, over TLS", true, listening(ForeignPeer::Manner::AnswersAndCloses, kWebAnswer), 61151, true,
          86},
+        {"a controller that shares no cipher suite, over TLS", true,
+         listening(ForeignPeer::Manner::AnswersAndCloses, std::string("\x15\x03\x03\x00\x02\x02\x28", 7)), 61167,
+         false, 86, "TLS alert handshake_failure (40)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -241,7 +245,9 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
         const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
         const QString settings = QString::fromStdString((config.Folder() / "K52Comm.ini").string());
         const QString expected =
-            FormatMessageText(texts.LoadResString(row.text), {endpoint, row.settingsFileNamed ? settings : QString()})
+            FormatMessageText(texts.LoadResString(row.text),
+                              {endpoint, row.told ? QString::fromLatin1(row.told)
+                                                  : row.settingsFileNamed ? settings : QString()})
             + QStringLiteral("\n(erreur n° DC46_%1)").arg(row.loaderCode);
         ASSERT_EQ(host.shown().size(), before + 1);
         EXPECT_EQ(host.shown().back().text.toStdString(), expected.toStdString());

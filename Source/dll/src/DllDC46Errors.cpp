@@ -67,6 +67,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCausePeerGone: return 61164;
     case kCommCauseLineNotQuiet: return 61165;
     case kCommCauseNoPortName: return 61166;
+    case kCommCauseTlsNotAgreed: return 61167;
     default: return 0;
     }
 }

@@ -77,6 +77,15 @@ public:
     // The last handshake got as far as the controller's hello: whatever
     // failed after it, the controller speaks TLS.
     bool HandshakeHeardPeerHello() const { return heardPeerHello_; }
+    // The first error of the last failed handshake: the retry that follows
+    // it only meets the connection the peer closed meanwhile.
+    int HandshakeFirstError() const { return firstError_; }
+    // The description of the fatal alert the peer sent in the last
+    // handshake (MBEDTLS_SSL_ALERT_MSG_*), or -1 when it sent none.
+    int PeerAlert() const { return peerAlert_; }
+    // Whether the peer's first bytes in the last handshake began a TLS
+    // record: whatever failed next, the peer speaks TLS.
+    bool HandshakeHeardTlsRecord() const;
     // The certificate checks that failed in the last handshake
     // (MBEDTLS_X509_BADCERT_* bits); 0 when they passed or did not run.
     std::uint32_t VerifyFlags() const;
@@ -107,6 +116,9 @@ private:
     // (the unsent rest is kept for the next write).
     bool FlushGathered();
     void DropBuffered();
+    // Keeps the start of what the peer sent in the handshake, from the bytes
+    // just read ahead.
+    void NotePeerFirstBytes();
 
     bool tlsOn_ = false;
     bool credentialsLoaded_ = false;
@@ -114,6 +126,12 @@ private:
     bool askFragmentLength_ = true;
     bool failedOnSplit_ = false;
     bool heardPeerHello_ = false;
+    int firstError_ = 0;
+    int peerAlert_ = -1;
+    // The first bytes the peer sent in the handshake, enough for a record's
+    // type and version.
+    unsigned char peerFirstBytes_[3] = {};
+    std::size_t peerFirstCount_ = 0;
     std::deque<std::string> trace_;
     std::string peerName_;
     TlsCredentials credentials_;
