@@ -75,6 +75,18 @@ std::u16string Wide(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
+// The table's entries: number -> device, those with a device named.
+std::map<int, std::string> ReadPortTable(const IniFile& ini)
+{
+    std::map<int, std::string> table;
+    for (int n = kFirstPort; n <= kLastPort; ++n) {
+        const auto device = ini.Find(kSection, Wide("COM" + std::to_string(n)));
+        if (device && !device->empty())
+            table.emplace(n, Ascii(*device));
+    }
+    return table;
+}
+
 }  // namespace
 
 std::vector<TtyDevice> ListTtyDevices(const fs::path& sysfsRoot)
@@ -102,12 +114,9 @@ std::vector<SerialPortAlias> AssignSerialPortAliases(const fs::path& iniPath, co
     IniFile ini = IniFile::Read(iniPath);
     std::map<std::string, int> numberOfDevice;
     std::vector<bool> taken(kLastPort + 1, false);
-    for (int n = kFirstPort; n <= kLastPort; ++n) {
-        const auto device = ini.Find(kSection, Wide("COM" + std::to_string(n)));
-        if (!device || device->empty())
-            continue;
+    for (const auto& [n, device] : ReadPortTable(ini)) {
         taken[n] = true;
-        numberOfDevice.emplace(Ascii(*device), n);
+        numberOfDevice.emplace(device, n);
     }
     std::vector<SerialPortAlias> aliases;
     bool changed = false;
@@ -134,6 +143,20 @@ std::vector<SerialPortAlias> AssignSerialPortAliases(const fs::path& iniPath, co
         ini.Write(iniPath);
     }
     return aliases;
+}
+
+std::vector<int> MappedSerialPortNumbers(const fs::path& iniPath, const fs::path& deviceRoot)
+{
+    std::vector<int> numbers;
+    for (const auto& [n, device] : ReadPortTable(IniFile::Read(iniPath))) {
+        // Only a full path is one the serial library opens.
+        if (device.front() != '/')
+            continue;
+        std::error_code error;
+        if (fs::exists(deviceRoot / fs::path(device).relative_path(), error))
+            numbers.push_back(n);
+    }
+    return numbers;
 }
 
 }  // namespace k52::platform

@@ -12,6 +12,7 @@ struct Environment {
     std::mutex lock;
     std::filesystem::path sysfsRoot = "/sys";
     std::filesystem::path aliasIni;  // empty: the serial library's own
+    std::filesystem::path deviceRoot = "/";
 };
 
 Environment& Env()
@@ -27,30 +28,36 @@ QStringList& PortList()
 }
 
 struct PresentPorts {
+    // The devices listed and the names mapped by hand to a device that is
+    // there, each number once, in order.
     std::vector<int> numbers;
     QStringList friendlyNames;
 };
 
 PresentPorts ReadPresentPorts()
 {
-    std::filesystem::path root, ini;
+    std::filesystem::path root, ini, deviceRoot;
     {
         Environment& env = Env();
         std::lock_guard guard(env.lock);
         root = env.sysfsRoot;
         ini = env.aliasIni.empty() ? UserConfigFolder() / "K52Comm.ini" : env.aliasIni;
+        deviceRoot = env.deviceRoot;
     }
     PresentPorts present;
     for (const auto& alias : k52::platform::AssignSerialPortAliases(ini, k52::platform::ListTtyDevices(root))) {
         present.numbers.push_back(alias.number);
         present.friendlyNames.push_back(QString::fromStdString(alias.friendlyName));
     }
+    const std::vector<int> mapped = k52::platform::MappedSerialPortNumbers(ini, deviceRoot);
+    present.numbers.insert(present.numbers.end(), mapped.begin(), mapped.end());
+    std::sort(present.numbers.begin(), present.numbers.end());
+    present.numbers.erase(std::unique(present.numbers.begin(), present.numbers.end()), present.numbers.end());
     return present;
 }
 
-void AppendPortNames(QStringList& list, std::vector<int> numbers)
+void AppendPortNames(QStringList& list, const std::vector<int>& numbers)
 {
-    std::sort(numbers.begin(), numbers.end());
     for (int number : numbers)
         list.append(QStringLiteral("COM%1").arg(number));
 }
@@ -75,12 +82,14 @@ void DecorateListUsb(QStringList& list, const QStringList& deviceNames)
 
 }  // namespace
 
-void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni)
+void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni,
+                           const std::filesystem::path& deviceRoot)
 {
     Environment& env = Env();
     std::lock_guard guard(env.lock);
     env.sysfsRoot = sysfsRoot;
     env.aliasIni = aliasIni;
+    env.deviceRoot = deviceRoot;
 }
 
 QStringList ListComDeviceNames()
@@ -136,7 +145,7 @@ void RefreshComPortList(QStringList& list)
     // One reading of the devices for the names and their decoration.
     PresentPorts present = ReadPresentPorts();
     list.clear();
-    AppendPortNames(list, std::move(present.numbers));
+    AppendPortNames(list, present.numbers);
     DecorateListUsb(list, present.friendlyNames);
 }
 

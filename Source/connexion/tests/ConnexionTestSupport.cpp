@@ -68,7 +68,8 @@ public:
         m_app = std::make_unique<QCoreApplication>(argc, argv);
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         SetComPortEnvironment(m_config.filePath(QStringLiteral("no-sysfs")).toStdString(),
-                              m_config.filePath(QStringLiteral("K52Comm.ini")).toStdString());
+                              m_config.filePath(QStringLiteral("K52Comm.ini")).toStdString(),
+                              m_config.filePath(QStringLiteral("no-devices")).toStdString());
     }
     void TearDown() override { m_app.reset(); }
 

@@ -150,10 +150,11 @@ protected:
     {
         root = fs::path(dir.path().toStdString()) / "sys";
         ini = fs::path(dir.path().toStdString()) / "K52Comm.ini";
+        devices = fs::path(dir.path().toStdString()) / "root";
         fs::create_directories(root / "class" / "tty");
-        SetComPortEnvironment(root, ini);
+        SetComPortEnvironment(root, ini, devices);
     }
-    ~PortListing() override { SetComPortEnvironment("/nonexistent", ini); }
+    ~PortListing() override { SetComPortEnvironment("/nonexistent", ini, "/nonexistent"); }
 
     void Write(const fs::path& file, const std::string& text)
     {
@@ -172,7 +173,7 @@ protected:
     void Unplug(const std::string& tty) { fs::remove_all(root / "class" / "tty" / tty); }
 
     QTemporaryDir dir;
-    fs::path root, ini;
+    fs::path root, ini, devices;
 };
 
 TEST_F(PortListing, MakerAdaptersAreMarkedAndNumbersStayWithTheirDevices)
@@ -205,6 +206,28 @@ TEST_F(PortListing, MakerAdaptersAreMarkedAndNumbersStayWithTheirDevices)
     const auto table = k52::platform::IniFile::Read(ini);
     EXPECT_EQ(table.GetString(u"SerialPorts", u"COM2", u""), u"/dev/ttyUSB1");
     EXPECT_EQ(table.GetString(u"SerialPorts", u"COM1", u""), u"/dev/ttyUSB0");
+}
+
+// A name mapped by hand to a device that sysfs does not list (a
+// pseudo-terminal, a udev link) is offered as well, once, in number order
+// among the devices found; a name whose device is not there is not.
+TEST_F(PortListing, NamesMappedToADeviceThatIsThereAreOffered)
+{
+    Write(ini, "[SerialPorts]\nCOM7=/dev/pts/3\nCOM2=/dev/ttyUSB0\nCOM4=/dev/k52-line\nCOM9=/dev/ttyGone\n"
+               "COM5=relative/tty\nCOM6=");
+    AddUsb("ttyUSB0", "Halvorn", "K52 cable");
+    AddUsb("ttyUSB1", "FTDI", "USB Serial Port");
+    for (const char* device : {"dev/pts/3", "dev/ttyUSB0", "dev/k52-line", "relative/tty"})
+        Write(devices / device, "");
+
+    QStringList ports;
+    RefreshComPortList(ports);
+    EXPECT_EQ(ports, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2 (USB)"), QStringLiteral("COM4"),
+                                  QStringLiteral("COM7")}));
+    QStringList listed;
+    ListComPorts(listed);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM4"),
+                                   QStringLiteral("COM7")}));
 }
 
 TEST_F(PortListing, DecorationRulesForOnePortAndForTheList)

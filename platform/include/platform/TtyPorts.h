@@ -31,4 +31,11 @@ struct SerialPortAlias {
 std::vector<SerialPortAlias> AssignSerialPortAliases(const std::filesystem::path& iniPath,
                                                      const std::vector<TtyDevice>& devices);
 
+// The numbers of the table's ports whose device is there (its path looked
+// for under `deviceRoot`), in order: a device the sysfs listing does not show
+// (a pseudo-terminal, a link made by a udev rule) is still one the user
+// mapped by hand.
+std::vector<int> MappedSerialPortNumbers(const std::filesystem::path& iniPath,
+                                         const std::filesystem::path& deviceRoot = "/");
+
 }  // namespace k52::platform

@@ -12,15 +12,18 @@
 // The friendly names of the present serial devices, in enumeration order
 // ("<manufacturer> <product> (COMn)").
 using ComDeviceLister = std::function<QStringList()>;
-// Where devices are listed from: the machine's sysfs and the serial library's
-// alias table unless replaced (tests give fixture trees).
-void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni);
+// Where devices are listed from: the machine's sysfs, the serial library's
+// alias table and the root under which its device paths are looked for,
+// unless replaced (tests give fixture trees).
+void SetComPortEnvironment(const std::filesystem::path& sysfsRoot, const std::filesystem::path& aliasIni,
+                           const std::filesystem::path& deviceRoot = "/");
 QStringList ListComDeviceNames();
 
 // Whether a friendly name marks the maker's adapter.
 bool IsMakerAdapterName(const QString& friendlyName);
 
-// Appends "COMn" for each port present, by number.
+// Appends "COMn" for each port present and each one the alias table maps to
+// a device that is there, once, by number.
 void ListComPorts(QStringList& list);
 // 1 when appended; 0 when the list held the name already.
 int AddUniquePort(QStringList& list, const QString& name);
