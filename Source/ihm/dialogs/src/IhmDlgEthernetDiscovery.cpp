@@ -151,6 +151,7 @@ bool CIhmDlgEthernetDiscovery::OnInitDialog()
     Item<QLabel>(kStatus)->setText(LoadShellString(kTextNoController));
     setWindowTitle(LoadShellString(kTextCaption));
     ShowChosen();
+    m_highlightChosen = true;
     m_table->SendSearch();
     m_timer->start(kRefreshMs);
     return true;
@@ -168,6 +169,7 @@ void CIhmDlgEthernetDiscovery::SetChosen(const QString& label, std::uint32_t add
     m_chosenIdent = ident;
     m_chosenAddress = address;
     m_chosenAddressNetwork = ReverseIPv4Bytes(address);
+    m_highlightChosen = true;
     ShowChosen();
 }
 
@@ -189,6 +191,10 @@ void CIhmDlgEthernetDiscovery::Refresh()
     int sameHosts = 0;
     m_table->FindDuplicates(sameLabels, sameHosts);
     CIhmCtrlList* list = List();
+    const int highlightedRow = SelectedRow();
+    const QTreeWidgetItem* highlighted = highlightedRow >= 0 ? list->topLevelItem(highlightedRow) : nullptr;
+    const QString highlightedIp = highlighted ? highlighted->text(kColIp) : QString();
+    const QString highlightedIdent = highlighted ? highlighted->text(kColIdent) : QString();
     const std::int64_t now = m_clock();
     bool changed = false;
     std::vector<ILanControllerTable::ControllerIds> shown;
@@ -222,6 +228,13 @@ void CIhmDlgEthernetDiscovery::Refresh()
         changed = true;
     }
     m_rowIds = std::move(shown);
+    const int highlight = RowToHighlight(highlightedIp, highlightedIdent, highlightedRow);
+    if (highlight >= 0 && highlight != SelectedRow()) {
+        list->setCurrentItem(list->topLevelItem(highlight));
+        list->scrollToItem(list->topLevelItem(highlight));
+    } else if (highlight < 0 && highlightedRow >= 0) {
+        list->clearSelection();
+    }
     if (changed)
         list->viewport()->update();
 
@@ -287,6 +300,38 @@ bool CIhmDlgEthernetDiscovery::IsChosenController(const QString& ipText, const Q
     return IsListedController(ParseIPv4(ipText, 0), ident, m_chosenAddress, m_chosenIdent);
 }
 
+int CIhmDlgEthernetDiscovery::RowToHighlight(const QString& highlightedIp, const QString& highlightedIdent,
+                                             int highlightedRow)
+{
+    const CIhmCtrlList* list = List();
+    const int rows = list->topLevelItemCount();
+    // A row the person highlighted meanwhile is the one they mean.
+    if (highlightedRow >= 0)
+        m_highlightChosen = false;
+    if (m_highlightChosen) {
+        for (int row = 0; row < rows; ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            if (IsChosenController(item->text(kColIp), item->text(kColIdent))) {
+                m_highlightChosen = false;
+                return row;
+            }
+        }
+    }
+    if (highlightedRow < 0)
+        return -1;
+    const auto shows = [&](int row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        return item->text(kColIp) == highlightedIp && item->text(kColIdent) == highlightedIdent;
+    };
+    // Where it was first: two rows may show controllers alike.
+    if (highlightedRow < rows && shows(highlightedRow))
+        return highlightedRow;
+    for (int row = 0; row < rows; ++row)
+        if (shows(row))
+            return row;
+    return -1;
+}
+
 int CIhmDlgEthernetDiscovery::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = List()->selectedItems();
@@ -306,6 +351,7 @@ void CIhmDlgEthernetDiscovery::ChooseSelectedRow()
     m_chosenAddress = address;
     m_chosenAddressNetwork = ParseIPv4(row->text(kColIp), 1);
     m_chosenIdent = row->text(kColIdent);
+    m_highlightChosen = false;  // it is the highlighted row
     ShowChosen();
 }
 

@@ -3,6 +3,7 @@
 // the controller Ethernet dialog over a scripted controller.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <QComboBox>
@@ -438,6 +439,99 @@ TEST_F(LanFixture, TheChosenControllerIsTheOneOfItsIdentificationAtItsAddress)
     EXPECT_EQ(dialog->result(), kIdOk);
     EXPECT_EQ(dialog->GetChosenIdent(), QStringLiteral("76543218765432"));
     EXPECT_EQ(dialog->GetChosenAddressNetwork(), 0x0100007Fu);
+}
+
+// Whether the row shows, on the screen, in the colour of a highlighted row:
+// most of its pixels near it (the focus frame blends into its edge).
+bool ShowsHighlighted(CIhmDlgEthernetDiscovery& dialog, int row)
+{
+    CIhmCtrlList& list = *dialog.List();
+    const QImage frame = ShownFrame(*list.viewport(), list.visualItemRect(list.topLevelItem(row)));
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    const auto near = [&](QColor c) {
+        return std::abs(c.red() - highlight.red()) < 24 && std::abs(c.green() - highlight.green()) < 24 &&
+               std::abs(c.blue() - highlight.blue()) < 24;
+    };
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            count += near(frame.pixelColor(x, y)) ? 1 : 0;
+    return !frame.isNull() && count * 2 > frame.width() * frame.height();
+}
+
+// The highlighted row is the chosen controller's when the dialog opens and
+// when the choice is made otherwise than by highlighting a row, and it stays
+// with its controller as rows come before it; a row the person highlights
+// stays theirs. Enter, which takes the highlighted row, keeps the controller
+// the person saw highlighted.
+TEST_F(LanFixture, TheHighlightedRowIsTheChosenControllers)
+{
+    const Entry vxa{QStringLiteral("VXA 11111111111111"), QStringLiteral("10.0.0.1"), 100, false, false,
+                    QStringLiteral("11111111111111"), 1};
+    const Entry pump{QStringLiteral("PUMPT"), QStringLiteral("10.0.0.2"), 100, false, false,
+                     QStringLiteral("22222222222222"), 2};
+    constexpr std::uint32_t kPumpAddress = 0x0A000002u;
+    constexpr std::uint32_t kVxaAddress = 0x0A000001u;
+    struct Case {
+        const char* name;
+        std::vector<Entry> first;  // the table when the dialog opens
+        bool chosenBefore;         // the pump is the current controller
+        int clickedRow;            // the row the person clicks first, or -1
+        bool pumpAdded;            // then the person adds the pump by its address
+        int highlightedRow;        // after the next refresh lists both
+    };
+    const Case cases[] = {
+        {"the current controller, on opening", {vxa, pump}, true, -1, false, 1},
+        {"the current controller, then one listed before it", {pump}, true, -1, false, 1},
+        {"a controller added while another row is highlighted", {vxa, pump}, false, 0, true, 1},
+        {"a row the person highlighted, then one listed before it", {pump}, false, 0, false, 1},
+        {"a row the person highlighted before the current controller is listed", {vxa}, true, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries = c.first;
+        auto table = std::make_unique<ScriptedTable>();
+        table->entries = &entries;
+        table->readable = &readable;
+        table->deleted = &deleted;
+        CIhmDlgEthernetDiscovery dialog(std::move(table));
+        dialog.SetClock([this] { return now; });
+        if (c.chosenBefore)
+            dialog.SetChosen(pump.label, kPumpAddress, pump.ident);
+        dialog.Initialise();
+        dialog.resize(420, 320);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Refresh();
+        CIhmCtrlList& list = *dialog.List();
+        if (c.clickedRow >= 0) {
+            const QRect row = list.visualItemRect(list.topLevelItem(c.clickedRow));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+            ASSERT_TRUE(list.topLevelItem(c.clickedRow)->isSelected());
+        }
+        if (c.pumpAdded)
+            dialog.ChooseAdded(kPumpAddress, pump.ident);
+        entries = {vxa, pump};
+        dialog.Refresh();
+
+        ASSERT_EQ(list.topLevelItemCount(), 2);
+        ASSERT_EQ(list.topLevelItem(1)->text(CIhmDlgEthernetDiscovery::kColLabel), pump.label);
+        if (c.chosenBefore || c.pumpAdded) {
+            EXPECT_EQ(dialog.Item<QLineEdit>(CIhmDlgEthernetDiscovery::kChosenLabel)->text(), pump.label);
+        }
+        const int other = 1 - c.highlightedRow;
+        EXPECT_TRUE(list.topLevelItem(c.highlightedRow)->isSelected());
+        EXPECT_FALSE(list.topLevelItem(other)->isSelected());
+        EXPECT_TRUE(ShowsHighlighted(dialog, c.highlightedRow)) << "the row shows no highlight";
+        EXPECT_FALSE(ShowsHighlighted(dialog, other)) << "the other row shows highlighted";
+
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), kIdOk);
+        const Entry& chosen = c.highlightedRow == 1 ? pump : vxa;
+        EXPECT_EQ(dialog.GetChosenLabel(), chosen.label);
+        EXPECT_EQ(dialog.GetChosenAddress(), c.highlightedRow == 1 ? kPumpAddress : kVxaAddress);
+    }
 }
 
 TEST_F(LanFixture, ClearingTheCustomPortsPutsTheDefaultsBack)

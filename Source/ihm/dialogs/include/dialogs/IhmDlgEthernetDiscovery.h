@@ -102,6 +102,11 @@ private:
     int SelectedRow() const;
     // Whether a row shows the chosen controller.
     bool IsChosenController(const QString& ipText, const QString& ident) const;
+    // The row to highlight once the rows are in step: the chosen
+    // controller's when it was set other than by highlighting a row and no
+    // row was highlighted since, else the row of the controller highlighted
+    // before (rows shift as controllers come and go); -1 for none.
+    int RowToHighlight(const QString& highlightedIp, const QString& highlightedIdent, int highlightedRow);
 
     std::unique_ptr<ILanControllerTable> m_table;
     std::function<std::int64_t()> m_clock;
@@ -110,6 +115,9 @@ private:
     QString m_chosenIdent;
     std::uint32_t m_chosenAddress = 0;
     std::uint32_t m_chosenAddressNetwork = 0;
+    // The chosen controller's row is to be highlighted as soon as it is
+    // listed, unless the person highlights a row first.
+    bool m_highlightChosen = false;
     // The controller each row shows.
     std::vector<ILanControllerTable::ControllerIds> m_rowIds;
     int m_manyRows = -1;
