@@ -231,15 +231,18 @@ TEST(LinkJourney, ThePortTestedInTheSerialDialogIsToldByItsCause)
         QString box;         // the box's text begins with it
         bool reachesController;
     };
+    // The port whose device is there comes last: the list offers it, so
+    // typing its name chooses it, and the link the test leaves open on it
+    // would answer while the next ports are tested.
     const Row rows[] = {
-        {"a port of the table whose device is there", QStringLiteral("COM3"), QStringLiteral("Connexion réussie"),
-         true},
         {"a port of the table whose device is not there", QStringLiteral("COM4"),
          noDevice.arg(QStringLiteral("COM4"), QStringLiteral("/dev/k52-no-such-device")), false},
         {"a port the table does not hold", QStringLiteral("COM77"),
          noDevice.arg(QStringLiteral("COM77"), QStringLiteral("-")), false},
         {"the path of a device that is there", QStringLiteral("%terminal%"), noPortName, false},
         {"the path of a device that is not there", QStringLiteral("/dev/k52-no-such-device"), noPortName, false},
+        {"a port of the table whose device is there", QStringLiteral("COM3"), QStringLiteral("Connexion réussie"),
+         true},
     };
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         EmulatorProgram emulator(false, {}, {QStringLiteral("--pty")});
