@@ -387,7 +387,7 @@ int CIhmBaseView::ApplyMacroInsertionRules(CGfxGestSelection& list)
     if (refusedInMacro)
         MessageBoxId(viewtext::kMacroInMacro, kBaseMbOk | kBaseMbIconWarning);
     if (refusedLocked)
-        MessageBoxId(viewtext::kProtectedMacroCut, kBaseMbOk | kBaseMbIconWarning);
+        MessageBoxId(viewtext::kProtectedMacroAdd, kBaseMbOk | kBaseMbIconWarning);
     if (limitReached)
         MessageBoxId(viewtext::kMacroLimit, kBaseMbOk | kBaseMbIconWarning);
     if (!refused.isEmpty()) {
@@ -462,7 +462,7 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
             }
         } else if (ours) {
             // This one goes; the wizards after it are left as they are.
-            MessageBoxId(intoMacro ? viewtext::kWizardMacroInMacro : viewtext::kProtectedMacroCut,
+            MessageBoxId(intoMacro ? viewtext::kWizardMacroInMacro : viewtext::kProtectedMacroAdd,
                          kBaseMbOk | kBaseMbIconWarning);
             list.Remove(frame);
             delete frame;

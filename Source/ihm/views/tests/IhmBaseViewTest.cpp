@@ -2567,7 +2567,7 @@ TEST_F(MacroViewFixture, AProgramWhoseMacrosAreLockedTakesNoNewMacro)
     texts.shown.clear();
     const int objects = view->Objects().GetCount();
     EXPECT_FALSE(view->OnDrop(data.get(), effect, {at.x, at.y}));
-    EXPECT_EQ(Shown(viewtext::kProtectedMacroCut), 1) << "the library's macro was not refused";
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroAdd), 1) << "the library's macro was not refused";
     EXPECT_EQ(view->Objects().GetCount(), objects);
     EXPECT_EQ(MacroCount(), 1);
 
@@ -2575,7 +2575,7 @@ TEST_F(MacroViewFixture, AProgramWhoseMacrosAreLockedTakesNoNewMacro)
     texts.shown.clear();
     QGuiApplication::clipboard()->setMimeData(MakeTransferMimeData(record).release());
     view->OnEditPaste();
-    EXPECT_EQ(Shown(viewtext::kProtectedMacroCut), 1) << "the pasted macro was not refused";
+    EXPECT_EQ(Shown(viewtext::kProtectedMacroAdd), 1) << "the pasted macro was not refused";
     EXPECT_EQ(MacroCount(), 1);
     EXPECT_EQ(view->Objects().GetCount(), objects);
 }

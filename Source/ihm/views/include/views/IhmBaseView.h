@@ -75,6 +75,7 @@ inline constexpr std::uint32_t kBlockDestroyed = 37064;  // the function and its
 inline constexpr std::uint32_t kProtectedMacroCopy = 37671;
 inline constexpr std::uint32_t kDuplicateMacroIds = 37676;
 inline constexpr std::uint32_t kProtectedMacroCut = 37682;
+inline constexpr std::uint32_t kProtectedMacroAdd = 61758;
 inline constexpr std::uint32_t kLastMacrosCut = 37683;
 inline constexpr std::uint32_t kLastMacrosErased = 37684;
 inline constexpr std::uint32_t kWizardMacroInMacro = 37689;
