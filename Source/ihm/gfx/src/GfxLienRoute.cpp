@@ -69,6 +69,24 @@ bool ReachedEdge(BasePoint point, int direction, const BaseRect& sheet)
     }
 }
 
+// Whether a push from one point to the next reached or passed the sheet
+// edge in its direction. The cell and grid arithmetic works on 16 bits, so
+// a point pushed past the top or the left comes back far beyond the bottom
+// or the right: a push that went backwards passed the edge too.
+bool PushLeavesSheet(BasePoint from, BasePoint to, int direction, const BaseRect& sheet)
+{
+    if (gfx::IsRectEmpty(sheet))
+        return false;
+    bool backwards = false;
+    switch (direction) {
+    case CIhmMasque::kLeft: backwards = to.x > from.x; break;
+    case CIhmMasque::kRight: backwards = to.x < from.x; break;
+    case CIhmMasque::kUp: backwards = to.y > from.y; break;
+    default: backwards = to.y < from.y; break;
+    }
+    return backwards || ReachedEdge(to, direction, sheet);
+}
+
 // The obstacle on the segment and, in F, the free cell beside it. The mask's
 // probe answers 0 when that free cell was never occupied, which would let a
 // route run through the obstacle: the obstacle itself decides.
@@ -84,6 +102,16 @@ uint32_t ProbeObstacle(const CIhmMasque& mask, BasePoint a, BasePoint b, BasePoi
     return obstacle;
 }
 
+// A push that would reach the sheet edge goes the other way instead; the
+// segment stays where it is until the next turn pushes it back across, and
+// the probe keeps that way rather than the nearer side, which would lead
+// back to the edge.
+void TurnBackFromEdge(int& direction, int& probeMode)
+{
+    direction ^= 1;
+    probeMode = 1;
+}
+
 void ShiftThrough(BasePoint& a, BasePoint& b, BasePoint through)
 {
     if (a.y == b.y) {
@@ -93,6 +121,45 @@ void ShiftThrough(BasePoint& a, BasePoint& b, BasePoint through)
         a.x = through.x;
         b.x = through.x;
     }
+}
+
+// The sheet of the view the link's source is shown in; empty without one.
+BaseRect SheetOf(const CGfxLien& link)
+{
+    const CGfxGestVue* list = link.GetViewList();
+    IGfxDiagramView* view = list ? list->GetView() : nullptr;
+    CIhmGrille* grid = view ? view->GetGrille() : nullptr;
+    return grid ? grid->GetRect() : BaseRect{};
+}
+
+// The end of the stub that leaves or enters a pin in the direction, on the
+// grid. A stub that would reach the sheet edge stops halfway between the pin
+// and that edge, so that the segment through it stays on the sheet; with no
+// room between them (the pin next to the edge, or on or past it), on the
+// edge itself.
+BasePoint StubPoint(const CGfxLien& link, BasePoint pin, int direction, int length)
+{
+    const BaseRect sheet = SheetOf(link);
+    BasePoint stub = Step(pin, direction, length);
+    if (!ReachedEdge(stub, direction, sheet)) {
+        link.SnapToGrid(stub, kSnapAcross);
+        if (!ReachedEdge(stub, direction, sheet))
+            return stub;
+    }
+    const bool across = direction == CIhmMasque::kLeft || direction == CIhmMasque::kRight;
+    int& coordinate = across ? stub.x : stub.y;
+    const int from = across ? pin.x : pin.y;
+    int edge = sheet.bottom;
+    switch (direction) {
+    case CIhmMasque::kLeft: edge = sheet.left; break;
+    case CIhmMasque::kRight: edge = sheet.right; break;
+    case CIhmMasque::kUp: edge = sheet.top; break;
+    default: break;
+    }
+    coordinate = ReachedEdge(pin, direction, sheet) ? edge : from + (edge - from) / 2;
+    if (coordinate == from)
+        coordinate = edge;
+    return stub;
 }
 
 }  // namespace
@@ -211,6 +278,11 @@ void CGfxLien::BuildInitialRoute(BasePoint s, BasePoint e, int mode, int sourceP
     }
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         SnapToGrid(points[i], kSnapAcross);
+    if (points.size() == 6) {
+        // The runs out of the source and into the destination.
+        points[1].x = points[2].x = StubPoint(*this, s, CIhmMasque::kRight, kSourceStub).x;
+        points[3].x = points[4].x = StubPoint(*this, e, CIhmMasque::kLeft, kSourceStub).x;
+    }
     m_bends.clear();
     for (const BasePoint& p : points)
         m_bends.push_back({p.x, p.y, 0});
@@ -426,6 +498,7 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
         dir = horizontal ? (reversed ? CIhmMasque::kRight : CIhmMasque::kLeft)
                          : (reversed ? CIhmMasque::kDown : CIhmMasque::kUp);
         BaseRect obstacle{};
+        bool blocked = true;
         if (ProbeObstacle(mask, pa, pb, f, dir, 1) != 0) {
             const int half = kObstacleBox / 2;
             switch (dir) {
@@ -446,36 +519,40 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
                 hit = graphic;
                 break;
             }
-            if (!hit)
+            // Clear of blocks, the segment may still lie on another link's
+            // segment: only the overlap test below can push it aside.
+            if (!hit && mode != 1)
                 return a + delta;
-            obstacle = hit->Rect();
+            blocked = hit != nullptr;
+            if (hit)
+                obstacle = hit->Rect();
         }
-        settled = false;
         BasePoint n;
-        if (horizontal) {
-            n = {reversed ? obstacle.right + kPush : obstacle.left - kPush, pb.y};
-            if (a == 0)
-                n.x = std::max(n.x, pa.x + kPush);
-        } else {
-            n = {pb.x, reversed ? obstacle.bottom + kPush : obstacle.top - kPush};
-            if (a == 0)
-                n.y = std::max(n.y, pa.y + kPush);
-        }
-        bool bisected = false;
-        if (!extents.Record(n, dir, bisected))
-            return a + delta;
         BasePoint na;
         BasePoint nb;
-        GetSegment(a + 1, na, nb);
-        ShiftThrough(na, nb, n);
-        const BasePoint own = m_bends[a].Point();
-        const bool tooClose = (na.y == own.y && std::abs(na.x - own.x) < kUndoDistance) ||
-                              (na.x == own.x && std::abs(na.y - own.y) < kUndoDistance);
-        if (tooClose) {
-            settled = false;
-            changed = false;
-            dir = horizontal ? preferred : CIhmMasque::kLeft;
-        } else {
+        bool pushBack = false;
+        if (blocked) {
+            if (horizontal) {
+                n = {reversed ? obstacle.right + kPush : obstacle.left - kPush, pb.y};
+                if (a == 0)
+                    n.x = std::max(n.x, pa.x + kPush);
+            } else {
+                n = {pb.x, reversed ? obstacle.bottom + kPush : obstacle.top - kPush};
+                if (a == 0)
+                    n.y = std::max(n.y, pa.y + kPush);
+            }
+            bool bisected = false;
+            if (!extents.Record(n, dir, bisected))
+                return a + delta;
+            GetSegment(a + 1, na, nb);
+            ShiftThrough(na, nb, n);
+            const BasePoint own = m_bends[a].Point();
+            const bool tooClose = (na.y == own.y && std::abs(na.x - own.x) < kUndoDistance) ||
+                                  (na.x == own.x && std::abs(na.y - own.y) < kUndoDistance);
+            // Cut short off the sheet, the segment is pushed aside instead.
+            pushBack = !tooClose && !ReachedEdge(n, dir, sheet);
+        }
+        if (pushBack) {
             extents.at[dir] = n;
             changed = true;
             delta = 0;
@@ -485,6 +562,10 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
             pb = nb;
             horizontal = pa.y == pb.y;
             f = n;
+        } else {
+            settled = false;
+            changed = false;
+            dir = horizontal ? preferred : CIhmMasque::kLeft;
         }
     }
 
@@ -495,10 +576,19 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
         if (ProbeObstacle(mask, pa, pb, f, dir, probeMode) != 0) {
             settled = false;
             changed = true;
+            const BasePoint from = f;
             f = Step(f, dir, kPush);
             SnapToGrid(f, StepFlag(dir));
-            if (ReachedEdge(f, dir, sheet))
-                dir ^= 1;
+            if (PushLeavesSheet(from, f, dir, sheet)) {
+                // The run into the destination cannot go round to the far
+                // side of its pin: at the edge it stays where it is.
+                if (last) {
+                    f = pa;
+                    break;
+                }
+                TurnBackFromEdge(dir, probeMode);
+                continue;
+            }
             bool bisected = false;
             if (extents.Record(f, dir, bisected)) {
                 ShiftThrough(pa, pb, f);
@@ -518,8 +608,10 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
             f = pa;
             settled = false;
             SnapToGrid(f, StepFlag(dir));
-            if (ReachedEdge(f, dir, sheet))
-                dir ^= 1;
+            if (PushLeavesSheet(pa, f, dir, sheet)) {
+                TurnBackFromEdge(dir, probeMode);
+                continue;
+            }
             bool bisected = false;
             if (!extents.Record(f, dir, bisected))
                 break;
@@ -580,9 +672,7 @@ void CGfxLien::MoveSegment(BasePoint q0, BasePoint q1, BasePoint q2, BasePoint q
         // The segment leaving the pin gets a stub out of the pin first.
         const BasePoint anchor = m_source ? m_source->GetAnchorPoint() : m_bends.front().Point();
         m_bends.insert(m_bends.begin(), CCoude{anchor.x, anchor.y, 0});
-        BasePoint t = m_bends.front().Point();
-        t = flow ? BasePoint{t.x, t.y + kSourceStub} : BasePoint{t.x + kSourceStub, t.y};
-        SnapToGrid(t, kSnapAcross);
+        const BasePoint t = StubPoint(*this, anchor, flow ? CIhmMasque::kDown : CIhmMasque::kRight, kSourceStub);
         m_bends.insert(m_bends.begin() + 1, CCoude{t.x, t.y, 0});
         q0 = t;
         if (flow)
@@ -594,9 +684,8 @@ void CGfxLien::MoveSegment(BasePoint q0, BasePoint q1, BasePoint q2, BasePoint q
     if (static_cast<int>(m_bends.size()) == s + 2) {
         const BasePoint anchor = m_destination ? m_destination->GetAnchorPoint() : m_bends.back().Point();
         m_bends.push_back({anchor.x, anchor.y, 0});
-        BasePoint t = m_bends.back().Point();
-        t = flow ? BasePoint{t.x, t.y - kFlowDestinationStub} : BasePoint{t.x - kDestinationStub, t.y};
-        SnapToGrid(t, kSnapAcross);
+        const BasePoint t = flow ? StubPoint(*this, anchor, CIhmMasque::kUp, kFlowDestinationStub)
+                                 : StubPoint(*this, anchor, CIhmMasque::kLeft, kDestinationStub);
         m_bends.insert(m_bends.end() - 1, CCoude{t.x, t.y, 0});
         q3 = t;
         if (flow)

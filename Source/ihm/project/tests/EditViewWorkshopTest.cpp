@@ -23,6 +23,7 @@
 
 #include "FlushedFrame.h"
 #include "AppCommandsFixture.h"
+#include "BlockLook.h"
 #include "CatalogueWorkshop.h"
 
 #include "dev/DevExtension.h"
@@ -1466,4 +1467,218 @@ TEST_F(EditViewWorkshop, APastePastTheBlockLimitNamesEachReasonOnce)
     ASSERT_EQ(Shown().size(), before + 1);
     const QString shown = Shown().back();
     EXPECT_LE(shown.count(u'\n'), 3) << shown.left(400).toStdString();
+}
+
+// --- routes of links on a sheet --------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint16_t kResetableInitialStep = 42;
+constexpr std::uint16_t kInitialStep = 43;
+constexpr std::uint16_t kStep = 44;
+constexpr std::uint16_t kStepOrDivergence = 45;
+constexpr std::uint16_t kAnd = 2;
+constexpr std::uint16_t kOrConvergence = 46;
+
+// Where two links of different outputs run on one line over some length:
+// on the screen they look wired together. Empty when none do.
+QString SharedRuns(const std::vector<CGfxLien*>& links)
+{
+    QStringList shared;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        for (std::size_t j = i + 1; j < links.size(); ++j) {
+            if (links[i]->GetSource() == links[j]->GetSource())
+                continue;
+            const std::vector<CCoude>& p = links[i]->GetBends();
+            const std::vector<CCoude>& q = links[j]->GetBends();
+            for (std::size_t k = 0; k + 1 < p.size(); ++k)
+                for (std::size_t l = 0; l + 1 < q.size(); ++l) {
+                    const CCoude &a = p[k], &b = p[k + 1], &c = q[l], &d = q[l + 1];
+                    int low = 0, high = 0;
+                    if (a.x == b.x && c.x == d.x && a.x == c.x) {
+                        low = std::max(std::min(a.y, b.y), std::min(c.y, d.y));
+                        high = std::min(std::max(a.y, b.y), std::max(c.y, d.y));
+                    } else if (a.y == b.y && c.y == d.y && a.y == c.y) {
+                        low = std::max(std::min(a.x, b.x), std::min(c.x, d.x));
+                        high = std::min(std::max(a.x, b.x), std::max(c.x, d.x));
+                    }
+                    if (high > low)
+                        shared << QStringLiteral("links %1 and %2 share (%3,%4)-(%5,%6)")
+                                      .arg(i)
+                                      .arg(j)
+                                      .arg(a.x)
+                                      .arg(a.y)
+                                      .arg(b.x)
+                                      .arg(b.y);
+                }
+        }
+    return shared.join(QStringLiteral("; "));
+}
+
+// The bends of the links that lie off the sheet. Empty when none do.
+QString BendsOffSheet(const std::vector<CGfxLien*>& links, const BaseRect& sheet)
+{
+    QStringList off;
+    for (CGfxLien* link : links)
+        for (const CCoude& bend : link->GetBends())
+            if (bend.x < sheet.left || bend.x >= sheet.right || bend.y < sheet.top || bend.y >= sheet.bottom)
+                off << QStringLiteral("(%1,%2)").arg(bend.x).arg(bend.y);
+    return off.join(u' ');
+}
+
+}  // namespace
+
+// Input blocks on I3 to I6 wired to an SFC chart: the links that climb
+// from the lower inputs to pins higher up each keep a vertical run of
+// their own, a grid cell aside of the others, and keep it once saved and
+// opened again.
+TEST_F(EditViewWorkshop, LinksOfDifferentInputsClimbingToAChartKeepRunsOfTheirOwn)
+{
+    BlockLook look;
+    ASSERT_TRUE(Start());
+    std::vector<CGfxPlotES*> terminals;
+    for (CGfxPlotES* terminal : Terminals())
+        if (terminal->IsInput())
+            terminals.push_back(terminal);
+    ASSERT_GE(terminals.size(), 6u);
+    std::sort(terminals.begin(), terminals.end(),
+              [](CGfxPlotES* a, CGfxPlotES* b) { return a->Rect().top < b->Rect().top; });
+    std::vector<CGfxFonction*> inputs;
+    for (int i = 0; i < 6; ++i) {
+        CGfxFonction* block = Place(kInputTor, {terminals[i]->Rect().left, terminals[i]->Rect().top});
+        view->ClearSelection(true, nullptr);
+        view->AttachDroppedBlock(view->AddSelectionMark(block));
+        view->ClearSelection(true, nullptr);
+        ASSERT_EQ(block->GetTerminal(), terminals[i]);
+        inputs.push_back(block);
+    }
+    CGfxFonction* initial = Place(kResetableInitialStep, {326, 86});
+    Place(kStepOrDivergence, {315, 174});
+    CGfxFonction* left = Place(kStep, {260, 273});
+    CGfxFonction* right = Place(kStep, {392, 273});
+    Place(kOrConvergence, {308, 383});
+    DrawLink(Pin(inputs[2], 0), Pin(left, 1, 0));
+    DrawLink(Pin(inputs[3], 0), Pin(right, 1, 0));
+    DrawLink(Pin(inputs[4], 0), Pin(initial, 1, 0));  // its reset
+    DrawLink(Pin(inputs[5], 0), Pin(initial, 1, 1));  // its transition
+    ASSERT_EQ(Links().size(), 4u);
+    EXPECT_EQ(SharedRuns(Links()).toStdString(), "");
+
+    const std::vector<std::vector<CCoude>> routes = [this] {
+        std::vector<std::vector<CCoude>> all;
+        for (CGfxLien* link : Links())
+            all.push_back(link->GetBends());
+        return all;
+    }();
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Chart.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::vector<CCoude>> opened;
+    for (CGfxLien* link : Links())
+        opened.push_back(link->GetBends());
+    EXPECT_EQ(opened, routes);
+}
+
+// A loop back from a step to the second top entry of an initial step near
+// the top of the sheet: every run of the loop stays on the sheet, whatever
+// room lies between the entries and the edge, and stays there once saved
+// and opened again.
+TEST_F(EditViewWorkshop, ALoopBackToAnInitialStepNearTheTopEdgeStaysOnTheSheet)
+{
+    BlockLook look;
+    ASSERT_TRUE(Start());
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    std::vector<CGfxLien*> loops;
+    // Entries 2, 13, 20 and 24 units below the top edge.
+    int x = 200;
+    for (const int top : {4, 15, 22, 26}) {
+        CGfxFonction* initial = Place(kInitialStep, {x, sheet.top + top});
+        CGfxFonction* step = Place(kStep, {x, 196});
+        DrawLink(Pin(initial, 0, 1), Pin(step, 1, 1));
+        DrawLink(Pin(step, 0, 1), Pin(initial, 1, 2));
+        ASSERT_TRUE(Pin(initial, 1, 2)->IsConnected()) << top;
+        loops.push_back(Links().back());
+        EXPECT_EQ(BendsOffSheet({loops.back()}, sheet).toStdString(), "") << "entries " << top - 2 << " below the edge";
+        x += 150;
+    }
+    std::vector<std::vector<CCoude>> routes;
+    for (CGfxLien* link : Links())
+        routes.push_back(link->GetBends());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Loops.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::vector<CCoude>> opened;
+    for (CGfxLien* link : Links())
+        opened.push_back(link->GetBends());
+    EXPECT_EQ(opened, routes);
+    EXPECT_EQ(BendsOffSheet(Links(), sheet).toStdString(), "");
+}
+
+// A program stored with routes the earlier routing made, two links on one
+// run and a loop above the sheet, opens with those very routes: the route
+// is stored, and only a new or rerouted link is routed again.
+TEST_F(EditViewWorkshop, StoredRoutesOpenAsTheyWereStored)
+{
+    BlockLook look;
+    ASSERT_TRUE(Start());
+    const BaseRect sheet = view->GetGrille()->GetRect();
+    CGfxFonction* first = Place(kNot, {330, 154});
+    CGfxFonction* second = Place(kNot, {330, 286});
+    CGfxFonction* target = Place(kAnd, {550, 88});
+    DrawLink(Pin(first, 0), Pin(target, 1, 0));
+    DrawLink(Pin(second, 0), Pin(target, 1, 1));
+    CGfxFonction* initial = Place(kInitialStep, {700, sheet.top + 15});
+    CGfxFonction* step = Place(kStep, {700, 196});
+    DrawLink(Pin(initial, 0, 1), Pin(step, 1, 1));
+    DrawLink(Pin(step, 0, 1), Pin(initial, 1, 2));
+    const std::vector<CGfxLien*> links = Links();
+    ASSERT_EQ(links.size(), 4u);
+    // The second link climbs on the first one's run; the loop passes 11
+    // units above the sheet.
+    const auto stored = [](CGfxLien* link, int run) {
+        const BasePoint s = link->GetSource()->GetAnchorPoint();
+        const BasePoint e = link->GetDestination()->GetAnchorPoint();
+        return std::vector<CCoude>{{s.x, s.y, 0}, {run, s.y, 0}, {run, e.y, 0}, {e.x, e.y, 0}};
+    };
+    links[0]->SetBends(stored(links[0], 440));
+    links[1]->SetBends(stored(links[1], 440));
+    const BasePoint exit = links[3]->GetSource()->GetAnchorPoint();
+    const BasePoint entry = links[3]->GetDestination()->GetAnchorPoint();
+    links[3]->SetBends({{exit.x, exit.y, 0},
+                        {exit.x, exit.y + 13, 0},
+                        {exit.x - 60, exit.y + 13, 0},
+                        {exit.x - 60, sheet.top - 11, 0},
+                        {entry.x, sheet.top - 11, 0},
+                        {entry.x, entry.y, 0}});
+    std::vector<std::vector<CCoude>> routes;
+    for (CGfxLien* link : links)
+        routes.push_back(link->GetBends());
+    ASSERT_NE(SharedRuns(links).toStdString(), "");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Stored.pk7"))));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::vector<CCoude>> opened;
+    for (CGfxLien* link : Links())
+        opened.push_back(link->GetBends());
+    EXPECT_EQ(opened, routes);
 }
