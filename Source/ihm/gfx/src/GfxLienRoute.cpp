@@ -69,6 +69,27 @@ bool ReachedEdge(BasePoint point, int direction, const BaseRect& sheet)
     }
 }
 
+// The coordinate of the sheet edge a move in the direction runs into.
+int EdgeCoordinate(int direction, const BaseRect& sheet)
+{
+    switch (direction) {
+    case CIhmMasque::kLeft: return sheet.left;
+    case CIhmMasque::kRight: return sheet.right;
+    case CIhmMasque::kUp: return sheet.top;
+    default: return sheet.bottom;
+    }
+}
+
+// The point moved onto the sheet edge in the direction.
+BasePoint OnEdge(BasePoint point, int direction, const BaseRect& sheet)
+{
+    if (direction == CIhmMasque::kLeft || direction == CIhmMasque::kRight)
+        point.x = EdgeCoordinate(direction, sheet);
+    else
+        point.y = EdgeCoordinate(direction, sheet);
+    return point;
+}
+
 // Whether a push from one point to the next reached or passed the sheet
 // edge in its direction. The cell and grid arithmetic works on 16 bits, so
 // a point pushed past the top or the left comes back far beyond the bottom
@@ -105,9 +126,12 @@ uint32_t ProbeObstacle(const CIhmMasque& mask, BasePoint a, BasePoint b, BasePoi
 // A push that would reach the sheet edge goes the other way instead; the
 // segment stays where it is until the next turn pushes it back across, and
 // the probe keeps that way rather than the nearer side, which would lead
-// back to the edge.
-void TurnBackFromEdge(int& direction, int& probeMode)
+// back to the edge. The edge is no obstacle to settle halfway from: the
+// segment turning back would stop off the grid between the edge and the
+// next line, on another link turning back there too.
+void TurnBackFromEdge(int& direction, int& probeMode, gfxroute::Extents& extents)
 {
+    extents.at[direction] = {};
     direction ^= 1;
     probeMode = 1;
 }
@@ -149,13 +173,7 @@ BasePoint StubPoint(const CGfxLien& link, BasePoint pin, int direction, int leng
     const bool across = direction == CIhmMasque::kLeft || direction == CIhmMasque::kRight;
     int& coordinate = across ? stub.x : stub.y;
     const int from = across ? pin.x : pin.y;
-    int edge = sheet.bottom;
-    switch (direction) {
-    case CIhmMasque::kLeft: edge = sheet.left; break;
-    case CIhmMasque::kRight: edge = sheet.right; break;
-    case CIhmMasque::kUp: edge = sheet.top; break;
-    default: break;
-    }
+    const int edge = EdgeCoordinate(direction, sheet);
     coordinate = ReachedEdge(pin, direction, sheet) ? edge : from + (edge - from) / 2;
     if (coordinate == from)
         coordinate = edge;
@@ -581,13 +599,17 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
             SnapToGrid(f, StepFlag(dir));
             if (PushLeavesSheet(from, f, dir, sheet)) {
                 // The run into the destination cannot go round to the far
-                // side of its pin: at the edge it stays where it is.
+                // side of its pin: it goes no further than the edge, which
+                // is on the sheet, rather than stay on the obstacle (a block
+                // number above the pin) it was pushed off.
                 if (last) {
-                    f = pa;
-                    break;
+                    f = OnEdge(pa, dir, sheet);
+                    if (f == pa)
+                        break;
+                } else {
+                    TurnBackFromEdge(dir, probeMode, extents);
+                    continue;
                 }
-                TurnBackFromEdge(dir, probeMode);
-                continue;
             }
             bool bisected = false;
             if (extents.Record(f, dir, bisected)) {
@@ -609,7 +631,7 @@ int CGfxLien::AvoidObstacles(int a, int preferred, int mode, int probeMode)
             settled = false;
             SnapToGrid(f, StepFlag(dir));
             if (PushLeavesSheet(pa, f, dir, sheet)) {
-                TurnBackFromEdge(dir, probeMode);
+                TurnBackFromEdge(dir, probeMode, extents);
                 continue;
             }
             bool bisected = false;
