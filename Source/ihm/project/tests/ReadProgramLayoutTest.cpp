@@ -2,9 +2,11 @@
 // reads it: a three-step sequence whose transitions come from three inputs,
 // written to the controller emulator and built again from the read. No link
 // may run through a block or a pin it does not join, nor through a number
-// label, nor leave the sheet; each number label stands clear of the other
-// blocks and nearest its own.
+// label, nor leave the sheet, nor run on one line with a link of another
+// output; each number label stands clear of the other blocks and nearest
+// its own.
 #include "BlockLook.h"
+#include "LinkRuns.h"
 #include "ReadFromControllerFixture.h"
 
 #include <algorithm>
@@ -171,6 +173,7 @@ TEST_F(ReadProgramLayout, ASequenceReadBackKeepsItsLinksOffTheStepsAndEachNumber
     ASSERT_EQ(sheet.links.size(), 6u);
     ASSERT_EQ(sheet.labels.size(), 6u);
     ExpectLinksClear(sheet, shown->GetGrille()->GetRect());
+    EXPECT_EQ(SharedRuns(sheet.links).toStdString(), "");
     ExpectLabelsBesideTheirBlocks(sheet);
     rebuilt->SetModifiedFlag(false);
 }
