@@ -23,6 +23,8 @@ QString BarGroup(const QString& name, int index)
     return QStringLiteral("%1-Bar%2").arg(name).arg(index);
 }
 const QString kBars = QStringLiteral("Bars");
+// The width the bar last floated with.
+const QString kMruWidth = QStringLiteral("MRUWidth");
 
 int Bounded(std::optional<int> value, int low, int high, int fallback)
 {
@@ -96,6 +98,8 @@ void SaveBarLayout(LayoutStore& store, const QString& name, const std::vector<Co
         store.Write(group, QStringLiteral("XPos"), bar->isFloating() ? bar->x() : bar->FloatingPoint().x());
         store.Write(group, QStringLiteral("YPos"), bar->isFloating() ? bar->y() : bar->FloatingPoint().y());
         store.Write(group, QStringLiteral("DockSide"), frame ? SideOf(frame->dockWidgetArea(bar)) : 0);
+        if (const std::optional<int> width = bar->FloatingWidth())
+            store.Write(group, kMruWidth, *width);
     }
     store.Write(SummaryGroup(name), kBars, index);
 }
@@ -119,8 +123,13 @@ bool LoadBarLayout(const LayoutStore& store, const QString& name, const std::vec
                            Bounded(store.Read(group, QStringLiteral("YPos")), -kMaxCoordinate, kMaxCoordinate, 0));
         const Qt::Orientation orientation =
             Bounded(store.Read(group, QStringLiteral("Horz")), 0, 1, 1) ? Qt::Horizontal : Qt::Vertical;
+        // A width of none or beyond any screen gives the bar its contents' own.
+        const std::optional<int> width = store.Read(group, kMruWidth);
+        const std::optional<int> checkedWidth =
+            width && *width > 0 && *width <= kMaxCoordinate ? width : std::nullopt;
         if (floating || !bar->IsDockable()) {
             bar->FloatAt(point, orientation);
+            bar->SetFloatingWidth(checkedWidth);
             const QPoint shown = OnTheScreen(bar->frameGeometry());
             if (shown != point)
                 bar->FloatAt(shown, orientation);
@@ -132,6 +141,9 @@ bool LoadBarLayout(const LayoutStore& store, const QString& name, const std::vec
             // A bar already docked on its side keeps its row there.
             if (wasFloating || frame->dockWidgetArea(bar) != area)
                 frame->addDockWidget(area, bar);
+            // Kept for when it floats again.
+            if (checkedWidth)
+                bar->SetFloatingWidth(*checkedWidth);
         }
         bar->setVisible(Bounded(store.Read(group, QStringLiteral("Visible")), 0, 1, 1) != 0);
     }

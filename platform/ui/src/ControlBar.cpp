@@ -2,6 +2,8 @@
 
 #include "FloatingCaption.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,6 +48,12 @@ ControlBar::ControlBar(int id, const QString& caption, unsigned style, QWidget* 
 {
     setObjectName(QStringLiteral("bar%1").arg(id));
     new DoubleClickNeverDocks(*this);
+    // Floated from its row, it keeps the row's width; the height of the row
+    // held its caption too, which a floating window draws outside.
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating && isVisible() && !m_pendingBuild)
+            resize(FittedSize(width()));
+    });
 }
 
 void ControlBar::SetBarId(int id)
@@ -93,12 +101,46 @@ void ControlBar::setVisible(bool visible)
         // The contents lay themselves out once they have a size; a window
         // keeps a larger size through adjustSize.
         QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-        QSize fitted = sizeHint();
-        // No larger than the screen, its frame included.
-        if (const QScreen* shownOn = screen(); shownOn && isWindow())
-            fitted = fitted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
-        resize(fitted);
+        resize(FittedSize(m_floatingWidth));
+    } else if (visible && isFloating() && isWindow()) {
+        // Sized while hidden, without the frame the desktop draws round it
+        // once shown: that frame may take it past the screen's edge.
+        const QScreen* shownOn = screen();
+        const QSize frame = frameGeometry().size();
+        if (shownOn && frame != frame.boundedTo(shownOn->availableGeometry().size()))
+            resize(FittedSize(width()));
     }
+}
+
+QSize ControlBar::FittedSize(std::optional<int> width) const
+{
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    QSize fitted = sizeHint().expandedTo(least);
+    if (width) {
+        fitted.setWidth(std::max(*width, least.width()));
+        if (hasHeightForWidth())
+            fitted.setHeight(std::max(heightForWidth(fitted.width()), least.height()));
+    }
+    // No larger than the screen, its frame included.
+    if (const QScreen* shownOn = screen(); shownOn && isWindow())
+        fitted = fitted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
+    return fitted;
+}
+
+std::optional<int> ControlBar::FloatingWidth() const
+{
+    if (isFloating() && isVisible())
+        return width();
+    return m_floatingWidth;
+}
+
+void ControlBar::SetFloatingWidth(std::optional<int> width)
+{
+    m_floatingWidth = width;
+    if (!isFloating() || m_pendingBuild)
+        return;
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    resize(FittedSize(width));
 }
 
 void ControlBar::paintEvent(QPaintEvent* event)
@@ -116,8 +158,10 @@ void ControlBar::paintEvent(QPaintEvent* event)
 void ControlBar::hideEvent(QHideEvent* event)
 {
     QDockWidget::hideEvent(event);
-    if (isFloating() && isWindow())
+    if (isFloating() && isWindow()) {
         m_hiddenAt = pos();
+        m_floatingWidth = width();
+    }
 }
 
 void ControlBar::PlaceFloatingCaption()

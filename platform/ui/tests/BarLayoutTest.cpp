@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 
 #include "UiTestApp.h"
@@ -199,4 +201,99 @@ TEST(BarLayout, AFloatingBarShowsInFrontOfTheWindowItsFrameNowBelongsTo)
     bar->hide();
     bar->show();
     EXPECT_EQ(bar->windowHandle()->transientParent(), main.windowHandle());
+}
+
+namespace {
+// A row of tabs: as wide as the person makes it, always one row high.
+class TabRow : public QWidget {
+public:
+    QSize sizeHint() const override { return {600, 54}; }
+    QSize minimumSizeHint() const override { return {200, 54}; }
+};
+
+ControlBar* DockedTabBar(QMainWindow& frame)
+{
+    auto* bar = new ControlBar(0xE840, QString(), 0, &frame);
+    bar->setWidget(new TabRow);
+    frame.addDockWidget(Qt::TopDockWidgetArea, bar);
+    return bar;
+}
+
+bool ShowFloatingBar(ControlBar& bar)
+{
+    bar.show();
+    if (!QTest::qWaitForWindowExposed(&bar))
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return bar.isFloating();
+}
+}  // namespace
+
+// A bar floated and widened by the person comes back at that width, no
+// taller than its tabs: no empty strip under them.
+TEST(BarLayout, AFloatingBarComesBackAtTheWidthItHadAndTheHeightOfItsContents)
+{
+    UiTestApp();
+    const QString name = QStringLiteral("DockStateK5");
+    MemoryStore store;
+    {
+        QMainWindow frame;
+        ControlBar* bar = DockedTabBar(frame);
+        frame.show();
+        bar->FloatAt(QPoint(69, 311), Qt::Horizontal);
+        ASSERT_TRUE(ShowFloatingBar(*bar));
+        bar->resize(700, bar->height());
+        SaveBarLayout(store, name, {bar});
+    }
+    EXPECT_EQ(store.Read(QStringLiteral("DockStateK5-Bar0"), QStringLiteral("MRUWidth")), 700);
+
+    QMainWindow frame;
+    ControlBar* bar = DockedTabBar(frame);
+    bar->hide();
+    frame.show();
+    ASSERT_TRUE(LoadBarLayout(store, name, {bar}));
+    ASSERT_TRUE(ShowFloatingBar(*bar));
+    EXPECT_EQ(bar->pos(), QPoint(69, 311));
+    EXPECT_EQ(bar->width(), 700);
+    EXPECT_EQ(bar->widget()->height(), 54);
+    EXPECT_EQ(bar->height(), bar->sizeHint().height()) << "an empty strip under the tabs";
+}
+
+// A stored width that no screen holds, or none at all, leaves the bar its
+// contents' width and height, whole on the screen; one below the least the
+// tabs need gives that least.
+TEST(BarLayout, AStoredWidthOutOfReasonLeavesTheBarWholeAndOnTheScreen)
+{
+    UiTestApp();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        std::optional<int> stored;
+        int width;  // 0: as wide as the screen lets it
+    } cases[] = {
+        {"none", std::nullopt, 600}, {"zero", 0, 600},         {"negative", -40, 600},
+        {"past any screen", 40000, 600}, {"too narrow", 3, 200}, {"wider than the screen", 30000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStore store;
+        store.Write(QStringLiteral("L-Summary"), QStringLiteral("Bars"), 1);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("BarID"), 0xE840);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("Floating"), 1);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("XPos"), area.left() + 69);
+        store.Write(QStringLiteral("L-Bar0"), QStringLiteral("YPos"), area.top() + 311);
+        if (c.stored)
+            store.Write(QStringLiteral("L-Bar0"), QStringLiteral("MRUWidth"), *c.stored);
+        QMainWindow frame;
+        ControlBar* bar = DockedTabBar(frame);
+        bar->hide();
+        frame.show();
+        ASSERT_TRUE(LoadBarLayout(store, QStringLiteral("L"), {bar}));
+        ASSERT_TRUE(ShowFloatingBar(*bar));
+        if (c.width) {
+            EXPECT_EQ(bar->width(), c.width);
+        }
+        EXPECT_TRUE(area.contains(bar->frameGeometry())) << "off the screen";
+        EXPECT_EQ(bar->height(), bar->sizeHint().height());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -75,6 +76,41 @@ TEST_F(FrameFixture, AFloatingBarShowsItsWholeCaptionOrKeepsTheWidthOfItsButtons
         EXPECT_EQ(buttons->width(), c.buttons.width()) << "no empty strip beside the buttons";
         EXPECT_LE(bar->width() - buttons->width() - side, 2 * frameWidth);
     }
+}
+
+// The function bar floated by its button at the width it had docked comes
+// back at that width the next run, its window no taller than its tabs.
+TEST_F(FrameFixture, AFunctionBarFloatedByItsButtonComesBackAtItsWidthNextRun)
+{
+    bars.contents[BarKind::Function] = {300, 54};
+    const auto start = [this] {
+        auto frame = MakeFrame();
+        EXPECT_TRUE(frame->OnCreate());
+        frame->resize(760, 500);
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        EXPECT_TRUE(frame->InitBarLayout());
+        frame->ShowFunctionBars(true);  // as edition shows it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return frame;
+    };
+    int width = 0;
+    {
+        auto frame = start();
+        ControlBar* bar = frame->Bar(BarKind::Function);
+        auto* floatButton = bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+        ASSERT_TRUE(floatButton && floatButton->isVisible());
+        QTest::mouseClick(floatButton, Qt::LeftButton, {}, floatButton->rect().center());
+        ASSERT_TRUE(ShowFloating(*bar));
+        width = bar->width();
+        EXPECT_EQ(bar->widget()->height(), 54) << "an empty strip under the tabs";
+        frame->close();
+    }
+    auto frame = start();
+    ControlBar* bar = frame->Bar(BarKind::Function);
+    ASSERT_TRUE(ShowFloating(*bar));
+    EXPECT_EQ(bar->width(), width);
+    EXPECT_EQ(bar->widget()->height(), 54) << "an empty strip under the tabs";
 }
 
 // The simulation bar is docked by no frame: whatever the person does with its

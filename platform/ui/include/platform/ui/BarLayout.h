@@ -28,7 +28,8 @@ inline constexpr int kMaxStoredBars = 256;
 // 256; each bar group's "Bars" below 256, and present from the tenth on.
 bool IsStoredLayoutValid(const LayoutStore& store, const QString& name);
 
-// Writes the place, orientation and visibility of every bar.
+// Writes the place, orientation, visibility and last floating width of
+// every bar.
 void SaveBarLayout(LayoutStore& store, const QString& name, const std::vector<ControlBar*>& bars);
 // Applies a stored layout to the bars it names; false (nothing applied)
 // when there is none or it fails the check.

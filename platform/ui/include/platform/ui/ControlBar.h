@@ -57,6 +57,14 @@ public:
     // Where the floating bar stood when it was last hidden (closed by its
     // box or by its owner); it shows there again.
     std::optional<QPoint> HiddenAt() const { return m_hiddenAt; }
+    // The width the bar last floated with on the screen, kept while it is
+    // docked or hidden; none before it first floated in sight.
+    std::optional<int> FloatingWidth() const;
+    // Gives the floating bar this width (none: the one its contents ask
+    // for), within its least width and the screen's, and the height its
+    // contents take at that width: its window then holds its contents and no
+    // empty strip. Contents still to be made take it when they are.
+    void SetFloatingWidth(std::optional<int> width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +76,9 @@ private:
     // or along its side; done before it floats or while it is hidden, as the
     // toolkit takes a floating window off the screen to change its caption.
     void PlaceFloatingCaption();
+    // The size the contents ask for, at `width` when given, no larger than
+    // the screen, the window's frame included.
+    QSize FittedSize(std::optional<int> width) const;
 
     int m_id;
     unsigned m_style;
@@ -76,6 +87,7 @@ private:
     Qt::Orientation m_orientation = Qt::Horizontal;
     QPoint m_floatingPoint;
     std::optional<QPoint> m_hiddenAt;
+    std::optional<int> m_floatingWidth;
     std::function<void()> m_pendingBuild;
     bool m_fitOnShow = false;
     FloatingCaption* m_caption = nullptr;
