@@ -413,19 +413,18 @@ void CIhmMainFrame::InstallCommands()
             m_router.Execute(kCmdRedo);
     });
     addAction(redoKey);
+    // Each function bar follows its own state: one closed by its box shows
+    // again while the other hides, never both hidden by one choice.
     OnCommand(32790, [this] {
-        ControlBar* fbd = Bar(BarKind::Fbd);
-        ShowFunctionBars(!(fbd && fbd->isVisibleTo(this)));
+        ToggleBar(BarKind::Function);
+        ToggleBar(BarKind::Fbd);
     });
     OnUpdate(32790, [this](k52::ui::CommandState& state) {
         ControlBar* fbd = Bar(BarKind::Fbd);
         state.checked = fbd && fbd->isVisibleTo(this);
         state.enabled = m_presence.view;
     });
-    OnCommand(32774, [this] {
-        if (ControlBar* draw = Bar(BarKind::Draw))
-            draw->setVisible(!draw->isVisibleTo(this));
-    });
+    OnCommand(32774, [this] { ToggleBar(BarKind::Draw); });
     OnUpdate(32774, [this](k52::ui::CommandState& state) {
         ControlBar* draw = Bar(BarKind::Draw);
         state.checked = draw && draw->isVisibleTo(this);

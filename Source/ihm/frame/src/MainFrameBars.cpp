@@ -336,6 +336,12 @@ void CIhmMainFrame::UpdateStandardBarMode(int mode)
     m_neighbours.bars->UpdateActivityIndicator(mode == IShellDocument::kModeDebugging ? 1 : 0, 0);
 }
 
+void CIhmMainFrame::ToggleBar(BarKind kind)
+{
+    if (ControlBar* bar = Bar(kind))
+        bar->setVisible(!bar->isVisibleTo(this));
+}
+
 void CIhmMainFrame::ShowFunctionBars(bool show)
 {
     if (const IFrameDocument* document = GetActiveDocument()) {

@@ -1,6 +1,9 @@
 // The menu bar and the context menus follow the situation.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -279,6 +282,64 @@ TEST_F(MenuFixture, ACommandWithoutHandlerIsDisabledAndBarCommandsShowTheirState
     update();
     EXPECT_EQ(drawBar->isChecked(), !shown);
     EXPECT_EQ(frame->Bar(BarKind::Draw)->isVisibleTo(frame.get()), !shown);
+}
+
+// The function bar closed by its box while the function-block bar still
+// shows: the View menu's item, checked while the function-block bar shows,
+// turns each bar over, so the closed one shows again; never both hidden by a
+// choice that had one of them hidden.
+TEST_F(MenuFixture, TheFunctionBarsItemShowsAgainTheBarClosedByItsBox)
+{
+    bars.contents[BarKind::Function] = {300, 40};
+    bars.contents[BarKind::Fbd] = {300, 60};
+    auto frame = MakeFrame();
+    OpenDocument(kViewEdit);
+    frame->BuildMenus();
+    frame->resize(760, 500);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->ShowFunctionBars(true);  // as edition shows them
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    k52::ui::ControlBar* function = frame->Bar(BarKind::Function);
+    k52::ui::ControlBar* fbd = frame->Bar(BarKind::Fbd);
+    ASSERT_TRUE(function->isVisible() && fbd->isVisible());
+    auto* closeBox = function->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_TRUE(closeBox && closeBox->isVisible());
+    QTest::mouseClick(closeBox, Qt::LeftButton, {}, closeBox->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(function->isVisible());
+    ASSERT_TRUE(fbd->isVisible());
+
+    // Opens the View menu and clicks the item as a person does; whether it
+    // was checked.
+    const auto choose = [&]() -> std::optional<bool> {
+        QMenuBar& bar = *frame->menuBar();
+        QMenu* view = TopMenu(bar, QStringLiteral("&Affichage"));
+        if (!view)
+            return std::nullopt;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(view->menuAction()).center());
+        if (!QTest::qWaitForWindowExposed(view))
+            return std::nullopt;
+        QAction* item = FindCommand(*view, 32790);
+        if (!item || !item->isEnabled())
+            return std::nullopt;
+        const bool checked = item->isChecked();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->isVisible());
+        return checked;
+    };
+    EXPECT_EQ(choose(), std::optional<bool>(true)) << "checked while the function-block bar shows";
+    EXPECT_TRUE(function->isVisible()) << "the bar closed by its box shows again";
+    EXPECT_FALSE(fbd->isVisible());
+    EXPECT_EQ(choose(), std::optional<bool>(false));
+    EXPECT_FALSE(function->isVisible());
+    EXPECT_TRUE(fbd->isVisible());
+    fbd->hide();
+    EXPECT_EQ(choose(), std::optional<bool>(false));
+    EXPECT_TRUE(function->isVisible() && fbd->isVisible()) << "both hidden: both show";
+    EXPECT_EQ(choose(), std::optional<bool>(true));
+    EXPECT_FALSE(function->isVisible() || fbd->isVisible()) << "both shown: both hide";
 }
 
 namespace menu_test {

@@ -220,6 +220,9 @@ private:
     enum class BarBuild { Now, NowHidden, WhenShown };
     bool CreateBar(BarKind kind, int id, const QString& caption, unsigned style, Qt::DockWidgetArea area,
                    BarBuild build = BarBuild::Now);
+    // The View menu's check of a bar: shows it when hidden, hides it when
+    // shown.
+    void ToggleBar(BarKind kind);
     // Shows a floating bar of the frame, placed clear of the diagram the
     // first time it shows at its first floating point.
     void ShowFloatingBar(BarKind kind, bool show);
