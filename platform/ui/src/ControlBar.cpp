@@ -101,7 +101,9 @@ void ControlBar::setVisible(bool visible)
         // The contents lay themselves out once they have a size; a window
         // keeps a larger size through adjustSize.
         QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-        resize(FittedSize(m_floatingWidth));
+        // Its own size: a width kept from before its contents were made
+        // is not theirs.
+        resize(FittedSize(std::nullopt));
     } else if (visible && isFloating() && isWindow()) {
         // Sized while hidden, without the frame the desktop draws round it
         // once shown: that frame may take it past the screen's edge.
