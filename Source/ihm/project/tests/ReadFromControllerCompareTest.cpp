@@ -221,8 +221,9 @@ ProgramMacros MacrosOf(CIhmFrameProjetDoc& document)
         const int number = macro->GetNumber() >> 8;
         program.bodies[number] = BodyOf(macro->GetInnerList());
         EXPECT_NE(macro->GetMacroDef(), nullptr) << "macro " << number;
-        if (macro->GetMacroDef())
+        if (macro->GetMacroDef()) {
             EXPECT_EQ(program.bodies[number], BodyOf(*macro->GetMacroDef())) << "macro " << number;
+        }
     }
     return program;
 }

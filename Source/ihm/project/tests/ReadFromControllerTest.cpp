@@ -732,8 +732,9 @@ TEST_F(ReadFromController, AProgramReadFromTheControllerOpensWithItsMacrosWithou
         ASSERT_TRUE(read) << Shown().join(u'|').toStdString();
         EXPECT_FALSE(read->AreMacrosLocked());
         EXPECT_FALSE(read->IsPasswordAsked());
-        if (c.fileKept)
+        if (c.fileKept) {
             EXPECT_EQ(QFileInfo(read->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        }
         EXPECT_EQ(read->GetMacroPassword(), ScrambleProgramPassword(kMacroPassword)) << "the macros stay protected";
 
         // The read over, an opening of the file by the person asks again.
