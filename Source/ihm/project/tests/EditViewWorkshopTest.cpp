@@ -149,6 +149,27 @@ struct EditViewWorkshop : CatalogueWorkshop {
                 links.push_back(AsLien(element));
         return links;
     }
+    // Each link's bends, in the sheet's order.
+    std::vector<std::vector<CCoude>> Routes()
+    {
+        std::vector<std::vector<CCoude>> routes;
+        for (CGfxLien* link : Links())
+            routes.push_back(link->GetBends());
+        return routes;
+    }
+    // The program saved as `path`, closed, and opened again by File > Open;
+    // the view is then the reopened program's. False when a step fails.
+    bool Reopened(const QString& path)
+    {
+        if (!SaveAs(path))
+            return false;
+        project->OnFileClose();
+        QCoreApplication::processEvents();
+        if (!Run(CAppFileCommands::kCmdFileOpen) || !(project = Only()))
+            return false;
+        view = EditViewOf(project);
+        return view != nullptr;
+    }
     std::vector<CGfxPlotES*> Terminals(CIhmEditView* of = nullptr)
     {
         std::vector<CGfxPlotES*> terminals;
@@ -698,31 +719,18 @@ TEST_F(EditViewWorkshop, LinksOfBlocksOnTerminalsKeepTheirRoutesUnderABlockInAnO
     DrawLink(Pin(input, 0), Pin(first, 1));
     DrawLink(Pin(last, 0), Pin(output, 1));
     ASSERT_EQ(Links().size(), 2u);
-    const auto routesNow = [this] {
-        std::vector<std::vector<CCoude>> routes;
-        for (CGfxLien* link : Links())
-            routes.push_back(link->GetBends());
-        return routes;
-    };
     // A block over the middle of each link's run at its gate's height.
-    const std::vector<std::vector<CCoude>> routes = routesNow();
+    const std::vector<std::vector<CCoude>> routes = Routes();
     for (const std::vector<CCoude>& route : routes) {
         ASSERT_EQ(route.size(), 4u);
         const BasePoint middle{(route[2].x + route[3].x) / 2, route[2].y};
         EXPECT_TRUE(gfx::PointInRect(Place(kNot, {middle.x - 20, middle.y - 20})->Rect(), middle));
     }
-    ASSERT_EQ(routesNow(), routes);
+    ASSERT_EQ(Routes(), routes);
 
     QTemporaryDir folder;
-    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Routes.pk7"))));
-    project->OnFileClose();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
-    project = Only();
-    ASSERT_NE(project, nullptr);
-    view = EditViewOf(project);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(routesNow(), routes);
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Routes.pk7"))));
+    EXPECT_EQ(Routes(), routes);
 }
 
 // --- blocks dropped on terminals --------------------------------------------------------------
@@ -1530,25 +1538,10 @@ TEST_F(EditViewWorkshop, LinksOfDifferentInputsClimbingToAChartKeepRunsOfTheirOw
     ASSERT_EQ(Links().size(), 4u);
     EXPECT_EQ(SharedRuns(Links()).toStdString(), "");
 
-    const std::vector<std::vector<CCoude>> routes = [this] {
-        std::vector<std::vector<CCoude>> all;
-        for (CGfxLien* link : Links())
-            all.push_back(link->GetBends());
-        return all;
-    }();
+    const std::vector<std::vector<CCoude>> routes = Routes();
     QTemporaryDir folder;
-    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Chart.pk7"))));
-    project->OnFileClose();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
-    project = Only();
-    ASSERT_NE(project, nullptr);
-    view = EditViewOf(project);
-    ASSERT_NE(view, nullptr);
-    std::vector<std::vector<CCoude>> opened;
-    for (CGfxLien* link : Links())
-        opened.push_back(link->GetBends());
-    EXPECT_EQ(opened, routes);
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Chart.pk7"))));
+    EXPECT_EQ(Routes(), routes);
 }
 
 // A loop back from a step to the second top entry of an initial step near
@@ -1573,23 +1566,11 @@ TEST_F(EditViewWorkshop, ALoopBackToAnInitialStepNearTheTopEdgeStaysOnTheSheet)
         EXPECT_EQ(BendsOffSheet({loops.back()}, sheet).toStdString(), "") << "entries " << top - 2 << " below the edge";
         x += 150;
     }
-    std::vector<std::vector<CCoude>> routes;
-    for (CGfxLien* link : Links())
-        routes.push_back(link->GetBends());
+    const std::vector<std::vector<CCoude>> routes = Routes();
 
     QTemporaryDir folder;
-    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Loops.pk7"))));
-    project->OnFileClose();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
-    project = Only();
-    ASSERT_NE(project, nullptr);
-    view = EditViewOf(project);
-    ASSERT_NE(view, nullptr);
-    std::vector<std::vector<CCoude>> opened;
-    for (CGfxLien* link : Links())
-        opened.push_back(link->GetBends());
-    EXPECT_EQ(opened, routes);
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Loops.pk7"))));
+    EXPECT_EQ(Routes(), routes);
     EXPECT_EQ(BendsOffSheet(Links(), sheet).toStdString(), "");
 }
 
@@ -1629,22 +1610,10 @@ TEST_F(EditViewWorkshop, StoredRoutesOpenAsTheyWereStored)
                         {exit.x - 60, sheet.top - 11, 0},
                         {entry.x, sheet.top - 11, 0},
                         {entry.x, entry.y, 0}});
-    std::vector<std::vector<CCoude>> routes;
-    for (CGfxLien* link : links)
-        routes.push_back(link->GetBends());
+    const std::vector<std::vector<CCoude>> routes = Routes();
     ASSERT_NE(SharedRuns(links).toStdString(), "");
 
     QTemporaryDir folder;
-    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Stored.pk7"))));
-    project->OnFileClose();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
-    project = Only();
-    ASSERT_NE(project, nullptr);
-    view = EditViewOf(project);
-    ASSERT_NE(view, nullptr);
-    std::vector<std::vector<CCoude>> opened;
-    for (CGfxLien* link : Links())
-        opened.push_back(link->GetBends());
-    EXPECT_EQ(opened, routes);
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Stored.pk7"))));
+    EXPECT_EQ(Routes(), routes);
 }
