@@ -134,6 +134,26 @@ TEST_F(PanelDisplay, AtMostSixteenBlocks)
     EXPECT_EQ(Compteur_FBD_Display, 16);
 }
 
+TEST_F(PanelDisplay, AFieldKeepsItsLimitsBesideAClockValue)
+{
+    // An editable word (type 47, 5 digits) limited to 0..100 at cell 20, then
+    // the controller's time (a system value) at cell 40.
+    const std::uint8_t list[] = {0x85, 0, 20, 0, 47, 0, 0, 5, 0, 0, 100, 0,  // the limited field
+                                 0x82, 0, 40, 0, 1,  0,                      // the time
+                                 0,    0};
+    std::memcpy(Rec() + kParameterZone + 0x100, list, sizeof list);
+    Segment().Add(kDisplayOpcode, {0, 0x6000, 0x0100}).Write(kCyclicSegment);
+    Start();
+    simu::test::Set(Bit(0, 1));
+    simu::test::Set(Word(0x6000, 100));
+    Hold(0);
+    Hold(0);
+    Press(kOk);
+    Press(kUp);  // at the maximum: up gives the minimum
+    Press(kOk);
+    EXPECT_EQ(simu::test::Get(Word(0x6000, 0)), 0);
+}
+
 TEST_F(PanelDisplay, ItemWalksStayInsideTheParameterZone)
 {
     // A text item whose count runs past the zone, at its very end.

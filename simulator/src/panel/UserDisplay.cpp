@@ -179,8 +179,9 @@ void Build_User_Display()
                 Put_Cell(item.cell + i, R8(item.textAt + 2 * i + 1), R8(item.textAt + 2 * i));
             return;
         }
-        if (item.flags & 2)
-            Display_Min_Max_32.flag = Display_Min_Max_16.flag = 0;
+        // A system value (time, date) carries no limits of its own, and one
+        // shown after the field being edited must not drop that field's: the
+        // screen's build already clears them for a field without limits.
         if (item.cell == 255 || !item.value)
             return;
         const Field field{item.cell, item.type, item.value, item.digits, item.decimals};
