@@ -64,11 +64,16 @@ bool SameFile(const QString& source, const QString& target)
 
 // Deletes whatever lies at `path` and creates the file anew, exclusively (a link
 // planted there is never followed). An incomplete file is deleted again.
-int WriteAnew(const QString& path, const QByteArray& bytes)
+// A file others may read as the umask allows (a catalogue is read by every
+// user of the program folder), or one for its owner alone.
+enum class Readers { Shared, OwnerOnly };
+
+int WriteAnew(const QString& path, const QByteArray& bytes, Readers readers)
 {
     const QByteArray native = QFile::encodeName(path);
     ::unlink(native.constData());
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const mode_t mode = readers == Readers::Shared ? 0666 : 0600;
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return CDevEncrypt::kCannotWrite;
     const char* data = bytes.constData();
@@ -174,7 +179,7 @@ int CDevEncrypt::ScrambleFile(const QString& plainPath, const QString& scrambled
             return kCannotWrite;
         QByteArray scrambled;
         Scramble(plain, scrambled);
-        return WriteAnew(scrambledPath, scrambled);
+        return WriteAnew(scrambledPath, scrambled, Readers::Shared);
     } catch (const std::bad_alloc&) {
         return kCannotRead;
     }
@@ -197,7 +202,7 @@ int CDevEncrypt::DescrambleFile(const QString& scrambledPath, QString& plainPath
             return kCannotWrite;
         QByteArray plain;
         Descramble(scrambled, plain);
-        return WriteAnew(plainPath, plain);
+        return WriteAnew(plainPath, plain, temporary ? Readers::OwnerOnly : Readers::Shared);
     } catch (const std::bad_alloc&) {
         return kCannotRead;
     }

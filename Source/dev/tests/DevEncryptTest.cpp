@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadAll(const QString& path)
@@ -127,6 +129,24 @@ TEST_F(DevEncryptFiles, ScrambleThenDescrambleIntoThePrivateFolder)
     const QByteArray plain = ReadAll(plainPath);
     EXPECT_EQ(QString::fromStdU16String(k52::platform::DecodeCp1252(plain.toStdString())), line);
     EXPECT_EQ(plain.at(plain.size() - 1), '\x80');
+}
+
+TEST_F(DevEncryptFiles, AScrambledCatalogueIsReadableByEveryUserAndATemporaryCopyByItsOwnerOnly)
+{
+    const mode_t before = ::umask(022);
+    WriteAll(Path("c.tk7"), "plain");
+    ASSERT_EQ(encrypt.ScrambleFile(Path("c.tk7"), Path("c.ek7")), 0);
+    QString chosen = Path("c2.tk7");
+    ASSERT_EQ(encrypt.DescrambleFile(Path("c.ek7"), chosen, false), 0);
+    QString temporary;
+    ASSERT_EQ(encrypt.DescrambleFile(Path("c.ek7"), temporary, true), 0);
+    k52::dev::DevFileRemover remover(temporary);
+    ::umask(before);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(QFileInfo(Path("c.ek7")).permissions() & others, others);
+    EXPECT_EQ(QFileInfo(chosen).permissions() & others, others);
+    EXPECT_FALSE(QFileInfo(temporary).permissions() & others);
+    EXPECT_FALSE(QFileInfo(Path("c.ek7")).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 TEST_F(DevEncryptFiles, EmptyScrambledFileGivesAnEmptyCopy)
