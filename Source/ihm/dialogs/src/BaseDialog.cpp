@@ -7,7 +7,7 @@
 
 bool CIhmDlgHelp::OnCommand(int id)
 {
-    if (id == k52::ui::kIdHelp) {
+    if (id == k52::ui::kIdHelp || id == m_helpButton) {
         OnHelp();
         return true;
     }

@@ -81,6 +81,7 @@ CIhmDlgCompilation::CIhmDlgCompilation(bool ladder, QWidget* parent)
     : CIhmDlgHelp(kTemplate, parent), m_bLadder(ladder ? 1 : 0)
 {
     SetHelpId(kHelpId);
+    SetHelpButton(kHelpButton);
     auto* layout = new QVBoxLayout(this);
     // No automatic spacing: the warnings' place must be exactly the second
     // grid's height, so that the dialog shrinks by it when there are none.

@@ -48,6 +48,7 @@ CIhmDlgReglageHorloge::CIhmDlgReglageHorloge(int destination, IClockOrders& orde
     : CIhmDlgHelp(kTemplate, parent), m_nDestinataire(destination), m_orders(orders)
 {
     SetHelpId(kHelpId);
+    SetHelpButton(kHelpButton);
     auto* layout = new QGridLayout(this);
     auto* dateGroup = new QGroupBox(this);
     SetControl(kTextDate, dateGroup);

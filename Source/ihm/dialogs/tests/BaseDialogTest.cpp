@@ -12,6 +12,8 @@
 #include "DialogTestApp.h"
 #include "dialogs/BaseDialog.h"
 #include "dialogs/DialogHelpers.h"
+#include "dialogs/IhmDlgCompilation.h"
+#include "dialogs/IhmDlgReglageHorloge.h"
 #include "frame/IhmMainFrame.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/DataExchange.h"
@@ -150,6 +152,41 @@ TEST_F(BaseDialogFixture, HelpOpensTheTopicThroughTheMainFrameAndNothingWithoutO
     ValueDialog dialog;  // help id 0: the contents
     dialog.OnCommand(kIdHelp);
     EXPECT_EQ(opened, (std::vector<QString>{help + QStringLiteral("index.html")}));
+}
+
+TEST_F(BaseDialogFixture, TheHelpButtonOfTheCompileResultsAndOfTheClockOpensTheirTopics)
+{
+    std::vector<QString> opened;
+    FrameNeighbours neighbours;
+    neighbours.helpOpener = [&](const QString& page) {
+        opened.push_back(page);
+        return true;
+    };
+    CIhmMainFrame frame(neighbours, {}, nullptr);
+    QTemporaryDir program;
+    const QString help = program.path() + QStringLiteral("/K7Help/vexa_0/");
+    QDir().mkpath(help);
+    for (const char* name : {"index.html", "compile.html", "clock.html", "map.txt"}) {
+        QFile file(help + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (QLatin1String(name) == QLatin1String("map.txt"))
+            file.write("10002 compile.html\n10003 clock.html\n");
+    }
+    frame.SetProgramFolder(program.path() + QLatin1Char('/'));
+
+    CIhmDlgCompilation results(false);
+    results.show();
+    QTest::mouseClick(results.Item<QPushButton>(CIhmDlgCompilation::kHelpButton), Qt::LeftButton);
+    struct NoOrders : IClockOrders {
+        bool WriteHeure(int, const ClockRecord&) override { return false; }
+        bool WriteHeureDerive(int, const ClockRecord&) override { return false; }
+    } orders;
+    CIhmDlgReglageHorloge clock(0, orders);
+    clock.Initialise();
+    clock.show();
+    QTest::mouseClick(clock.Item<QPushButton>(CIhmDlgReglageHorloge::kHelpButton), Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<QString>{help + QStringLiteral("compile.html"), help + QStringLiteral("clock.html")}));
+    EXPECT_TRUE(host.shown().empty());
 }
 
 TEST_F(BaseDialogFixture, IntFormatReadsBlanksAndASignedNumberOnly)

@@ -25,6 +25,8 @@ public:
 
     std::int32_t GetHelpId() const { return m_helpId; }
     void SetHelpId(std::int32_t id) { m_helpId = id; }
+    // A dialog whose help button is not control 9 names it here.
+    void SetHelpButton(int id) { m_helpButton = id; }
     bool IsCancelled() const { return m_cancelled != 0; }
 
     bool OnCommand(int id) override;
@@ -46,5 +48,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::int32_t m_helpId = 0;
+    int m_helpButton = k52::ui::kIdHelp;
     std::int32_t m_cancelled = 0;
 };
