@@ -4,6 +4,7 @@
 // under its feet.
 #include "MacroWorkshop.h"
 
+#include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
 
 #include <QAbstractEventDispatcher>
