@@ -2,53 +2,17 @@
 // program of every controller of the catalogue that takes plug-in blocks:
 // each library's block takes the controller slots its library declares, and
 // the three libraries fit one program together.
-#include "CatalogueWorkshop.h"
+#include "ShippedPluginsWorkshop.h"
 
-#include <optional>
 #include <string>
 
-#include "app/BlockLibraryRegistration.h"
-#include "app/PluginBlocksService.h"
 #include "dev/DevVexa.h"
-#include "dll/DllGestMetier.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctMetier.h"
-#include "fct/FctServices.h"
-#include "platform/ProgramFolder.h"
 
 namespace {
 
-constexpr std::uint16_t kShippedLibraries[] = {40422, 40415, 40421};
-
-struct PluginPlacement : CatalogueWorkshop {
-    void SetUp() override
-    {
-        ASSERT_TRUE(loaded);
-        ASSERT_TRUE(LibrariesLoaded());
-        registration.emplace();
-        plugins.emplace(QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/', [] { return 1; });
-        plugins->LoadAll(1);
-        installed = GetGestDll()->GetInstalledMetiers();
-        ASSERT_TRUE(installed);
-        for (std::uint16_t type : kShippedLibraries)
-            ASSERT_TRUE(installed->FindMetier(type)) << type;
-    }
-    ~PluginPlacement() override
-    {
-        // The programs' plug-in blocks go before their libraries; a library
-        // is loaded once in a process.
-        for (k52::ui::Document* document : Documents())
-            document->SetModifiedFlag(false);
-        if (workshop)
-            workshop->FileCommands().CloseDocumentsForOpen();
-        if (installed) {
-            SetFctPluginManager(nullptr);
-            for (CDllMetier* metier : installed->Metiers())
-                installed->RemoveMetier(metier);
-        }
-        plugins.reset();
-    }
-
+struct PluginPlacement : ShippedPluginsWorkshop {
     // The catalogue's controllers that offer slots to plug-in blocks.
     std::vector<CDevVexa*> PluginControllers()
     {
@@ -84,10 +48,6 @@ struct PluginPlacement : CatalogueWorkshop {
             return block->GetPendingError().toStdString();
         return plugin->HoldsSlots() ? std::string() : "holds no slot";
     }
-
-    std::optional<CBlockLibraryRegistration> registration;
-    std::optional<CPluginBlocksService> plugins;
-    CDllGestMetier* installed = nullptr;
 };
 
 TEST_F(PluginPlacement, EachShippedBlockAndAllThreeFitEveryControllerThatTakesPluginBlocks)
