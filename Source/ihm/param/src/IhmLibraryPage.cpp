@@ -26,14 +26,17 @@ void CIhmLibraryPage::OnInitDialog()
     CIhmPropPage::OnInitDialog();
     if (!m_libraryPage)
         return;
+    // The library fills its texts and values when its page first becomes
+    // active: done now, the sheet measures the page as it will show. Done
+    // before the page is laid in and shown: a page never shown before would
+    // be laid out without its texts, and its inner layouts, not yet at work,
+    // would not pass the texts' sizes up when they came.
+    Call("OnSetActive");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_libraryPage->setParent(this);
     layout->addWidget(m_libraryPage);
     m_libraryPage->show();
-    // The library fills its texts and values when its page first becomes
-    // active: done now, the sheet measures the page as it will show.
-    Call("OnSetActive");
 }
 
 bool CIhmLibraryPage::Call(const char* hook, bool* answer)
