@@ -55,6 +55,15 @@ SurfaceRect ToSurface(const QRect& rect)
     return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
 }
 
+// The pen a block's own drawing starts with on the page: one device dot
+// wide whatever the page's scale, as a printer's own pen. A block's table
+// sets its texts right against its lines; a line one screen pixel wide (six
+// dots at 600 dpi) would cover the end of the widest text of each column.
+void UseDevicePen(QPainter& painter)
+{
+    painter.setPen(QPen(Qt::black, 0));
+}
+
 // The symbol as the screen shows it: its black, the pictures' see-through
 // colour, leaves the paper white.
 void DrawSymbol(IPrintTableBlock& block, k52::platform::IDrawSurface& surface, const QRect& cell)
@@ -231,6 +240,7 @@ void CIhmPrintTableauView::DrawRow(QPainter& painter, IPrintTableBlock& block, i
             DrawTextDC(painter, block.PowerCutText(), cell, Qt::AlignCenter | Qt::TextSingleLine);
             break;
         case 7: {
+            UseDevicePen(painter);
             k52::platform::QtDrawSurface surface(painter, true);
             const SurfaceRect measured = block.MeasureSummary(surface, ToSurface(cell));
             const int top = y + std::max(0, (height - measured.Height()) / 2);
@@ -294,6 +304,7 @@ void CIhmPrintTableauView::DrawDetailBox(QPainter& painter, IPrintTableBlock& bl
                    Qt::AlignLeft | Qt::AlignVCenter);
     painter.drawLine(0, y + headerHeight, box.width(), y + headerHeight);
     {
+        UseDevicePen(painter);
         k52::platform::QtDrawSurface surface(painter, true);
         const SurfaceRect details = block.MeasureDetails(surface, {0, 0, 0, 0});
         const int top = y + headerHeight + 2;

@@ -11,6 +11,7 @@
 #include "base/BaseUserInteraction.h"
 #include "controls/GfxPictoMaker.h"
 #include "dev/DevServices.h"
+#include "platform/gfx/QtDrawSurface.h"
 #include "platform/gfx/QtPicture.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,118 @@ TEST_F(PrintViewsTest, ARowTallerThanAPageStandsAloneAndPaginationEnds)
     // Before the page height is known, nothing is paginated.
     CIhmPrintTableauView unknown(PrintTableBlocks{});
     EXPECT_EQ(unknown.PageHeight(), 1);
+}
+
+namespace {
+
+// A block whose details are a table drawn as the plug-in libraries draw
+// theirs: each text a margin right of its column's line, the next line at
+// the text's measured end. It keeps what it drew and the page's state then.
+struct TableDetailsBlock : FakeBlock {
+    TableDetailsBlock() : FakeBlock(0x9C66, QStringLiteral("B01")) {}
+    SurfaceRect MeasureDetails(k52::platform::IDrawSurface& dc, const SurfaceRect& rect) override
+    {
+        int width = 1;
+        for (const std::u16string& cell : cells)
+            width += dc.MeasureText(cell).cx + 1;
+        return {rect.left, rect.top, rect.left + width, rect.top + dc.MeasureText(u"X").cy + 2};
+    }
+    void DrawDetails(k52::platform::IDrawSurface& dc, const SurfaceRect& rect) override
+    {
+        const QPainter& painter = dynamic_cast<k52::platform::QtDrawSurface&>(dc).Painter();
+        transform = painter.transform();
+        font = painter.font();
+        pen = painter.pen();
+        const int bottom = rect.top + dc.MeasureText(u"X").cy + 2;
+        int x = rect.left;
+        lines = {x};
+        dc.DrawLine(x, rect.top, x, bottom);
+        for (const std::u16string& cell : cells) {
+            drawn.push_back({x + 1, rect.top + 1});
+            dc.DrawText(x + 1, rect.top + 1, cell);
+            x += dc.MeasureText(cell).cx + 1;
+            lines.push_back(x);
+            dc.DrawLine(x, rect.top, x, bottom);
+        }
+        top = rect.top;
+        height = bottom - rect.top;
+    }
+
+    std::vector<std::u16string> cells{u"Dimanche", u"0", u"Heure : 18", u"Minute : 0", u"OFF"};
+    std::vector<QPoint> drawn;  // where each cell's text went
+    std::vector<int> lines;
+    int top = 0, height = 0;
+    QTransform transform;
+    QFont font;
+    QPen pen;
+};
+
+// What of a page lies under `draw`, drawn alone on a white page of the same
+// size with the page's transform: the dark pixels.
+template <typename Draw>
+QImage Alone(QSize size, const QTransform& transform, Draw draw)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    draw(painter);
+    return image;
+}
+
+bool Dark(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 160;
+}
+
+}  // namespace
+
+// A block's details table printed on paper, its screen pixels mapped onto
+// 600 dpi as the printout maps the table pages: every text of a cell shows
+// whole, and no frame line crosses it.
+TEST_F(PrintViewsTest, ADetailTablesTextsStayClearOfItsLinesOnPaper)
+{
+    blocks.push_back(std::make_unique<TableDetailsBlock>());
+    auto& block = static_cast<TableDetailsBlock&>(*blocks.back());
+    CIhmPrintTableauView view(std::move(blocks));
+    constexpr double kDotsPerPixel = 600.0 / 96;
+    const QSizeF pageSize(500, 400);
+    const int pages = view.Paginate(pageSize);
+    const QSize dots((pageSize * kDotsPerPixel).toSize());
+    QImage page;
+    for (int number = 1; number <= pages && block.drawn.empty(); ++number) {
+        page = Alone(dots, QTransform::fromScale(kDotsPerPixel, kDotsPerPixel),
+                     [&](QPainter& painter) { view.DrawPage(painter, number); });
+    }
+    ASSERT_EQ(block.drawn.size(), block.cells.size()) << "no details drawn";
+
+    const QImage lines = Alone(dots, block.transform, [&](QPainter& painter) {
+        painter.setPen(block.pen);
+        for (const int x : block.lines)
+            painter.drawLine(x, block.top, x, block.top + block.height);
+    });
+    const QRect band = block.transform.mapRect(QRect(0, block.top, pageSize.toSize().width(), block.height));
+    for (std::size_t i = 0; i < block.cells.size(); ++i) {
+        const QString text = QString::fromStdU16String(block.cells[i]);
+        SCOPED_TRACE(text.toStdString());
+        const QImage ink = Alone(dots, block.transform, [&](QPainter& painter) {
+            painter.setFont(block.font);
+            painter.drawText(QRect(block.drawn[i], QSize(4096, 64)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        });
+        int inked = 0, missing = 0, underLine = 0;
+        for (int y = std::max(0, band.top()); y <= std::min(dots.height() - 1, band.bottom()); ++y) {
+            for (int x = 0; x < dots.width(); ++x) {
+                if (!Dark(ink, x, y))
+                    continue;
+                ++inked;
+                missing += Dark(page, x, y) ? 0 : 1;
+                underLine += Dark(lines, x, y) ? 1 : 0;
+            }
+        }
+        ASSERT_GT(inked, 0);
+        EXPECT_EQ(missing, 0) << "the text is cut";
+        EXPECT_EQ(underLine, 0) << "a frame line crosses the text";
+    }
 }
 
 // --- Cover pages ---------------------------------------------------------------
