@@ -144,7 +144,10 @@ CommResult CommLink::Connect(const Peer& peer)
         }
     }
     if (handshake != 0) {
-        ClassifyHandshakeFailure(handshake, peer, files);
+        // A handshake cut by an abort (the person's give-up, or the workshop's
+        // on an exchange past its time-out) says nothing of the peer.
+        if (!LinkAborted())
+            ClassifyHandshakeFailure(handshake, peer, files);
         Drop();
         return CommResult::ConnectionFailed;
     }

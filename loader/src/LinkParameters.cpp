@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "CommLinkTimeout.h"
 #include "TimeScale.h"
 
 namespace loader {
 namespace {
-constexpr std::uint32_t kLinkTimeoutMs = 7000;
 constexpr std::uint32_t kSerialModeTransfer = 3;
 } // namespace
 
@@ -20,7 +20,7 @@ void ApplyLinkParameters(const ComType& parameters, LoaderState& state)
         std::memcpy(link.PortCom, parameters.portcom, length);
         if (length < kCommPortNameMax)
             link.PortCom[length] = '\0';
-        link.TimeoutMs = LinkTimeoutMs(kLinkTimeoutMs);
+        link.TimeoutMs = LinkTimeoutMs(kCommLinkTimeoutMs);
         link.ConditionComSouhaitees =
             parameters.has_conditioncomsouhaitees ? parameters.conditioncomsouhaitees : 0;
         link.SerialMode = kSerialModeTransfer;
@@ -29,7 +29,7 @@ void ApplyLinkParameters(const ComType& parameters, LoaderState& state)
         link.IpAddress = parameters.ipadress;
         link.TcpPort = parameters.has_tcpport ? static_cast<std::uint16_t>(parameters.tcpport & 0xFFFF)
                                               : kCommDefaultTcpPort;
-        link.TimeoutMs = LinkTimeoutMs(kLinkTimeoutMs);
+        link.TimeoutMs = LinkTimeoutMs(kCommLinkTimeoutMs);
         link.TlsFlag = 0;
         link.PeerName = nullptr;
         if (parameters.sslpeername) {

@@ -1,5 +1,7 @@
 #include "TimeScale.h"
 
+#include "CommLinkTimeout.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -21,15 +23,7 @@ double TimeScale()
 
 std::uint32_t LinkTimeoutMs(std::uint32_t standard)
 {
-    static const std::uint32_t given = [] {
-        const char* text = std::getenv("K52_LOADER_LINK_TIMEOUT_MS");
-        if (!text || !*text)
-            return std::uint32_t{0};
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(text, &end, 10);
-        return (*end == '\0' && value >= 1 && value <= 600000) ? static_cast<std::uint32_t>(value) : std::uint32_t{0};
-    }();
-    return given != 0 ? given : standard;
+    return CommLinkTimeoutMs(standard);
 }
 
 void WaitMs(std::uint32_t ms)

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <QCoreApplication>
 
+#include "CommLinkTimeout.h"
 #include "connexion/ConnexionLoader.h"
 #include "connexion/ConnexionServices.h"
 #include "dev/DevVexa.h"
 #include "dll/DllCallHost.h"
+#include "dll/DllDC46.h"
 #include "dll/DllTrace.h"
 
 namespace {
@@ -34,6 +37,8 @@ std::optional<int> Uncut(const Exchange& exchange)
 using KeyRecord = std::array<std::uint8_t, 8>;
 
 std::atomic<std::uint32_t> g_nMonitorCycle{0};
+// The monitor whose worker runs on this thread.
+thread_local const CIhmMonitorThread* t_worker = nullptr;
 std::atomic<IMonitorSimulatedTime*> g_simulatedTime{nullptr};
 
 constexpr int kUserCommandForcing = 12;
@@ -72,15 +77,47 @@ void CIhmMonitorThread::SetSimulatedTime(IMonitorSimulatedTime* window)
     g_simulatedTime.store(window);
 }
 
-CIhmMonitorThread::CIhmMonitorThread() : m_Image(kMonitorImageBytes, 0) {}
+template <class Order>
+int CIhmMonitorThread::Watched(const Order& order)
+{
+    if (t_worker != this || !IsController(m_nDestinataire.load()))
+        return order();
+    {
+        std::lock_guard guard(m_watchLock);
+        m_exchangeOnWay = true;
+        m_exchangeStart = NowMs();
+    }
+    m_watchChanged.notify_all();
+    const int result = order();
+    bool givenUp = false;
+    {
+        std::lock_guard guard(m_watchLock);
+        m_exchangeOnWay = false;
+        givenUp = m_linksAborted;
+    }
+    m_watchChanged.notify_all();
+    if (givenUp || !result)
+        CDllDC46::KeepThisThreadsCauseForTheSession();
+    return givenUp ? 0 : result;
+}
+
+CIhmMonitorThread::CIhmMonitorThread() : m_Image(kMonitorImageBytes, 0), m_exchangeTimeoutMs(CommLinkTimeoutMs()) {}
 
 CIhmMonitorThread::~CIhmMonitorThread()
 {
     // The worker uses this object to its last statement: it must have ended.
     if (m_nRun.load() != 0)
         m_nRun.store(0);
+    Join();
+}
+
+void CIhmMonitorThread::Join()
+{
     if (m_thread.joinable())
         m_thread.join();
+    // The worker ends its watch before it ends.
+    if (m_watch.joinable())
+        m_watch.join();
 }
 
 std::int64_t CIhmMonitorThread::NowMs() const
@@ -123,9 +160,10 @@ bool CIhmMonitorThread::Start(int destination, int period, const CDevVexa* devic
     // A previous run's worker ends before a new one starts.
     if (m_thread.joinable()) {
         m_nRun.store(0);
-        m_thread.join();
+        Join();
     }
     m_EndEvent.Reset();
+    CDllDC46::ForgetTheSessionsCause();
     m_bStarted.store(0);
     m_nDestinataire.store(destination);
     m_nPeriod.store(period);
@@ -163,6 +201,13 @@ bool CIhmMonitorThread::Start(int destination, int period, const CDevVexa* devic
         std::lock_guard guard(m_stateLock);
         m_workerEnded = false;
     }
+    {
+        std::lock_guard guard(m_watchLock);
+        m_exchangeOnWay = false;
+        m_watchEnds = false;
+        m_linksAborted = false;
+    }
+    m_watch = std::thread([this] { WatchExchanges(); });
     m_thread = std::thread([this] { ThreadProc(); });
     return true;
 }
@@ -180,14 +225,12 @@ void CIhmMonitorThread::StopAndWait()
         if (QCoreApplication::instance() && IsConnexionUiThread())
             QCoreApplication::processEvents();
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    Join();
 }
 
 void CIhmMonitorThread::WaitUntilEnded()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    Join();
 }
 
 void CIhmMonitorThread::Suspend(int cycles)
@@ -306,8 +349,10 @@ int CIhmMonitorThread::ReadEtat()
         std::lock_guard guard(m_etatLock);
         number = ++m_etatReadsStarted;
     }
-    const std::optional<int> result =
-        Uncut([&] { return loader ? loader->ReadEtat(m_nDestinataire.load(), scratch, sizeof scratch, &state) : 0; });
+    const int destination = m_nDestinataire.load();
+    const std::optional<int> result = Uncut([&] {
+        return loader ? Watched([&] { return loader->ReadEtat(destination, scratch, sizeof scratch, &state); }) : 0;
+    });
     if (!result)
         return 0;
     std::lock_guard guard(m_etatLock);
@@ -397,6 +442,7 @@ void CIhmMonitorThread::SetImagePart(const std::uint8_t* image, int part)
 
 void CIhmMonitorThread::ThreadProc()
 {
+    t_worker = this;
     ReadData(1);
     m_nDataResult.store(1);
     m_bStarted.store(1);
@@ -408,10 +454,62 @@ void CIhmMonitorThread::ThreadProc()
     IConnexionLoader* loader = Loader();
     const KeyRecord release{};
     std::int32_t code = m_nKeyCode.load();
-    m_nKeyResult.store(loader ? loader->ForceBouton(m_nDestinataire.load(), release.data(), &code) : 0);
+    m_nKeyResult.store(
+        loader ? Watched([&] { return loader->ForceBouton(m_nDestinataire.load(), release.data(), &code); }) : 0);
     m_nKeyCode.store(code);
+    {
+        std::lock_guard guard(m_watchLock);
+        m_watchEnds = true;
+    }
+    m_watchChanged.notify_all();
+    ResumeLinks();
     m_bStarted.store(0);
+    t_worker = nullptr;
     SignalEnd();
+}
+
+// Each exchange has the link's time-out to itself, counted from its start:
+// a controller that stopped answering (frozen, cut off behind a switch that
+// still takes the connection) is noticed then, where the loader's retries,
+// each with the full time-out and a new connection, kept the last values on
+// the screen as if live for several times as long. The give-up comes at the
+// first look past the time-out, so that the link's own time-out, which
+// records the cause of the failure, comes first. The exchange is ended by
+// aborting the links; they stay aborted until the worker ends, so that its
+// last exchanges (the keys' release) fail at once.
+void CIhmMonitorThread::WatchExchanges()
+{
+    std::unique_lock lock(m_watchLock);
+    while (!m_watchEnds) {
+        if (!m_exchangeOnWay || m_linksAborted) {
+            m_watchChanged.wait(lock);
+            continue;
+        }
+        if (NowMs() - m_exchangeStart >= static_cast<std::int64_t>(m_exchangeTimeoutMs) + kWatchPauseMs) {
+            m_linksAborted = true;
+            AbortDllLinks(true);
+            continue;
+        }
+        if (m_timing.watchPauseMs) {
+            lock.unlock();
+            m_timing.watchPauseMs(kWatchPauseMs);
+            lock.lock();
+        } else {
+            m_watchChanged.wait_for(lock, std::chrono::milliseconds(kWatchPauseMs));
+        }
+    }
+}
+
+void CIhmMonitorThread::ResumeLinks()
+{
+    {
+        std::lock_guard guard(m_watchLock);
+        if (!std::exchange(m_linksAborted, false))
+            return;
+    }
+    // A person's give-up holds the links aborted itself, until its own end.
+    if (!DllCallCancelled())
+        AbortDllLinks(false);
 }
 
 void CIhmMonitorThread::SignalEnd()
@@ -443,7 +541,8 @@ bool CIhmMonitorThread::SendKeys()
         const int destination = m_nDestinataire.load();
         const KeyRecord record{key};
         const std::optional<int> result =
-            Uncut([&] { return loader ? loader->ForceBouton(destination, record.data(), &code) : 0; });
+            Uncut([&] { return loader ? Watched([&] { return loader->ForceBouton(destination, record.data(), &code); })
+                                      : 0; });
         if (result) {
             m_nKeyResult.store(*result);
             m_nKeyCode.store(code);
@@ -562,15 +661,19 @@ int CIhmMonitorThread::ReadData(int full)
     const std::optional<int> result = Uncut([&] {
         if (!IsController(destination) || (!m_bStarted.load() && full == 1)) {
             part = 1;
-            return loader->ReadDonnees(destination, &code, DeviceRecord(), image.data());
+            return Watched([&] { return loader->ReadDonnees(destination, &code, DeviceRecord(), image.data()); });
         }
+        const auto readMonitoring = [&] {
+            return Watched(
+                [&] { return loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data()); });
+        };
         if (!m_bStarted.load())
-            return loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
-        loader->ReadDonneesMonitoring(destination, &code, DeviceRecord(), image.data());
+            return readMonitoring();
+        readMonitoring();
         std::int32_t more = 0;
-        int done = loader->Ordre72(destination, &more);
+        int done = Watched([&] { return loader->Ordre72(destination, &more); });
         if (done && more == kOrdre72More)
-            done = loader->Ordre73(destination, &code, DeviceRecord(), image.data());
+            done = Watched([&] { return loader->Ordre73(destination, &code, DeviceRecord(), image.data()); });
         part = code == kDataWholeImage ? 1 : 0;
         return done;
     });
@@ -592,8 +695,10 @@ void CIhmMonitorThread::ReadScreen()
     IConnexionLoader* loader = Loader();
     std::array<std::uint8_t, kMonitorScreenBytes> screen{};
     std::int32_t code = m_nScreenCode.load();
-    const std::optional<int> result = Uncut(
-        [&] { return loader ? loader->ReadEcran(m_nDestinataire.load(), screen.data(), &code, DeviceRecord()) : 0; });
+    const int destination = m_nDestinataire.load();
+    const std::optional<int> result = Uncut([&] {
+        return loader ? Watched([&] { return loader->ReadEcran(destination, screen.data(), &code, DeviceRecord()); }) : 0;
+    });
     if (!result)
         return;
     m_nScreenResult.store(*result);

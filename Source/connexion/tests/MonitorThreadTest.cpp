@@ -332,6 +332,89 @@ TEST_F(MonitorTest, AReadCutByAGiveUpIsReadAgainAndTheMonitoringGoesOn)
     EXPECT_FALSE(monitor.IsStopRequested());
 }
 
+// A controller that stops answering while it is debugged (frozen, its
+// connection still taken): each exchange of the monitoring has the link's
+// time-out to itself, by the monitor's clock. One without an answer is given
+// up once that time has passed, whatever retries the loader still had in
+// mind: the links are aborted to end it, the monitoring ends as after a
+// failed read, and the links serve again once the worker has ended.
+// Exchanges that are each slow but within the time-out go on, however long
+// they take together.
+TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed)
+{
+    std::mutex gate;
+    std::condition_variable changed;
+    std::vector<bool> aborts;
+    SetDllLinkAbort([&](bool abort) {
+        std::lock_guard guard(gate);
+        aborts.push_back(abort);
+        changed.notify_all();
+    });
+    CIhmMonitorThread::Timing timing;
+    timing.nowMs = [this] { return now.load(); };
+    timing.sleepMs = [this](std::uint32_t ms) {
+        {
+            std::lock_guard guard(lock);
+            sleeps.push_back(ms);
+            if (stopAfterSleeps && sleeps.size() >= stopAfterSleeps)
+                monitor.m_nRun.store(0);
+        }
+        monitor.TakeNewData();
+        now += ms;
+    };
+    // While the controller keeps silent, the watch's looks move the clock.
+    std::atomic<bool> silent{false};
+    timing.watchPauseMs = [&](std::uint32_t ms) {
+        if (silent.load())
+            now += ms;
+        std::this_thread::yield();
+    };
+    monitor.SetTiming(timing);
+    const std::int64_t timeout = monitor.ExchangeTimeoutMs();
+    ASSERT_EQ(timeout, 7000) << "the link's time-out";
+
+    {
+        SCOPED_TRACE("each exchange slow, all within the time-out");
+        Takes("LIRE_ECRAN", timeout - 1000);
+        RunUntilSleep(3, 1, 1);
+        EXPECT_EQ(loader.Count("LIRE_ECRAN"), 3);
+        EXPECT_FALSE(monitor.IsStopRequested());
+        EXPECT_TRUE(aborts.empty()) << "nothing given up";
+    }
+    {
+        SCOPED_TRACE("no answer");
+        loader.ClearLog();
+        loader.keys.clear();
+        std::int64_t asked = 0, givenUp = 0;
+        loader.On("LIRE_ECRAN", [&](std::int32_t& code, std::uint8_t*) {
+            std::unique_lock guard(gate);
+            asked = now.load();
+            silent.store(true);
+            // A hang guard only: the exchange ends when the links are aborted.
+            changed.wait_for(guard, std::chrono::seconds(20), [&] { return !aborts.empty(); });
+            givenUp = now.load();
+            code = 10;
+            return 0;
+        });
+        stopAfterSleeps = 0;
+        monitor.Start(1, 1, &device, false);
+        monitor.WaitUntilEnded();
+        ASSERT_EQ(aborts, (std::vector<bool>{true, false})) << "aborted to end the exchange, then served again";
+        // The link's own time-out first, then the watch's next look.
+        EXPECT_GE(givenUp - asked, timeout + CIhmMonitorThread::kWatchPauseMs);
+        EXPECT_LT(givenUp - asked, timeout + 2 * CIhmMonitorThread::kWatchPauseMs)
+            << "given up once the time-out passed";
+        EXPECT_EQ(loader.Count("LIRE_ECRAN"), 1);
+        EXPECT_TRUE(monitor.IsStopRequested());
+        const DocMonitorStatus status = monitor.GetStatus();
+        EXPECT_FALSE(status.linkUp);
+        EXPECT_EQ(status.monitoringCode, 10) << "the controller did not answer";
+        EXPECT_EQ(loader.keys, std::vector<std::uint8_t>{0}) << "the keys released all the same";
+    }
+    monitor.StopAndWait();
+    SetDllLinkAbort({});
+}
+
 TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)
 {
     monitor.m_pDevice.store(&device);

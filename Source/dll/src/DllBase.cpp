@@ -101,6 +101,11 @@ namespace {
 thread_local bool t_shownOnThisThread = false;
 }
 
+bool CDllBase::ShownOnThisThread::Active()
+{
+    return t_shownOnThisThread;
+}
+
 CDllBase::ShownOnThisThread::ShownOnThisThread() : m_previous(t_shownOnThisThread)
 {
     t_shownOnThisThread = true;

@@ -34,6 +34,9 @@ thread_local int t_lockDepth = 0;
 thread_local bool t_refusedUnopened = false;
 // The link's account of this thread's last loader call.
 thread_local CDllDC46::LinkCause t_linkCause;
+// The cause of the failure that ended a monitoring (under its lock).
+std::mutex g_sessionCauseLock;
+CDllDC46::LinkCause g_sessionCause;
 
 std::atomic<LoaderProgressFunction> g_loaderProgress{nullptr};
 std::atomic<LoaderProgressFunction> g_firmwareProgress{nullptr};
@@ -193,6 +196,26 @@ bool CDllDC46::TakeRefusedUnopened()
 const CDllDC46::LinkCause& CDllDC46::LastLinkCause()
 {
     return t_linkCause;
+}
+
+void CDllDC46::KeepThisThreadsCauseForTheSession()
+{
+    if (t_linkCause.code == kCommCauseNone)
+        return;
+    std::lock_guard guard(g_sessionCauseLock);
+    g_sessionCause = t_linkCause;
+}
+
+void CDllDC46::ForgetTheSessionsCause()
+{
+    std::lock_guard guard(g_sessionCauseLock);
+    g_sessionCause = {};
+}
+
+CDllDC46::LinkCause CDllDC46::SessionsCause(bool take)
+{
+    std::lock_guard guard(g_sessionCauseLock);
+    return take ? std::exchange(g_sessionCause, {}) : g_sessionCause;
 }
 
 void CDllDC46::AfterCall(std::uint32_t destination, std::int32_t result)

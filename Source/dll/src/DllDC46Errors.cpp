@@ -99,7 +99,13 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
         message = FormatMessageText(message, {LinkName(GetParamComm())});
     // A link failure that the link library could explain is told by its cause.
     if (code == 86 || code == 10) {
-        const LinkCause& cause = LastLinkCause();
+        LinkCause cause = LastLinkCause();
+        // The box of a monitoring's failure: the cause the monitoring met.
+        if (cause.code == kCommCauseNone) {
+            const bool shown =
+                !ReportsQuiet() && !DllCallCancelled() && (GetErrorDisplay() || ShownOnThisThread::Active());
+            cause = SessionsCause(shown);
+        }
         if (const QString told = LinkCauseText(cause.code, cause.detail); !told.isEmpty())
             message = told;
     }

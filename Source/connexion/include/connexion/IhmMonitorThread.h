@@ -46,14 +46,18 @@ std::uint32_t MonitorCycleCounter();
 
 class CIhmMonitorThread : public IDocMonitorThread, public IDocSessionMonitor, public IFctMonitor {
 public:
-    // What the worker measures time with and sleeps by (tests give their own).
+    // What the worker measures time with and sleeps by (tests give their own),
+    // and the pause between two looks of the watch over an exchange on its
+    // way (none: a wait that the exchange's end cuts short).
     struct Timing {
         std::function<std::int64_t()> nowMs;
         std::function<void(std::uint32_t)> sleepMs;
+        std::function<void(std::uint32_t)> watchPauseMs;
     };
 
     static constexpr std::uint32_t kStopWaitMs = 9000;
     static constexpr std::uint32_t kKeySpacingMs = 180;
+    static constexpr std::uint32_t kWatchPauseMs = 100;
 
     CIhmMonitorThread();
     // Joins the worker.
@@ -62,6 +66,9 @@ public:
     // The orders the worker sends (null: the current document's session's at Start).
     void SetLoader(IConnexionLoader* loader) { m_fixedLoader = loader; }
     void SetTiming(Timing timing) { m_timing = std::move(timing); }
+    // How long one exchange of the worker with a controller may take: the
+    // link's time-out; it is given up at the watch's next look.
+    std::uint32_t ExchangeTimeoutMs() const { return m_exchangeTimeoutMs; }
     static void SetSimulatedTime(IMonitorSimulatedTime* window);
 
     bool Start(int destination, int period, const CDevVexa* device, bool paused) override;
@@ -146,6 +153,17 @@ public:
 
 private:
     void ThreadProc();
+    // Joins the worker and its watch.
+    void Join();
+    // Runs one loader order of the worker with a controller under the watch:
+    // past the link's time-out it is given up, whatever retries the loader
+    // still has in mind, and fails as one the controller did not answer.
+    // Elsewhere the order just runs.
+    template <class Order>
+    int Watched(const Order& order);
+    void WatchExchanges();
+    // The links were aborted to end an exchange given up: they serve again.
+    void ResumeLinks();
     // One cycle's exchanges; false when the loop must end.
     void RunCycle();
     int ReadData(int full);
@@ -179,7 +197,17 @@ private:
     std::mutex m_etatLock;
     bool m_workerEnded = true;
 
+    // The watch over the worker's exchange on its way (under m_watchLock).
+    std::mutex m_watchLock;
+    std::condition_variable m_watchChanged;
+    bool m_exchangeOnWay = false;
+    std::int64_t m_exchangeStart = 0;
+    bool m_watchEnds = false;
+    bool m_linksAborted = false;
+    std::uint32_t m_exchangeTimeoutMs;
+
     std::thread m_thread;
+    std::thread m_watch;
     IConnexionLoader* m_fixedLoader = nullptr;
     std::atomic<IConnexionLoader*> m_loader{nullptr};
     Timing m_timing;

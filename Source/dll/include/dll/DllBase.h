@@ -65,6 +65,8 @@ public:
     // show while this thread's box is open.
     class ShownOnThisThread {
     public:
+        // Whether one lives on this thread.
+        static bool Active();
         ShownOnThisThread();
         ~ShownOnThisThread();
         ShownOnThisThread(const ShownOnThisThread&) = delete;

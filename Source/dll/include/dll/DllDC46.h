@@ -163,6 +163,13 @@ public:
         std::int32_t code = 0;
         std::string detail;
     };
+    // The monitoring's worker met a failure that ends the session: the cause
+    // of its last loader call is the one that the session's failure box
+    // tells, on the window's thread, whose own calls (the session's stop)
+    // know nothing of it. The first box shown that has no cause of its own
+    // takes it; a new monitoring forgets it.
+    static void KeepThisThreadsCauseForTheSession();
+    static void ForgetTheSessionsCause();
 
 protected:
     ILoaderModules* GetModules() const { return m_modules; }
@@ -171,6 +178,8 @@ protected:
 
     // This thread's last loader call's LinkCause.
     static const LinkCause& LastLinkCause();
+    // The cause kept for the session's failure box; `take` forgets it.
+    static LinkCause SessionsCause(bool take);
 
 private:
     // The session this thread's calls use: the served one, else the bound one.
