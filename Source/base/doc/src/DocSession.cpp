@@ -55,6 +55,11 @@ int CIhmProjetDoc::SessionDestination() const
 
 bool CIhmProjetDoc::SetMode(int mode)
 {
+    // A change waits on the controller with the window's events served: a
+    // second one asked meanwhile (its menu, its key) would start or stop a
+    // session under the first.
+    if (m_modeChanging)
+        return false;
     IDocSessionViews* views = GetSessionViews(*this);
     auto enter = [&](int newMode) {
         m_mode = newMode;

@@ -151,7 +151,7 @@ bool CIhmProjetDoc::UpdateLinkStatus(bool report)
     if (!report)
         return false;
     m_sessionFailureShown = true;
-    SendEditionMode();
+    EndFailedSession();
     // The monitoring passes on the loader's word for the exchange that failed:
     // the loader's texts name it, with the cause of the link's failure, where
     // the monitoring's own table would call it unknown.
@@ -304,7 +304,8 @@ bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)
         return true;
     }
     if (previousLink) {
-        SendEditionMode();
+        m_sessionFailureShown = true;
+        EndFailedSession();
         if (IDocTargetOrders* orders = GetDocTargetServices().orders)
             orders->ShowMonitoringError(s.monitoringCode, false);
     }

@@ -309,6 +309,21 @@ void CIhmProjetDoc::SendEditionMode()
         frame->PostCommand(kDocCmdEditionMode);
 }
 
+void CIhmProjetDoc::EndFailedSession()
+{
+    // At once, before the box that tells the failure: the stop of the session
+    // waits on the link that failed, and its wait, made under the box, stood
+    // over it and held it off until the stop ended. The front panel's
+    // document leaves by its own command, after the box.
+    IDocMainFrame* frame = GetDocServices().mainFrame;
+    if (!frame)
+        return;
+    if (m_frontPanel)
+        frame->PostCommand(kDocCmdEditionMode);
+    else
+        frame->SendCommand(kDocCmdEditionMode);
+}
+
 void CIhmProjetDoc::SwitchToEdition()
 {
     // At once: the session stops, and its parameter question is answered,

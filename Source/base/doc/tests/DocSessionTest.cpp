@@ -9,7 +9,11 @@
 #include "doc/DocLoaderOrders.h"
 #include "platform/MessageBox.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -390,7 +394,7 @@ TEST_F(SessionTest, TimerStepsOverTheLinkStatus)
         monitor->status = c.status;
         EXPECT_EQ(doc->UpdateLinkStatus(true), c.ok);
         EXPECT_EQ(orders.log.join(u','), c.shown);
-        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("post 32811")), !c.ok);
+        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("send 32811")), !c.ok);
     }
 }
 
@@ -518,7 +522,7 @@ TEST_F(SessionTest, FrontPanelRefresh)
         EXPECT_EQ(doc->RefreshFrontPanel(c.previous), c.result);
         EXPECT_EQ(views.calls.contains(QStringLiteral("FrontFace")), c.shown);
         EXPECT_EQ(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")), c.reported);
-        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("post 32811")), c.reported);
+        EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("send 32811")), c.reported);
     }
 }
 
@@ -553,6 +557,85 @@ TEST_F(SessionTest, TheFrontFaceKeepsStillWhileTheSessionEnds)
     EXPECT_EQ(doc->GetMode(), kDocModeEdition);
     EXPECT_FALSE(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")));
     EXPECT_FALSE(sessionFrame.calls.contains(QStringLiteral("post 32811")));
+    EXPECT_FALSE(sessionFrame.calls.contains(QStringLiteral("send 32811")));
+}
+
+// A controller that the monitoring lost ends its session before the box that
+// tells why: the stop waits on the link that failed, and made under the box
+// its wait stood over the box and held it off. Whichever timer notices the
+// loss first, the view's or the front face's, the box comes last, the
+// document already in edition, and the stop's own failure shows no box.
+TEST_F(SessionTest, ALostControllerEndsTheSessionBeforeTheBoxThatTellsWhy)
+{
+    struct Case {
+        const char* timer;
+        std::function<bool(CIhmProjetDoc&)> tick;
+        QString box;
+    };
+    const Case cases[] = {
+        {"view", [](CIhmProjetDoc& doc) { return doc.UpdateLinkStatus(true); }, QStringLiteral("ShowError 10")},
+        {"front face", [](CIhmProjetDoc& doc) { return doc.RefreshFrontPanel(true); },
+         QStringLiteral("ShowMonitoringError 10 0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        orders = FakeOrders{};
+        auto doc = InMode(kDocModeDebug);
+        monitor->status.linkUp = false;
+        monitor->status.monitoringCode = 10;
+        orders.failing.insert(QStringLiteral("StopMonitoring"));
+        sessionFrame.onSend = [&](std::uint32_t command) {
+            if (command == 32811)
+                doc->SetMode(kDocModeEdition);
+        };
+        EXPECT_FALSE(c.tick(*doc));
+        sessionFrame.onSend = nullptr;
+        const int stopped =
+            static_cast<int>(orders.log.indexOf(QStringLiteral("StopMonitoring %1").arg(kDocDestController)));
+        const int told = static_cast<int>(orders.log.indexOf(c.box));
+        ASSERT_GE(stopped, 0) << orders.log.join(u',').toStdString();
+        ASSERT_GE(told, 0) << orders.log.join(u',').toStdString();
+        EXPECT_LT(stopped, told) << "the session ended before the box: " << orders.log.join(u',').toStdString();
+        EXPECT_EQ(doc->GetMode(), kDocModeEdition);
+        EXPECT_EQ(orders.log.filter(QStringLiteral("Show")).size(), 1) << orders.log.join(u',').toStdString();
+    }
+}
+
+// A change of mode waits on the controller with the window's events served;
+// a second change asked meanwhile is refused, and the first goes on alone.
+TEST_F(SessionTest, ASecondModeChangeWhileOneIsOnItsWayIsRefused)
+{
+    struct Case {
+        int from, to, second;
+    };
+    const Case cases[] = {
+        {kDocModeEdition, kDocModeDebug, kDocModeSimulation},
+        {kDocModeDebug, kDocModeEdition, kDocModeSimulation},
+        {kDocModeDebug, kDocModeEdition, kDocModeDebug},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2, then %3").arg(c.from).arg(c.to).arg(c.second).toStdString());
+        orders = FakeOrders{};
+        auto doc = InMode(c.from);
+        std::optional<bool> second;
+        auto askAgain = [&] {
+            if (!second)
+                second = doc->SetMode(c.second);
+        };
+        // Where each change waits on the controller.
+        orders.onStartMonitoring = askAgain;
+        orders.onStopMonitoring = askAgain;
+        EXPECT_TRUE(doc->SetMode(c.to));
+        ASSERT_TRUE(second.has_value()) << "the second change was asked on the way";
+        EXPECT_FALSE(*second);
+        EXPECT_EQ(doc->GetMode(), c.to);
+        const QStringList starts =
+            orders.log.filter(QRegularExpression(QStringLiteral("^(StartMonitoring|WriteProgramme)")));
+        EXPECT_EQ(starts.size(), c.to == kDocModeEdition ? 0 : 1) << orders.log.join(u',').toStdString();
+        EXPECT_EQ(orders.log.filter(QRegularExpression(QStringLiteral("^StopMonitoring"))).size(),
+                  c.from == kDocModeEdition ? 0 : 1)
+            << orders.log.join(u',').toStdString();
+    }
 }
 
 // The commands that change the program wait for edition mode: in a session

@@ -219,6 +219,8 @@ bool FakeOrders::StartReadAndCompareAsync(int destination, std::uint8_t*, const 
 bool FakeOrders::StartMonitoringAsync(int destination, const CDevVexa&, int& status, k52::platform::Event& done)
 {
     log << QStringLiteral("StartMonitoringAsync %1").arg(destination);
+    if (onStartMonitoring)
+        onStartMonitoring();
     status = monitoringStatus;
     done.Set();
     return true;

@@ -117,6 +117,8 @@ public:
     std::function<void(ProgramTable&)> convert;
     // Runs inside the stop of the monitoring, as the events a failure's box serves.
     std::function<void()> onStopMonitoring;
+    // Runs while the debugging's start waits for the controller.
+    std::function<void()> onStartMonitoring;
     int targetState = kDocTargetStopped;
     int readEtatFailure = 0;    // non-zero: ReadEtat fails with this code
     int confProgResult = 0;

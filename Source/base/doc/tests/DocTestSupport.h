@@ -58,7 +58,14 @@ public:
     int CountOpenDocuments() override { return openDocuments; }
     void RefreshFunctionBars() override { calls << QStringLiteral("refresh bars"); }
     void PostCommand(std::uint32_t command) override { calls << QStringLiteral("post %1").arg(command); }
-    void SendCommand(std::uint32_t command) override { calls << QStringLiteral("send %1").arg(command); }
+    void SendCommand(std::uint32_t command) override
+    {
+        calls << QStringLiteral("send %1").arg(command);
+        if (onSend)
+            onSend(command);
+    }
+    // Runs a sent command, as the frame's handler does.
+    std::function<void(std::uint32_t)> onSend;
 };
 
 class FakeDialogs : public IDocDialogs {

@@ -47,6 +47,9 @@ int SetWorkingMode(CIhmMainFrame& frame, unsigned command)
         frame.ShowSimuBar(kDocModeEdition, 0);
         return 1;
     }
+    // One change at a time.
+    if (document->IsModeChanging())
+        return 0;
     const int target = ModeOfCommand(command);
     // The trace unit closes with this scope, whatever the way out.
     CUserCommandTrace trace(target == kDocModeEdition ? kTraceStopProgram : kTraceStartProgram);
@@ -99,7 +102,8 @@ void UpdateWorkingModeCommand(CIhmMainFrame& frame, unsigned command, k52::ui::C
     const int mode = document->GetMode();
     const int target = ModeOfCommand(command);
     state.checked = target == mode;
-    state.enabled = state.checked || mode == kDocModeEdition || target == kDocModeEdition;
+    state.enabled =
+        !document->IsModeChanging() && (state.checked || mode == kDocModeEdition || target == kDocModeEdition);
     if (mode == kDocModeEdition) {
         HideVisibleBar(frame, BarKind::Simulation);
         HideVisibleBar(frame, BarKind::FrontFace);

@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ControllerSteps.h"
+#include "dialogs/IhmDlgAttente.h"
 #include "Journey.h"
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
@@ -466,4 +469,60 @@ TEST(MonitoringJourney, AControllerLostWhileDebuggedIsToldInOneBox)
         const QStringList failures = said.filter(QStringLiteral("DC46_"));
         EXPECT_EQ(failures.size(), 1) << said.join(u'|').toStdString();
     }));
+}
+
+// A controller that stops answering while it is debugged (its program
+// frozen, its connections still taken by the system): the session ends once
+// the link's time-out has passed, and the wait of its end has gone before the
+// box that tells why. The box is the window in front, no wait stands over
+// it, it names the cause, and the window is back in edition behind it.
+TEST(MonitoringJourney, AControllerThatStopsAnsweringEndsTheSessionBeforeItsBoxShows)
+{
+    // The link's time-out of this run: a short one, so that the journey does
+    // not wait the controller's full seven seconds.
+    qputenv("K52_LOADER_LINK_TIMEOUT_MS", "1500");
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"));
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_NE(palette, nullptr);
+        const mj::Written written =
+            mj::WriteWithOption(workshop, QStringLiteral("Après chargement, mode \"debugging\"."));
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "debugging runs";
+
+        struct AtTheBox {
+            QString text;
+            bool inFront = false;
+            bool waitShown = false;
+            bool inEdition = false;
+        };
+        std::vector<AtTheBox> boxes;
+        QStringList said;
+        workshop.WhenAnyModalShows([&](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                AtTheBox seen;
+                seen.text = box->text();
+                seen.inFront = QApplication::activeModalWidget() == box;
+                for (QWidget* shown : QApplication::topLevelWidgets())
+                    seen.waitShown |= qobject_cast<CIhmDlgAttente*>(shown) && shown->isVisible();
+                seen.inEdition = palette->isVisible();
+                boxes.push_back(seen);
+            }
+            AnswerWindowGoingOn(workshop, said, window);
+        });
+        emulator.Freeze();
+        ASSERT_TRUE(Workshop::WaitFor(
+            [&] { return !boxes.empty() && palette->isVisible() && !Workshop::ActiveModal(); }))
+            << "the session ends in edition; windows: " << said.join(u'|').toStdString();
+        ASSERT_EQ(boxes.size(), 1u) << said.join(u'|').toStdString();
+        const AtTheBox& box = boxes.front();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("ne répond pas dans le délai imparti")))
+            << "the box names the cause: " << box.text.toStdString();
+        EXPECT_TRUE(box.inFront) << "the box is the window in front";
+        EXPECT_FALSE(box.waitShown) << "no wait stands over the box";
+        EXPECT_TRUE(box.inEdition) << "the session ended before the box";
+    }));
+    qunsetenv("K52_LOADER_LINK_TIMEOUT_MS");
 }

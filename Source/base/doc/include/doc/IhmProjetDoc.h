@@ -170,6 +170,9 @@ public:
     void OnProgramChanged() override;
     void SendEditionMode();
     void SwitchToEdition();
+    // A session whose link failed goes back to edition before the failure
+    // is told.
+    void EndFailedSession();
     QString FormatTitle() const;
     // Every diagram view, optionally invalidated and relaid out.
     void RedrawViews(bool invalidate, bool relayout);
@@ -384,7 +387,9 @@ public:
     bool IsRecompileRequested() const { return m_recompileRequested; }
     void SetRecompileRequested(bool requested) { m_recompileRequested = requested; }
 
+    // False also while another change of mode is on its way: one at a time.
     bool SetMode(int mode);
+    bool IsModeChanging() const { return m_modeChanging; }
     bool StartSimulation(bool report90);
     bool StartDebugging();
     bool StartMonitoringOnController(const CDevVexa* controller);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -52,13 +53,14 @@ EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStr
 
 EmulatorProgram::~EmulatorProgram()
 {
-    process.terminate();
-    if (!process.waitForFinished(10000))
-        process.kill();
+    Stop();
 }
 
 void EmulatorProgram::Stop()
 {
+    // A frozen program takes its end only once it runs again.
+    if (std::exchange(frozen, false) && process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
     process.terminate();
     if (!process.waitForFinished(10000))
         process.kill();
@@ -186,6 +188,12 @@ void EmulatorProgram::ReleaseHeldReply()
 {
     if (process.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(process.processId()), SIGUSR1);
+}
+
+void EmulatorProgram::Freeze()
+{
+    if (process.state() == QProcess::Running && ::kill(static_cast<pid_t>(process.processId()), SIGSTOP) == 0)
+        frozen = true;
 }
 
 // The workshop's own credentials for the link, set in the user's link

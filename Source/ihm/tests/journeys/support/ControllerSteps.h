@@ -57,6 +57,9 @@ public:
     QList<std::uint32_t> RequestedAddresses() const;
     // The answer it holds (--hold-read) goes, and any it would hold later.
     void ReleaseHeldReply();
+    // Its program stops where it is (SIGSTOP), as a controller that hangs:
+    // the system still takes its connections, and nothing answers.
+    void Freeze();
 
     std::uint16_t tcpPort = 0;
     std::uint16_t discoveryPort = 0;
@@ -70,6 +73,7 @@ private:
     QString repliesPath;
     QProcess process;
     QByteArray output;
+    bool frozen = false;
 };
 
 // Identifications of controllers that the test certificates name besides
