@@ -303,11 +303,9 @@ bool CIhmProjetDoc::RefreshFrontPanel(bool previousLink)
             views->ShowFrontFaceStatus(block);
         return true;
     }
-    if (previousLink) {
-        m_sessionFailureShown = true;
-        EndFailedSession();
-        if (IDocTargetOrders* orders = GetDocTargetServices().orders)
-            orders->ShowMonitoringError(s.monitoringCode, false);
-    }
+    // Told as the view's timer tells it, whichever of the two notices first:
+    // one box, in the loader's words, where the monitoring's calls it unknown.
+    if (previousLink)
+        UpdateLinkStatus(true);
     return false;
 }

@@ -521,7 +521,7 @@ TEST_F(SessionTest, FrontPanelRefresh)
         monitor->statusBlock = c.block;
         EXPECT_EQ(doc->RefreshFrontPanel(c.previous), c.result);
         EXPECT_EQ(views.calls.contains(QStringLiteral("FrontFace")), c.shown);
-        EXPECT_EQ(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")), c.reported);
+        EXPECT_EQ(orders.log.contains(QStringLiteral("ShowError 9")), c.reported);
         EXPECT_EQ(sessionFrame.calls.contains(QStringLiteral("send 32811")), c.reported);
     }
 }
@@ -555,7 +555,7 @@ TEST_F(SessionTest, TheFrontFaceKeepsStillWhileTheSessionEnds)
     sessionFrame.calls.clear();
     EXPECT_TRUE(doc->SetMode(kDocModeEdition));
     EXPECT_EQ(doc->GetMode(), kDocModeEdition);
-    EXPECT_FALSE(orders.log.contains(QStringLiteral("ShowMonitoringError 9 0")));
+    EXPECT_TRUE(orders.log.filter(QStringLiteral("Show")).isEmpty()) << orders.log.join(u',').toStdString();
     EXPECT_FALSE(sessionFrame.calls.contains(QStringLiteral("post 32811")));
     EXPECT_FALSE(sessionFrame.calls.contains(QStringLiteral("send 32811")));
 }
@@ -563,19 +563,18 @@ TEST_F(SessionTest, TheFrontFaceKeepsStillWhileTheSessionEnds)
 // A controller that the monitoring lost ends its session before the box that
 // tells why: the stop waits on the link that failed, and made under the box
 // its wait stood over the box and held it off. Whichever timer notices the
-// loss first, the view's or the front face's, the box comes last, the
-// document already in edition, and the stop's own failure shows no box.
+// loss first, the view's or the front face's, the same box, in the loader's
+// words, comes last, the document already in edition, and the stop's own
+// failure shows no box.
 TEST_F(SessionTest, ALostControllerEndsTheSessionBeforeTheBoxThatTellsWhy)
 {
     struct Case {
         const char* timer;
         std::function<bool(CIhmProjetDoc&)> tick;
-        QString box;
     };
     const Case cases[] = {
-        {"view", [](CIhmProjetDoc& doc) { return doc.UpdateLinkStatus(true); }, QStringLiteral("ShowError 10")},
-        {"front face", [](CIhmProjetDoc& doc) { return doc.RefreshFrontPanel(true); },
-         QStringLiteral("ShowMonitoringError 10 0")},
+        {"view", [](CIhmProjetDoc& doc) { return doc.UpdateLinkStatus(true); }},
+        {"front face", [](CIhmProjetDoc& doc) { return doc.RefreshFrontPanel(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
@@ -592,7 +591,7 @@ TEST_F(SessionTest, ALostControllerEndsTheSessionBeforeTheBoxThatTellsWhy)
         sessionFrame.onSend = nullptr;
         const int stopped =
             static_cast<int>(orders.log.indexOf(QStringLiteral("StopMonitoring %1").arg(kDocDestController)));
-        const int told = static_cast<int>(orders.log.indexOf(c.box));
+        const int told = static_cast<int>(orders.log.indexOf(QStringLiteral("ShowError 10")));
         ASSERT_GE(stopped, 0) << orders.log.join(u',').toStdString();
         ASSERT_GE(told, 0) << orders.log.join(u',').toStdString();
         EXPECT_LT(stopped, told) << "the session ended before the box: " << orders.log.join(u',').toStdString();
