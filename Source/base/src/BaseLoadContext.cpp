@@ -115,6 +115,33 @@ bool CBaseLoadContext::IsClaimed(const CBaseObjet* object) const
     return object && m_claimed.count(object->GetId()) != 0;
 }
 
+void CBaseLoadContext::NoteListMember(CBaseGestObjet* list, const CBaseObjet* member)
+{
+    auto& lists = m_listsHolding[member];
+    for (const HoldingList& holding : lists)
+        if (holding.list == list)
+            return;
+    lists.push_back({list->GetId(), list});
+}
+
+void CBaseLoadContext::LeaveLists(const CBaseObjet* member)
+{
+    const auto it = m_listsHolding.find(member);
+    if (it == m_listsHolding.end())
+        return;
+    const QVarLengthArray<HoldingList, 2> lists = std::move(it->second);
+    m_listsHolding.erase(it);
+    auto* leaving = const_cast<CBaseObjet*>(member);
+    for (const HoldingList& holding : lists) {
+        if (CBaseObjet::FindById(holding.id) != holding.list)
+            continue;
+        // The list's own removal may look at the member, whose derived parts
+        // are gone by now: the bare removal takes the pointer out, every copy.
+        while (holding.list->CBaseGestObjet::Remove(leaving)) {
+        }
+    }
+}
+
 void CBaseLoadContext::Clear()
 {
     m_objects.clear();
@@ -122,6 +149,7 @@ void CBaseLoadContext::Clear()
     m_createdOrder.clear();
     m_created.clear();
     m_claimed.clear();
+    m_listsHolding.clear();
     subscriberLists.Clear();
     memberLists.Clear();
     listedOwners.clear();

@@ -102,6 +102,15 @@ public:
     bool Claim(const CBaseObjet* object);
     bool IsClaimed(const CBaseObjet* object) const;
 
+    // --- the lists that member-list records filled -----------------------------
+    // Such a list holds its members by pointer alone, and its owner only
+    // takes them over in the post-load: a member deleted before then (a link
+    // left loose, a block a step removed) must leave it, else the list hands
+    // on a freed object.
+    void NoteListMember(CBaseGestObjet* list, const CBaseObjet* member);
+    // Takes a member being deleted out of every such list still alive.
+    void LeaveLists(const CBaseObjet* member);
+
     // Empties every map; unresolved lists are deleted, objects are not.
     void Clear();
 
@@ -117,4 +126,10 @@ private:
     std::vector<uint32_t> m_createdOrder;  // new ids, never reused
     std::unordered_set<uint32_t> m_created;
     std::unordered_set<uint32_t> m_claimed;  // new ids
+    // A list by its new id as well: one deleted since is not looked at.
+    struct HoldingList {
+        uint32_t id = 0;
+        CBaseGestObjet* list = nullptr;
+    };
+    std::unordered_map<const CBaseObjet*, QVarLengthArray<HoldingList, 2>> m_listsHolding;
 };

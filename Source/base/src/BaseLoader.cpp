@@ -305,6 +305,11 @@ void DetachFromLoadMap(const CBaseObjet* object)
     Context().DetachObject(object);
 }
 
+void LeaveLoadedLists(const CBaseObjet* object)
+{
+    Context().LeaveLists(object);
+}
+
 bool ClaimLoadedObject(const CBaseObjet* object)
 {
     return Context().Claim(object);

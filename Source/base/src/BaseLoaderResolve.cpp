@@ -113,6 +113,7 @@ bool ResolveSerialiseLists()
                     ownerOf[member] = owner;
                 }
                 owner->Add(member);
+                context.NoteListMember(owner, member);
             }
         } else {
             complete = false;
@@ -301,14 +302,16 @@ void CleanupLoadedObjects()
     std::vector<uint32_t> ids;
     for (CBaseObjet* object : created)
         ids.push_back(object->GetId());
-    context.Clear();
-    context.messages.clear();
     // Deleting one object may delete others with it: each is looked up again.
+    // The maps stay until the end, so that each object deleted leaves the
+    // lists of the load that still name it, whatever the record order was.
     for (std::size_t i = 0; i < ids.size(); ++i) {
         CBaseObjet* object = CBaseObjet::FindById(ids[i]);
         if (object == created[i] && !heldByList.count(object) && !claimed.count(object))
             delete object;
     }
+    context.Clear();
+    context.messages.clear();
 }
 
 void CleanupAfterStreamFailure(const CBaseException* error)

@@ -67,6 +67,7 @@ CBaseObjet::~CBaseObjet()
     UnsubscribeAllAbonnes(this);
     Unregister(m_id, this);
     DetachFromLoadMap(this);
+    LeaveLoadedLists(this);
 }
 
 bool CBaseObjet::Serialize(CBaseBuffer& stream)

@@ -426,6 +426,61 @@ TEST_F(LoaderTest, LinksLeftLooseAreDeletedAfterTheLoad)
     EXPECT_EQ(FindCreated("loose"), nullptr);
 }
 
+// A list read from a file holds its members by pointer until its owner takes
+// them over after the load (a view its objects and its selection). A member
+// deleted before then, a link left loose or an object that a step removed,
+// leaves every such list: the owner would take over a freed object.
+TEST_F(LoaderTest, AMemberDeletedDuringTheLoadLeavesTheListsThatNamedIt)
+{
+    FakeGestLien links;
+    auto* held = new FakeGfx(BaseKind::kGfxLien, "held");
+    auto* loose = new FakeGfx(BaseKind::kGfxLien, "loose");
+    links.Add(held);
+    links.Add(loose);
+    FakeGfx removed(0x40000001, "removed");
+    CBaseGestObjet objects;
+    CBaseGestObjet selection;
+    for (CBaseObjet* member : {static_cast<CBaseObjet*>(held), static_cast<CBaseObjet*>(loose),
+                               static_cast<CBaseObjet*>(&removed)})
+        objects.Add(member);
+    selection.Add(loose);
+    selection.Add(&removed);
+    FakeBlock step(1, 5);
+    const QByteArray bytes = Save([&](CBaseBuffer& s) {
+        objects.Serialize(s);
+        selection.Serialize(s);
+        links.Serialize(s);
+        links.SerializeElements(s, 0);
+        removed.Serialize(s);
+        step.Serialize(s);
+    });
+
+    // The block's post-load comes after the links are resolved: it removes
+    // an object, then looks at what the two lists hold.
+    const uint32_t removedId = removed.GetId();
+    const uint32_t listIds[2] = {objects.GetId(), selection.GetId()};
+    std::vector<CBaseObjet*> members[2];
+    std::vector<std::unique_ptr<CBaseObjet>> lists;
+    RegisterObjectCreator(BaseKind::kBlock, [&](const BaseCreateArgs& args) {
+        auto* block = new FakeBlock(args.word);
+        g_createdIds.push_back(block->GetId());
+        block->onPostLoad = [&] {
+            delete FindLoadedObject(removedId);
+            for (int i = 0; i < 2; ++i) {
+                auto* list = dynamic_cast<CBaseGestObjet*>(DetachLoadedObject(listIds[i]));
+                ASSERT_NE(list, nullptr);
+                lists.emplace_back(list);
+                members[i].assign(list->Elements().begin(), list->Elements().end());
+            }
+        };
+        return block;
+    });
+    EXPECT_TRUE(Load(bytes));
+    ASSERT_NE(FindCreated("held"), nullptr);
+    EXPECT_EQ(members[0], std::vector<CBaseObjet*>{FindCreated("held")});
+    EXPECT_TRUE(members[1].empty()) << members[1].size() << " freed members";
+}
+
 TEST_F(LoaderTest, RecordsWithoutTheirWindowAreStillReadWhole)
 {
     FakeObject editView(BaseKind::kEditView, "lost view");
@@ -626,6 +681,47 @@ TEST_F(LoaderTest, AFailureAfterResolutionLeavesTheGraphWithoutLoadedBlocks)
     EXPECT_EQ(document->graphe->GetCount(), 0);
     EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), liveWithSource);
     EXPECT_GT(liveWithSource, liveBefore);
+}
+
+// A list of graphics that counts, when deleted, the members it still holds
+// (a graphics list looks at each of them then).
+class CountingList : public CBaseGestObjet {
+public:
+    explicit CountingList(std::vector<int>& counts) : CBaseGestObjet(false), m_counts(counts)
+    {
+        SetKind(BaseKind::kGfxGestObjet);
+    }
+    ~CountingList() override { m_counts.push_back(GetCount()); }
+
+private:
+    std::vector<int>& m_counts;
+};
+
+// A failed load deletes what it made in record order: a list whose record
+// came after its member's is deleted after that member, and by then no
+// longer holds it.
+TEST_F(LoaderTest, AFailedLoadDeletesAListAfterItsMemberWithoutThatMember)
+{
+    std::vector<int> heldAtDeletion;
+    FakeGfx member(0x40000001, "member");
+    CountingList list(heldAtDeletion);
+    list.Add(&member);
+    FakeBlock failing(1, 1);
+    const QByteArray bytes = Save([&](CBaseBuffer& s) {
+        member.Serialize(s);
+        list.Serialize(s);
+        failing.Serialize(s);
+    });
+    RegisterObjectCreator(BaseKind::kGfxGestObjet,
+                          [&](const BaseCreateArgs&) { return new CountingList(heldAtDeletion); });
+    RegisterObjectCreator(BaseKind::kBlock, [](const BaseCreateArgs& args) {
+        auto* block = new FakeBlock(args.word);
+        g_createdIds.push_back(block->GetId());
+        block->onPostLoad = [] { ThrowBaseException(CBaseException::kUnexpectedData); };
+        return block;
+    });
+    EXPECT_EQ(LoadFailing(bytes), CBaseException::kUnexpectedData);
+    EXPECT_EQ(heldAtDeletion, std::vector<int>{0});
 }
 
 TEST_F(LoaderTest, BadRecordsAbortTheLoadWithUnexpectedData)

@@ -66,6 +66,9 @@ CBaseObjet* FindLoadedObject(uint32_t storedId);
 // end is told from a whole one only by the records its owners announce.
 bool WasMemberListLoaded(uint32_t storedOwnerId);
 void DetachFromLoadMap(const CBaseObjet* object);
+// An object deleted while a load runs leaves the lists that its member-list
+// records filled with it; called by the CBaseObjet destructor.
+void LeaveLoadedLists(const CBaseObjet* object);
 // A record that the load keeps for the object that names it (a macro view's
 // record that no view took) is that object's once claimed: the first claim
 // holds (true), a later one by another object is refused (false). The

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 #include <algorithm>
@@ -301,6 +302,66 @@ TEST_F(EditViewWorkshop, NewShowsTheTerminalsADrawnLinkConnectsTheBlocksAndTheDi
     view = reopen(QStringLiteral("Again.pk7"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(picture(), before);
+}
+
+// One byte of a file changes which pin the subscribers of a block's input
+// are listed under: its link has lost that end and is dropped as the file is
+// read, while the view's list in the file still names it (the workshop then
+// crashed taking the freed link over). The program opens without the link,
+// with the rest as it was.
+TEST_F(EditViewWorkshop, ALinkThatLostAnEndInTheFileIsDroppedAndTheProgramOpens)
+{
+    ASSERT_TRUE(Start());
+    CGfxFonction* first = Place(kNot, {330, 154});
+    CGfxFonction* second = Place(kNot, {550, 154});
+    CGfxConnexion* in = Pin(second, 1);
+    ASSERT_NE(in, nullptr);
+    DrawLink(Pin(first, 0), in);
+    ASSERT_EQ(Links().size(), 1u);
+    const std::uint32_t linkId = Links().front()->GetId();
+    const std::uint32_t inputId = in->GetId();
+    const std::vector<BaseRect> blockRects = {first->Rect(), second->Rect()};
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Damaged.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    project->OnFileClose();
+    QCoreApplication::processEvents();
+
+    // The input's subscriber-list record: kind, its own id, the publisher's
+    // id, the count and the subscribers' ids. The publisher becomes an id
+    // that no record carries.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto word = [&bytes](qsizetype at) {
+        return at + 4 <= bytes.size() ? qFromLittleEndian<std::uint32_t>(bytes.constData() + at) : 0u;
+    };
+    qsizetype publisherAt = -1;
+    for (qsizetype at = 0; at + 18 <= bytes.size() && publisherAt < 0; ++at) {
+        if (word(at) != BaseKind::kListAbonne || word(at + 8) != inputId)
+            continue;
+        const std::uint16_t count = qFromLittleEndian<std::uint16_t>(bytes.constData() + at + 12);
+        for (qsizetype i = 0; i < count; ++i)
+            if (word(at + 14 + 4 * i) == linkId)
+                publisherAt = at + 8;
+    }
+    ASSERT_GE(publisherAt, 0) << "no subscriber list of the input names the link";
+    qToLittleEndian<std::uint32_t>(0x7FFFFFF0u, bytes.data() + publisherAt);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));
+    project = Only();
+    ASSERT_NE(project, nullptr) << Shown().join(u'|').toStdString();
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Links().empty());
+    std::vector<BaseRect> blocksBack;
+    for (CBaseObjet* element : view->Objects().Elements())
+        if (element->GetKind() == BaseKind::kGfxFonction)
+            blocksBack.push_back(static_cast<CGfxFonction*>(element)->Rect());
+    EXPECT_EQ(blocksBack, blockRects);
 }
 
 // Undo and redo read the program and its views back from their snapshot,
