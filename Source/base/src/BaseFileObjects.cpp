@@ -1,17 +1,29 @@
 #include "base/BaseFileObjects.h"
 
 #include "base/BaseException.h"
+#include "base/BaseUserInteraction.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr int64_t kReadWindow = 64 * 1024;
+constexpr uint32_t kTextNotRegularFile = 61733;
 }
 
 bool CBaseDiskFile::Open(const QString& path, Mode mode, QString* error)
 {
     Close();
+    // A named pipe or a device would hold the open, or the first read,
+    // until another program writes to it; a folder holds no bytes.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = LoadResString(kTextNotRegularFile);
+        return false;
+    }
     m_file.setFileName(path);
     m_mode = mode;
     QIODevice::OpenMode flags = QIODevice::ReadOnly | QIODevice::Unbuffered;

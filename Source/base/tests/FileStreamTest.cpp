@@ -6,6 +6,9 @@
 #include "base/BaseFile.h"
 #include "base/BaseFileObjects.h"
 
+#include "FifoOpenWatch.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -243,6 +246,40 @@ TEST_F(FileStreamTest, OpenAndCreateReportFailureByTheirResult)
 
     CBaseFile nowhere(true);
     EXPECT_FALSE(nowhere.Create(dir.filePath("no/such/folder/x.bin")));
+}
+
+// A named pipe holds a reading open until another program writes to it (the
+// window froze on one named x.pk7), and a folder holds no bytes: neither is
+// opened to read, write or create, and the error says why.
+TEST_F(FileStreamTest, OnlyARegularFileOpensAndAPipeOrAFolderIsRefusedWithWhy)
+{
+    ui.texts[61733] = QStringLiteral("Not a regular file");
+    const QString pipePath = dir.filePath("x.pk7");
+    FifoOpenWatch pipe(QFile::encodeName(pipePath).toStdString());
+    ASSERT_TRUE(pipe.Made());
+    const QString folder = dir.filePath("folder.pk7");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    for (const QString& path : {pipePath, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto refusal = [&](const std::function<bool(CBaseFile&, std::optional<CBaseFileException>*)>& open,
+                                 bool storing) {
+            CBaseFile stream(storing);
+            std::optional<CBaseFileException> error;
+            if (open(stream, &error) || !error)
+                return std::string("opened");
+            QString text;
+            error->GetErrorMessage(text);
+            return text.toStdString();
+        };
+        const std::string expected = (path + QStringLiteral(" : Not a regular file")).toStdString();
+        const auto open = [&](CBaseFile& s, std::optional<CBaseFileException>* e) { return s.Open(path, e); };
+        const auto create = [&](CBaseFile& s, std::optional<CBaseFileException>* e) { return s.Create(path, e); };
+        EXPECT_EQ(refusal(open, false), expected) << "to read";
+        EXPECT_EQ(refusal(open, true), expected) << "to write";
+        EXPECT_EQ(refusal(create, true), expected) << "to create";
+    }
+    EXPECT_EQ(pipe.Opens(), 0);
 }
 
 TEST_F(FileStreamTest, ALoadingStreamCannotWriteAndWritesReportFileErrors)

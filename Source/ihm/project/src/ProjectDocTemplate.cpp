@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QEvent>
-#include <QFile>
 #include <QMdiArea>
 
+#include "base/BaseFile.h"
 #include "base/BaseUserInteraction.h"
 #include "controls/IhmDialogBar.h"
 #include "doc/DocTargetHosts.h"
@@ -25,7 +25,7 @@ namespace {
 // the person would be told each of them twice.
 ProjectFileHeader ReadHeader(const QString& path)
 {
-    if (!QFile(path).open(QIODevice::ReadOnly))
+    if (!CBaseFile(false).Open(path))
         return {true, static_cast<int>(kDocProgramFbd)};
     const CBaseQuietMessages quiet;
     const std::uint32_t type = CIhmProjetDoc::ReadProjectFileHeader(path);

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QFile>
 #include <QFileInfo>
 #include <QDialog>
 #include <QPrinter>
@@ -25,6 +26,8 @@
 #include "project/ProjectCommandHost.h"
 #include "project/WorkshopFrame.h"
 #include "WorkshopFixture.h"
+
+#include "FifoOpenWatch.h"
 
 namespace {
 
@@ -135,6 +138,28 @@ TEST_F(WorkshopFixture, OpenAsksForAProjectAndAnUnreadableOneLeavesTheRecentFile
     k52::ui::SetAppRecentFiles(nullptr);
     EXPECT_EQ(recent.Files(), QStringList{QStringLiteral("/p/un.pk7")});
     EXPECT_TRUE(Documents().empty());
+}
+
+// A named pipe called like a project holds an open for reading until another
+// program writes to it: the window froze in File > Open. It is refused before
+// any open, with the file error that says why, and nothing opens.
+TEST_F(WorkshopFixture, OpenOfANamedPipeSaysItIsNoFileAndOpensNothing)
+{
+    ASSERT_TRUE(workshop->Create());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("x.pk7"));
+    FifoOpenWatch pipe(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(pipe.Made());
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = path;
+        return true;
+    });
+    Run(CAppFileCommands::kCmdFileOpen);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(pipe.Opens(), 0);
+    ASSERT_EQ(host.shown().size(), 1u);
+    EXPECT_EQ(host.shown().back().text.toStdString(),
+              (path + QStringLiteral(" : Ce n'est pas un fichier ordinaire")).toStdString());
 }
 
 // A save whose file cannot be written (its folder is missing): refused with
