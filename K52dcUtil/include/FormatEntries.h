@@ -28,7 +28,9 @@ enum Dc49Result : std::int32_t {
     kDc49OtherParameters = 41,
     kDc49OtherProgram = 42,
     kDc49UnknownMetier = 53,  // a program read holds a plug-in type the block models lack
+    kDc49WholeTarget = 90,    // the target data holds the values and all the parameters read
     kDc49Undecodable = 96,
+    kDc49ParamsChanged = 100, // the controller's parameters differ from those last read whole
 };
 
 // The two entries, as every caller declares them: pointers are null when the

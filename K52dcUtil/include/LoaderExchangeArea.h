@@ -79,7 +79,11 @@ struct LoaderExchangeArea {
     std::uint8_t reserved94606[2];
     std::uint32_t pageIndex;            // paged read (order 73)
     std::uint32_t pageCount;            // written by the converter
-    std::uint8_t reserved94616[74120];
+    std::uint8_t reserved94616[57732];
+    // The controller's parameter zone as the last whole read of a monitoring
+    // saw it, its first `knownParamBytes` bytes (the converter's own).
+    std::uint32_t knownParamBytes;
+    std::uint8_t knownParams[16384];
     std::uint8_t programImage[kProgramImageBytes];
     std::uint8_t zone28672[28672];
     std::uint8_t zone370[370];
@@ -113,6 +117,8 @@ K52_RECORD_OFFSET(LoaderExchangeArea, transferPermission, 94605);
 K52_RECORD_OFFSET(LoaderExchangeArea, pageIndex, 94608);
 K52_RECORD_OFFSET(LoaderExchangeArea, pageCount, 94612);
 K52_RECORD_OFFSET(LoaderExchangeArea, reserved94616, 94616);
+K52_RECORD_OFFSET(LoaderExchangeArea, knownParamBytes, 152348);
+K52_RECORD_OFFSET(LoaderExchangeArea, knownParams, 152352);
 K52_RECORD_OFFSET(LoaderExchangeArea, programImage, 168736);
 K52_RECORD_OFFSET(LoaderExchangeArea, zone28672, 530036);
 K52_RECORD_OFFSET(LoaderExchangeArea, zone370, 558708);

@@ -1,10 +1,15 @@
 // A fresh session against the controller emulator through the real loader
 // bridge, format converter, loader and Ethernet link driver: it connects,
 // identifies the controller from its identity and ends the link.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
+
+#include <QElapsedTimer>
 
 #include "LangTable.h"
 #include "base/BaseUserInteraction.h"
@@ -17,8 +22,10 @@
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/EthernetSettings.h"
 #include "connexion/IdentiteCible.h"
+#include "connexion/IhmMonitorThread.h"
 #include "dev/DevVexa.h"
 #include "dll/DllK52DC46.h"
+#include "MonitoringRecords.h"
 #include "platform/CodePage1252Qt.h"
 
 namespace {
@@ -64,6 +71,8 @@ protected:
 
     // 127.0.0.1, first octet in the lowest byte.
     static constexpr std::uint32_t kLoopback = 0x0100007F;
+    // Where the controller keeps its program's parameters.
+    static constexpr std::uint32_t kParameterZone = 0x80000;
 
     linktest::TempConfig config;
     std::optional<k52emu::ControllerEmulator> emulator;
@@ -145,6 +154,63 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
     EXPECT_EQ(read.modeByte, 1u);
     EXPECT_EQ(read.timeout, 10);
     EXPECT_EQ(read.name.trimmed(), QStringLiteral("PUMP1")) << "the name written is read back";
+}
+
+// Debugging: a parameter the controller changes itself (a value set on its
+// front panel) reaches the monitor's image as the values do. The refreshes
+// read the values and ask whether the parameters changed; the image kept
+// the parameters the session's first read brought, and a value set on the
+// panel stayed unseen by the workshop.
+TEST_P(SessionEndToEnd, AParameterChangedOnTheControllerReachesTheMonitorsImage)
+{
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+    if (GetParam())
+        session->SetPeerName(QString::fromLatin1(linktest::kPeerName));
+    else
+        session->GetParamComm()->TlsFlag = 0;
+    ASSERT_EQ(session->Open(true), 1);
+    // A parameter zone of two pages, 1234 at its first address.
+    controller.Record().Memoire.TailleZoneParam = 4096;
+    controller.Record().Memoire.VolAdrZoneParam = 1;
+    const auto setParameter = [this](std::uint8_t high, std::uint8_t low) {
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            state.Store(k52emu::AddressSpace::Base, kParameterZone, {high, low, 0, 0});
+        });
+    };
+    setParameter(0x04, 0xD2);
+    std::int32_t result = 0;
+    ASSERT_EQ(chain.Bridge().StartMonitoring(1, &result, &controller.Record()), 1);
+
+    CIhmMonitorThread monitor;
+    monitor.SetLoader(&chain.Orders());
+    monitor.SetTiming({{}, [](std::uint32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }});
+    // The parameter at the first address as the image holds it, once read;
+    // the image is taken as the document takes it, so that the next is read.
+    const auto imageParameter = [&monitor]() -> std::optional<std::uint32_t> {
+        monitor.TakeNewData();
+        std::vector<std::uint8_t> image(kTargetDataSize);
+        monitor.GetData(image.data(), 1);
+        const auto& tables = *reinterpret_cast<const TargetData*>(image.data());
+        return tables.ValParam[0] ? std::optional(tables.Param[0]) : std::nullopt;
+    };
+    const auto eventually = [](const std::function<bool()>& condition) {
+        QElapsedTimer guard;  // a hang guard only
+        guard.start();
+        while (!condition() && guard.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    };
+    ASSERT_TRUE(monitor.Start(1, 1, &controller, false));
+    ASSERT_TRUE(eventually([&] { return imageParameter().has_value(); })) << "the first read";
+    const std::uint32_t started = *imageParameter();
+
+    setParameter(0x00, 0x18);  // 24, set on the panel
+    EXPECT_TRUE(eventually([&] { return imageParameter() != started; })) << "the image still holds 1234";
+    EXPECT_TRUE(monitor.GetStatus().dataValid);
+    monitor.StopAndWait();
+    EXPECT_EQ(chain.Bridge().StopMonitoring(1, &result, &controller.Record()), 1);
+    EXPECT_EQ(session->Close(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SessionEndToEnd, ::testing::Values(false, true),

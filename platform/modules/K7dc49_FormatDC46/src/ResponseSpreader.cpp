@@ -33,6 +33,31 @@ bool Fill(std::span<std::uint8_t> to, const std::string& from)
     return true;
 }
 
+// The parameters a whole read brought from byte `first` on (a full data
+// read, the pages of a paged read): the refresh of a monitored controller
+// compares its parameters with them.
+void RememberParameters(LoaderExchangeArea& area, std::uint32_t first, const std::string* zone)
+{
+    if (!zone || first > sizeof area.knownParams || zone->size() > sizeof area.knownParams - first)
+        return;
+    std::memcpy(area.knownParams + first, zone->data(), zone->size());
+    const auto end = static_cast<std::uint32_t>(first + zone->size());
+    // A read from the zone's start begins what is known anew; the next
+    // page adds to it.
+    if (first == 0 || first <= area.knownParamBytes)
+        area.knownParamBytes = first == 0 ? end : std::max(area.knownParamBytes, end);
+}
+
+// The parameters a refresh read differ from those last read whole: a value
+// changed on the controller itself (its front panel) since. A whole read
+// covers the controller's parameter zone; a refresh without the program's
+// sizes reads past it, bytes that hold no parameter.
+bool ParametersChanged(const LoaderExchangeArea& area, const std::string& zone)
+{
+    const std::size_t compared = std::min<std::size_t>(zone.size(), area.knownParamBytes);
+    return area.knownParamBytes == 0 || std::memcmp(area.knownParams, zone.data(), compared) != 0;
+}
+
 // The daughter-board and label zones read back equal to those the workshop
 // gave: 40; another: 41.
 std::int32_t CompareSettings(LoaderExchangeArea& area, const RespChargeur& response)
@@ -339,26 +364,48 @@ std::int32_t DecodeResponse(LoaderExchangeArea& area, std::uint32_t order, std::
         entry[5] = static_cast<std::uint8_t>((*record)[5]);
         break;
     }
+    case 14:
+        // A new monitoring knows nothing of the controller's parameters yet.
+        area.knownParamBytes = 0;
+        break;
     case 16:
     case 17:
-    case 72:
         if (!putParameters(0, ResponseZone(response, LoaderZone::ZoneParam)))
             return kDc49Undecodable;
         publishTarget();
         break;
+    case 72: {
+        // The monitoring reads the parameters whole (order 73) only when
+        // they changed since it last did: its image keeps them otherwise.
+        const std::string* parameters = ResponseZone(response, LoaderZone::ZoneParam);
+        if (!putParameters(0, parameters))
+            return kDc49Undecodable;
+        publishTarget();
+        if (response.cr() == 0 && parameters && ParametersChanged(area, *parameters))
+            return kDc49ParamsChanged;
+        break;
+    }
     case 19:
-    case 20:
-        if (!putParameters(0, order == 19 ? ResponseZone(response, LoaderZone::ZoneParam) : nullptr) ||
-            !putData(ResponseZone(response, LoaderZone::ZoneData)))
+    case 20: {
+        const std::string* parameters = order == 19 ? ResponseZone(response, LoaderZone::ZoneParam) : nullptr;
+        if (!putParameters(0, parameters) || !putData(ResponseZone(response, LoaderZone::ZoneData)))
             return kDc49Undecodable;
+        if (response.cr() == 0)
+            RememberParameters(area, 0, parameters);
         publishTarget();
         break;
-    case 73:
-        if (area.pageIndex >= kTargetParamEntries / layout::kParamPageBytes ||
-            !putParameters(area.pageIndex * layout::kParamPageBytes, ResponseZone(response, LoaderZone::ZoneParam)))
+    }
+    case 73: {
+        const std::uint32_t first = area.pageIndex * layout::kParamPageBytes;
+        const std::string* page = ResponseZone(response, LoaderZone::ZoneParam);
+        if (area.pageIndex >= kTargetParamEntries / layout::kParamPageBytes || !putParameters(first, page))
             return kDc49Undecodable;
         publishTarget();
-        break;
+        if (response.cr() != 0)
+            break;
+        RememberParameters(area, first, page);
+        return kDc49WholeTarget;
+    }
     case 23:
         if (out.screen) {
             std::memset(out.screen, 0, layout::kScreenBytes);

@@ -307,6 +307,60 @@ TEST_F(ConverterTest, TargetDataScreenAndClock)
     EXPECT_EQ(Decode(29, 5, heure, out), kDc49Undecodable);
 }
 
+// A monitored controller's refresh (order 72) tells when its parameters are
+// no longer those last read whole (a full data read, the pages of order 73):
+// a value changed on its own front panel. The monitoring then reads them
+// whole, which gives the whole target data (90), and the next refresh finds
+// them known again.
+TEST_F(ConverterTest, ARefreshTellsParametersChangedOnTheController)
+{
+    std::string parameters(4096, '\x00');
+    parameters[0] = '\x04';
+    parameters[1] = '\xD2';  // 1234
+    const auto refresh = [&](const std::string& zone) {
+        RespChargeur answer = Response(72);
+        answer.set_zoneparam(zone);
+        return Decode(72, 1, answer);
+    };
+    const auto page = [&](std::uint32_t index, const std::string& zone) {
+        area().pageIndex = index;
+        RespChargeur answer = Response(73);
+        answer.set_zoneparam(zone);
+        return Decode(73, 1, answer);
+    };
+    ASSERT_EQ(Decode(14, 1, Response(14)), 0);
+    EXPECT_EQ(refresh(parameters), 100) << "nothing read whole since the monitoring started";
+
+    RespChargeur full = Response(19);
+    full.set_zoneparam(parameters);
+    full.set_zonedata(std::string(100, '\0'));
+    ASSERT_EQ(Decode(19, 1, full), 0);
+    EXPECT_EQ(refresh(parameters), 0);
+    EXPECT_EQ(refresh(parameters.substr(0, 300)), 0) << "a refresh sized by the program's parameters";
+
+    // The panel sets 24 in place of 1234.
+    std::string changed = parameters;
+    changed[0] = '\x00';
+    changed[1] = '\x18';
+    EXPECT_EQ(refresh(changed), 100);
+    EXPECT_EQ(refresh(changed), 100) << "still not read whole";
+    EXPECT_EQ(page(0, changed.substr(0, 2048)), 90);
+    EXPECT_EQ(page(1, changed.substr(2048, 2048)), 90);
+    const auto& tables = *reinterpret_cast<const TargetData*>(area().targetData);
+    EXPECT_EQ(tables.ValParam[4095], 1) << "the second page's bytes in the target data";
+    EXPECT_EQ(refresh(changed), 0);
+    EXPECT_EQ(refresh(parameters), 100) << "back to 1234";
+
+    // A page the controller refused is not known.
+    ASSERT_EQ(Decode(14, 1, Response(14)), 0);
+    RespChargeur refused = Response(73);
+    refused.set_cr(11);
+    refused.set_zoneparam(changed.substr(0, 2048));
+    area().pageIndex = 0;
+    EXPECT_EQ(Decode(73, 1, refused), 11);
+    EXPECT_EQ(refresh(changed.substr(0, 2048)), 100);
+}
+
 TEST_F(ConverterTest, LabelsAndDaughterBoardReadBack)
 {
     std::vector<std::uint8_t> labels(kLabelTableBytes, 0xEE);
