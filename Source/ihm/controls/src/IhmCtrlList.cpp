@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <vector>
 
 #include "controls/ButtonMessages.h"
@@ -59,9 +60,13 @@ public:
         painter->restore();
     }
 
+    // Wide enough for the text as paint() draws it, in its font and one
+    // pixel in, so that a column fitted to its rows shows them whole.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list.RowHeight()};
+        const QString text = index.data().toString().left(CIhmCtrlList::kMaxCellText);
+        const int drawn = QFontMetrics(DefaultGuiFont()).horizontalAdvance(text) + 1;
+        return {std::max(QStyledItemDelegate::sizeHint(option, index).width(), drawn), m_list.RowHeight()};
     }
 
 private:

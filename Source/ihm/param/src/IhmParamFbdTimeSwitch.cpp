@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "app/BaseRessources.h"
 #include "controls/IhmCtrlList.h"
 #include "controls/IhmEditEndScope.h"
+#include "dialogs/DialogHelpers.h"
 #include "fct/FctBase.h"
 #include "fct/blocks/FctFbdTimeSw.h"
 #include "param/IhmParamFbdTimeSwitch.h"
@@ -178,10 +180,8 @@ void CIhmParamFbdTimeSwitch::OnInitDialog()
     setWindowTitle(LoadShellString(kTextSummary));
     m_list->setColumnCount(kColumns);
     QStringList titles;
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < kColumns; ++column)
         titles << LoadShellString(kColumnTexts[column]);
-        m_list->setColumnWidth(column, kColumnWidths[column] * 3 / 2);
-    }
     m_list->setHeaderLabels(titles);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -191,6 +191,7 @@ void CIhmParamFbdTimeSwitch::OnInitDialog()
                                                       : QAbstractItemView::NoEditTriggers);
     for (const auto& cam : m_cams)
         AddRow(*cam);
+    FitColumns();
     if (m_docMode != kModeEdition) {
         Item<QPushButton>(kDeleteButton)->setEnabled(false);
         Item<QPushButton>(kRenumberButton)->setEnabled(false);
@@ -203,7 +204,18 @@ bool CIhmParamFbdTimeSwitch::OnSetActive()
     CIhmParamPropPage::OnSetActive();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         RefreshRow(*m_list->topLevelItem(i));
+    FitColumns();
     return true;
+}
+
+// The columns' own widths, or more where a title or a row's text would be
+// cut: a yearly cam names its month in full.
+void CIhmParamFbdTimeSwitch::FitColumns()
+{
+    std::array<int, kColumns> widths{};
+    for (int column = 0; column < kColumns; ++column)
+        widths[static_cast<std::size_t>(column)] = kColumnWidths[column] * 3 / 2;
+    SetColumnWidthsFittingTexts(*m_list, widths);
 }
 
 CIhmParamFbdTimeSwTaquet* CIhmParamFbdTimeSwitch::CamOf(const QTreeWidgetItem& row)

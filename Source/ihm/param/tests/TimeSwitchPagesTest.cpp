@@ -3,6 +3,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -11,10 +13,12 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "PageTestSupport.h"
 #include "ScreenMessageBoxes.h"
+#include "base/BaseUserInteraction.h"
 #include "controls/IhmCtrlList.h"
 #include "fct/blocks/FctFbdTimeSw.h"
 #include "param/IhmDlgParam.h"
@@ -245,6 +249,71 @@ TEST_F(TimeSwitchPagesTest, TheSummaryListDeletesRenumbersAndSorts)
     page->Item<QPushButton>(Summary::kDeleteButton)->click();
     EXPECT_EQ(page->FindCam(4), nullptr);
     EXPECT_EQ(list.topLevelItemCount(), 2);
+}
+
+// Every text of the summary list shows whole on the screen, where a yearly
+// cam read "Chaque année le 28 Févr" cut by the next column's "-": its column
+// is at least as wide as the list draws the text, in the font it draws with.
+TEST_F(TimeSwitchPagesTest, TheSummaryListShowsEveryTextWhole)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Dated(1, 0, 0, 2, 28), Weekly(2, 0x1F, 0x7F, 6, 0), Dated(3, 0, 0, 9, 30)});
+    // A dated cam's text needs the program's document, and the program's
+    // texts of the dates and days.
+    IFctDocument* const before = GetActiveProjetDoc();
+    SetActiveProjetDoc(&netDoc);
+    class DateTexts : public IBaseUserInteraction {
+    public:
+        explicit DateTexts(IBaseUserInteraction* other) : m_other(other) {}
+        QString LoadResString(uint32_t number) override
+        {
+            static const std::map<uint32_t, QString> kTexts = {
+                {36207, QStringLiteral("Chaque année le %d %s")}, {38063, QStringLiteral("Février")},
+                {38070, QStringLiteral("Septembre")},  {38111, QStringLiteral("LUN")},
+                {38112, QStringLiteral("MAR")},        {38113, QStringLiteral("MER")},
+                {38114, QStringLiteral("JEU")},        {38115, QStringLiteral("VEN")},
+                {38116, QStringLiteral("SAM")},        {38117, QStringLiteral("DIM")},
+                {38119, QStringLiteral("ON")},         {38120, QStringLiteral("OFF")}};
+            const auto found = kTexts.find(number);
+            return found != kTexts.end() ? found->second : m_other ? m_other->LoadResString(number) : QString();
+        }
+        int MessageBoxText(const QString& text, uint32_t boxType) override
+        {
+            return m_other ? m_other->MessageBoxText(text, boxType) : 0;
+        }
+        void ShowDeletedFunctions(const QStringList& texts, bool withBlockNumber) override
+        {
+            if (m_other)
+                m_other->ShowDeletedFunctions(texts, withBlockNumber);
+        }
+
+    private:
+        IBaseUserInteraction* m_other;
+    };
+    IBaseUserInteraction* const interaction = GetBaseUserInteraction();
+    DateTexts texts(interaction);
+    SetBaseUserInteraction(&texts);
+    constexpr int kSummaryPage = 2;
+    RunDialog<Summary>(
+        *block,
+        [&](CIhmDlgParam& host, Summary& page) {
+            Show(host);
+            CIhmCtrlList& list = *page.List();
+            EXPECT_EQ(list.topLevelItem(0)->text(3), QStringLiteral("Chaque année le 28 Février"));
+            const QFontMetrics drawn(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+            for (int row = 0; row < list.topLevelItemCount(); ++row) {
+                for (int column = 0; column < list.columnCount(); ++column) {
+                    const QString text = list.topLevelItem(row)->text(column);
+                    const QRect cell = list.visualRect(list.model()->index(row, column));
+                    // The list draws a cell's text one pixel in.
+                    EXPECT_GE(cell.width(), drawn.horizontalAdvance(text) + 1) << text.toStdString();
+                }
+            }
+            return k52::ui::kIdOk;
+        },
+        kSummaryPage);
+    SetBaseUserInteraction(interaction);
+    SetActiveProjetDoc(before);
 }
 
 // Renumbering typed in the summary list: every end of the edit is judged,

@@ -84,6 +84,7 @@ protected:
 private:
     void AddRow(CIhmParamFbdTimeSwTaquet& cam);
     void RefreshRow(QTreeWidgetItem& row) const;
+    void FitColumns();
     static CIhmParamFbdTimeSwTaquet* CamOf(const QTreeWidgetItem& row);
 
     CIhmCtrlList* m_list;
