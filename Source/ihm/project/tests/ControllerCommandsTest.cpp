@@ -1228,6 +1228,18 @@ TEST_F(ControllerClock, TheClockOfTheConnectedControllerGoesToTheDialog)
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37546)});
         }
     }
+    // A controller that holds a program gives the date format of its
+    // configuration: year, month, day.
+    emulator->WithState([](k52emu::ControllerState& state) {
+        k52emu::Bytes table(k52emu::kConfigTableBytes, 0);
+        table[k52emu::kProgramMarkOffset] = k52emu::kProgramMark;
+        table[233] = 2;
+        state.Store(AddressSpace::Base, k52emu::kConfigTable, table);
+    });
+    shown = {};
+    EXPECT_TRUE(Run(kCmdControllerClock));
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.mode, 2) << "the date format byte of the controller's program";
 }
 
 // The clock dialog through the real bridge, converter, loader and link: the
