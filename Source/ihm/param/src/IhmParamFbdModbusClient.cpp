@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,13 +118,20 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
     auto* panel = new QWidget(this);
     auto* rows = new QGridLayout(panel);
     grid->addWidget(panel, 20, 0, 1, 7);
-    const auto add = [&](int id, QWidget* control, int row, int column) {
+    const auto add = [&](int id, QWidget* control, int row, int column, int span = 1) {
         SetControl(id, control);
-        rows->addWidget(control, row, column);
+        rows->addWidget(control, row, column, 1, span);
         return control;
     };
-    add(kRegisterTitle, new QLabel(this), 0, 0);
-    grid->addWidget(GetDlgItem(kRegisterTitle), 4, 6);
+    // The register column and its headings stand beside the lines.
+    const auto heading = [&](int id, int row, int column, int span) {
+        auto* label = new QLabel(this);
+        SetControl(id, label);
+        grid->addWidget(label, row, column, 1, span);
+    };
+    heading(kLocalGroup, 3, 3, 3);
+    heading(kRemoteGroup, 3, 6, 2);
+    heading(kRegisterTitle, 4, 6, 1);
     for (int line = 0; line < kLines; ++line) {
         auto* cell = new QLineEdit(this);
         cell->setEnabled(false);
@@ -133,38 +141,64 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
         SetControl(kFirstLineIcon + line, icon);
         grid->addWidget(icon, 5 + line, 7);
     }
-    for (const int id : {kLocalGroup, kRemoteGroup, kDestinationGroup, kRequestCaption, kStartCaption,
-                         kQuantityCaption, kWarning, kSlaveCaption, kDestinationCaption, kLabelNamesCaption})
-        add(id, new QLabel(this), rows->rowCount(), 0);
-    // Each radio group on its own: they share one parent.
+
+    // Each caption on the row of the control it names; a radio names the
+    // control beside it.
+    enum Row { kGroupRow, kDestinationRow, kSecondDestinationRow, kSlaveRow, kStartRow, kQuantityRow, kTriggeredRow,
+               kPeriodicRow, kPulseRow, kWarningRow };
+    add(kDestinationGroup, new QLabel(this), kGroupRow, 0, 4);
+    add(kDestinationCaption, new QLabel(this), kDestinationRow, 0);
+    add(kLabelNamesCaption, new QLabel(this), kGroupRow, 4);
     const int* destination = m_serial ? kSerialDestination : kEthernetDestination;
     auto* destinations = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        auto* radio = qobject_cast<QRadioButton*>(add(destination[i], new QRadioButton(this), 1 + i, 1));
+        // COM 0: the two radios side by side after their caption; COM 3: each
+        // radio heads its own row, the label's or the IP address's.
+        const int row = m_serial ? kDestinationRow : kDestinationRow + i;
+        const int column = m_serial ? 1 + i : 0;
+        auto* radio = qobject_cast<QRadioButton*>(add(destination[i], new QRadioButton(this), row, column));
         destinations->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, [this] { RefreshDestination(); });
     }
+    auto* label = new QLineEdit(this);
+    label->setMaxLength(kServerLabelLength);
+    // Hidden on COM 0, where the radios take its row.
+    add(kServerLabelEdit, label, m_serial ? kSecondDestinationRow : kDestinationRow, 1);
+    connect(label, &QLineEdit::textChanged, this, [this] { FilterLabelEdit(); });
+    if (m_serial) {
+        add(kSlaveCaption, new QLabel(this), kSlaveRow, 0);
+        add(kSlaveList, new QComboBox(this), kSlaveRow, 1);
+    } else {
+        auto* lan = qobject_cast<QPushButton*>(add(kLanButton, new QPushButton(QStringLiteral("..."), this),
+                                                   kDestinationRow, 2));
+        connect(lan, &QPushButton::clicked, this, [this] { OnLanButton(); });
+        add(kIpAddress, new k52::ui::IpAddressEdit(this), kSecondDestinationRow, 1);
+        add(kSlaveCaption, new QLabel(this), kSlaveRow, 0);
+    }
+    // The register list and the start address take turns in one place: the
+    // first address is a register of the range's controller or a number.
+    add(kStartCaption, new QLabel(this), kStartRow, 0);
     auto* registers = new QComboBox(this);
-    add(kRegisterList, registers, 3, 1);
+    add(kRegisterList, registers, kStartRow, 1);
     connect(registers, &QComboBox::activated, this, [this] { RefreshDestination(); });
     auto* start = new CIhmCtrlEdit(this);
     start->SetValueType(static_cast<int>(EditValueType::Hex16));
     start->SetMinimum(0);
     start->SetMaximum(kLastStartAddress);
-    add(kStartEdit, start, 4, 1);
+    add(kStartEdit, start, kStartRow, 1);
+    add(kQuantityCaption, new QLabel(this), kQuantityRow, 0);
     auto* quantity = new QLineEdit(this);
     quantity->setValidator(new QIntValidator(0, 99, quantity));
-    add(kQuantityEdit, quantity, 5, 1);
+    add(kQuantityEdit, quantity, kQuantityRow, 1);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(start), quantity}) {
         connect(edit, &QLineEdit::editingFinished, this, [this] { RefreshDestination(); });
-        connect(edit, &QLineEdit::returnPressed, this, [this] {
-            UpdateData(true);
-            UpdateRegisterColumn();
-            UpdateData(false);
-        });
+        // Return refreshes the column here, never the dialog's OK.
+        edit->installEventFilter(this);
     }
+    add(kRequestCaption, new QLabel(this), kTriggeredRow, 0);
     auto* requests = new QButtonGroup(this);
-    for (const auto& [id, row] : {std::pair{kTriggeredRadio, 6}, std::pair{kPeriodicRadio, 7}, std::pair{kPulseRadio, 8}}) {
+    for (const auto& [id, row] :
+         {std::pair{kTriggeredRadio, kTriggeredRow}, std::pair{kPeriodicRadio, kPeriodicRow}, std::pair{kPulseRadio, kPulseRow}}) {
         auto* radio = qobject_cast<QRadioButton*>(add(id, new QRadioButton(this), row, 1));
         requests->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, [this] {
@@ -172,21 +206,33 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
             OnRequestModeChanged();
         });
     }
-    auto* label = new QLineEdit(this);
-    label->setMaxLength(kServerLabelLength);
-    add(kServerLabelEdit, label, 9, 1);
-    connect(label, &QLineEdit::textChanged, this, [this] { FilterLabelEdit(); });
-    if (m_serial) {
-        add(kSlaveList, new QComboBox(this), 10, 1);
-    } else {
-        auto* lan = qobject_cast<QPushButton*>(add(kLanButton, new QPushButton(QStringLiteral("..."), this), 9, 2));
-        connect(lan, &QPushButton::clicked, this, [this] { OnLanButton(); });
-        add(kIpAddress, new k52::ui::IpAddressEdit(this), 10, 1);
-    }
-    // The period is one number of seconds: the hours field and its arrows serve.
+    // The period is one number of seconds: the hours field and its arrows
+    // serve, beside the radio that asks for it.
     auto* period = Item<QLineEdit>(kPeriodEdit);
+    QWidget* periodBox = period->parentWidget();
+    grid->removeWidget(periodBox);
+    rows->addWidget(periodBox, kPeriodicRow, 2);
+    QWidget* periodRange = GetDlgItem(kPeriodCaption);
+    grid->removeWidget(periodRange);
+    rows->addWidget(periodRange, kPeriodicRow, 3);
     period->setValidator(new QIntValidator(0, 99999, period));
     connect(period, &QLineEdit::textEdited, this, [this] { OnPeriodChanged(); });
+    add(kWarning, new QLabel(this), kWarningRow, 0, 4);
+    rows->setColumnStretch(4, 1);
+}
+
+bool CIhmParamFbdModbusClient::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == GetDlgItem(kStartEdit) || watched == GetDlgItem(kQuantityEdit))) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            UpdateData(true);
+            UpdateRegisterColumn();
+            UpdateData(false);
+            return true;
+        }
+    }
+    return CIhmParamFbdDatalogging::eventFilter(watched, event);
 }
 
 int CIhmParamFbdModbusClient::SectionOffset() const
@@ -496,6 +542,8 @@ void CIhmParamFbdModbusClient::InitControlTexts()
         GetDlgItem(id)->hide();
     if (m_serial) {
         GetDlgItem(kServerLabelEdit)->hide();
+        // Hidden as the label edit it would name.
+        GetDlgItem(kLabelNamesCaption)->hide();
         text(kLabelNamesCaption, res(41840));
         text(kDestinationCaption, res(41501));
         text(kSlaveCaption, res(41871));

@@ -469,3 +469,120 @@ TEST_F(ModbusPageTest, LabelsAreLongerOnThePageThanInTheLabelRecord)
     EXPECT_EQ(texts[0].label, QString(23, u'L'));
     EXPECT_EQ(texts[0].unit, QStringLiteral("mbar"));
 }
+
+namespace {
+
+// The dialog on the screen with the keyboard, as the person sees it.
+void ShowActive(QDialog& dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// Where a control stands on the page.
+QRect PlaceOn(const Page& page, const QWidget& control)
+{
+    return {control.mapTo(&page, QPoint(0, 0)), control.size()};
+}
+
+// The first control names the second: both shown, on one row, the first to
+// the left.
+::testing::AssertionResult Beside(const Page& page, int first, int second)
+{
+    const QWidget* left = page.GetDlgItem(first);
+    const QWidget* right = page.GetDlgItem(second);
+    if (!left->isVisible() || !right->isVisible())
+        return ::testing::AssertionFailure() << first << " or " << second << " is hidden";
+    const QRect a = PlaceOn(page, *left);
+    const QRect b = PlaceOn(page, *right);
+    const int middle = a.center().y();
+    if (middle < b.top() || middle > b.bottom() || a.right() >= b.left())
+        return ::testing::AssertionFailure() << first << " at y " << a.top() << ".." << a.bottom() << " x " << a.left()
+                                             << ".." << a.right() << ", " << second << " at y " << b.top() << ".."
+                                             << b.bottom() << " x " << b.left() << ".." << b.right();
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Each caption stands on the row of the control it names, on both variants
+// and for both kinds of server.
+TEST_F(ModbusPageTest, EachCaptionStandsBesideItsControl)
+{
+    struct Case {
+        std::uint16_t type;
+        int destination;
+        std::vector<std::pair<int, int>> pairs;
+    };
+    const std::vector<std::pair<int, int>> common = {
+        {Page::kStartCaption, Page::kStartEdit},     {Page::kQuantityCaption, Page::kQuantityEdit},
+        {2340, Page::kTriggeredRadio},               {Page::kPeriodicRadio, Page::kPeriodEdit},
+        {Page::kPeriodEdit, Page::kPeriodCaption},
+    };
+    const auto with = [&](std::vector<std::pair<int, int>> own) {
+        own.insert(own.end(), common.begin(), common.end());
+        return own;
+    };
+    const Case cases[] = {
+        {kEthernetBitIn, kEthernetIp,
+         with({{kEthernetLabel, Page::kServerLabelEdit}, {Page::kServerLabelEdit, Page::kLanButton},
+               {kEthernetIp, Page::kIpAddress}})},
+        {kEthernetBitIn, kEthernetLabel, {{Page::kStartCaption, Page::kRegisterList}, {kEthernetIp, Page::kIpAddress}}},
+        {kSerialBitIn, kSerialAutres,
+         with({{2378, kSerialVexa}, {kSerialVexa, kSerialAutres}, {2374, Page::kSlaveList}})},
+        {kSerialBitIn, kSerialVexa, {{Page::kStartCaption, Page::kRegisterList}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        auto block = MakeModbus(c.type, 16);
+        RunDialog<Page>(*block, [&](CIhmDlgParam& host, Page& page) {
+            ShowActive(host);
+            auto* radio = page.Item<QRadioButton>(c.destination);
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+            EXPECT_TRUE(radio->isChecked());
+            for (const auto& [caption, control] : c.pairs)
+                EXPECT_TRUE(Beside(page, caption, control));
+            return k52::ui::kIdCancel;
+        });
+    }
+}
+
+// Return in the start address or the quantity refreshes the register column
+// and leaves the dialog open; OK stays the button's and Return elsewhere's.
+TEST_F(ModbusPageTest, ReturnInTheStartOrTheQuantityRefreshesTheColumnAndKeepsTheDialog)
+{
+    for (const std::uint16_t type : {kEthernetBitIn, kSerialBitIn}) {
+        SCOPED_TRACE(type);
+        auto block = MakeModbus(type, 16);
+        RunDialog<Page>(*block, [&](CIhmDlgParam& host, Page& page) {
+            ShowActive(host);
+            auto* other = page.Item<QRadioButton>(type == kSerialBitIn ? kSerialAutres : kEthernetIp);
+            QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(4, other->height() / 2));
+            const struct {
+                int edit;
+                const char* typed;
+                QStringList cells;
+            } steps[] = {
+                {Page::kStartEdit, "20", {"0020", "0021", "0022", "0023", "0024", "0025", "0026", "0027"}},
+                {Page::kQuantityEdit, "2", {"0020", "0021", "", "", "", "", "", ""}},
+            };
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.edit);
+                auto* edit = page.Item<QLineEdit>(step.edit);
+                QTest::mouseClick(edit, Qt::LeftButton);
+                EXPECT_TRUE(edit->hasFocus());
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+                QTest::keyClick(edit, Qt::Key_Return);
+                EXPECT_TRUE(host.isVisible()) << "Return closed the dialog";
+                EXPECT_EQ(host.result(), 0);
+                EXPECT_EQ(Cells(page), step.cells);
+                EXPECT_TRUE(edit->hasFocus());
+            }
+            QTest::keyClick(page.GetDlgItem(Page::kQuantityEdit), Qt::Key_Enter);
+            EXPECT_TRUE(host.isVisible()) << "the keypad's Enter closed the dialog";
+            return k52::ui::kIdCancel;
+        });
+    }
+}

@@ -77,6 +77,9 @@ protected:
 
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
+    // Return in the start address or the quantity refreshes the register
+    // column and goes no further.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // COM 3: the exchange of the block in the document's Modbus tables.
     void LoadServerRecord();
