@@ -1,5 +1,7 @@
 #include "config/IhmConfigExtPage.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +93,27 @@ void CIhmConfigExtPage::CreateControls()
 
     connect(parameters, &QListWidget::currentRowChanged, this, [this](int row) { ShowParameter(row); });
     connect(list, &QComboBox::activated, this, [this](int position) { OnValueChosen(position); });
-    connect(address, &QLineEdit::editingFinished, this, [this] { ReadControlsOnLeavingField(); });
+    connect(address, &QLineEdit::editingFinished, this,
+            [this] { m_addressRefused = m_refusalTold = !ReadControlsOnLeavingField(); });
+    parameters->viewport()->installEventFilter(this);
+}
+
+bool CIhmConfigExtPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on another parameter leaves the address field first; while
+    // its check refuses the address, the click selects nothing and the field
+    // keeps the keyboard, so the person corrects what the message named.
+    const QEvent::Type type = event->type();
+    if (m_addressRefused && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        watched == Item<QListWidget>(kParameters)->viewport()) {
+        // Left unchanged, the field tells nothing as it loses the keyboard:
+        // the check speaks for this click.
+        if (!std::exchange(m_refusalTold, false))
+            m_addressRefused = !UpdateData(true);
+        if (m_addressRefused)
+            return true;
+    }
+    return CIhmPropertyPage::eventFilter(watched, event);
 }
 
 void CIhmConfigExtPage::OnInitPage()

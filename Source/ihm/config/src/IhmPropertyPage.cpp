@@ -39,15 +39,15 @@ bool CIhmPropertyPage::OnKillActive()
     return !m_created || UpdateData(true);
 }
 
-void CIhmPropertyPage::ReadControlsOnLeavingField()
+bool CIhmPropertyPage::ReadControlsOnLeavingField()
 {
     // A field is also left for the sheet's Cancel: the sheet then closes
     // without checking what the field holds.
     const k52::ui::PropertySheet* sheet = GetSheet();
     QWidget* next = QApplication::focusWidget();
     if (sheet && next && next == sheet->GetDlgItem(k52::ui::kIdCancel))
-        return;
-    UpdateData(true);
+        return true;
+    return UpdateData(true);
 }
 
 bool CIhmPropertyPage::SkipExchange(const k52::ui::DataExchange& exchange) const

@@ -914,6 +914,55 @@ TEST_F(ConfigSheet, SerialModbusPageKeepsUnknownCodesAndItsOwnBytes)
     EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x02, 247, 2}));
 }
 
+// A slave address out of range refuses the move to another parameter: the
+// message names the range, the address stays shown with the keyboard in it,
+// and each new try says so again until the address is one a slave may have.
+TEST_F(ConfigSheet, ARefusedSlaveAddressKeepsItsFieldWhenAnotherParameterIsClicked)
+{
+    DocProperties data = Sample();
+    data.extensions.push_back({2, DocExtensionPage::kModbus, Sentinel({0x11, 0x07, 0, 0})});
+    EXPECT_TRUE(Run(data, [&](CIhmConfigProgSheet& sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QTabBar& tabs = Tabs(sheet);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(5).center());
+        CIhmConfigExtPage& page = sheet.Modbus(2);
+        auto* parameters = page.Item<QListWidget>(1234);
+        const auto choose = [&](int parameter) {
+            QTest::mouseClick(parameters->viewport(), Qt::LeftButton, {},
+                              parameters->visualItemRect(parameters->item(parameter)).center());
+        };
+        choose(CIhmConfigExtPage::kSlaveAddress);
+        auto* address = page.Item<QLineEdit>(1250);
+        ASSERT_TRUE(address->isVisible());
+        QTest::mouseClick(address, Qt::LeftButton);
+        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(address, QStringLiteral("300"));
+        const QString range = QStringLiteral("Tapez un nombre entier compris entre 1 et 247.");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            // The person clicks again once the loop has turned.
+            QApplication::processEvents();
+            choose(CIhmConfigExtPage::kBaudRate);
+            ASSERT_EQ(messages.shown().size(), static_cast<std::size_t>(attempt));
+            EXPECT_EQ(messages.shown().back().text, range);
+            EXPECT_EQ(parameters->currentRow(), CIhmConfigExtPage::kSlaveAddress);
+            EXPECT_TRUE(address->isVisible()) << "the refused address was hidden";
+            EXPECT_TRUE(address->hasFocus()) << "the refused address lost the keyboard";
+            EXPECT_EQ(address->text(), QStringLiteral("300"));
+        }
+        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(address, QStringLiteral("12"));
+        choose(CIhmConfigExtPage::kBaudRate);
+        EXPECT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(parameters->currentRow(), CIhmConfigExtPage::kBaudRate);
+        EXPECT_FALSE(address->isVisible());
+        QWidget* ok = sheet.GetDlgItem(kIdOk);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    }));
+    EXPECT_EQ(data.extensions[0].settings, Sentinel({0x11, 0x07, 12, 0}));
+}
+
 CBaseHisto::Texts Entry(const char* date)
 {
     return {QString::fromLatin1(date), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("c")};

@@ -33,10 +33,15 @@ protected:
     void CreateControls() override;
     void OnInitPage() override;
     void DoDataExchange(k52::ui::DataExchange& exchange) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnValueChosen(int position);
 
     DevSettingsBlock m_block{};
     int m_shown = kLineMode;
+    // The address field was left holding an address its check refused, and
+    // whether that refusal was told for the click under way.
+    bool m_addressRefused = false;
+    bool m_refusalTold = false;
 };

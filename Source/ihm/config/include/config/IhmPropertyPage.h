@@ -38,8 +38,9 @@ protected:
     // once (saving after Cancel).
     bool SkipExchange(const k52::ui::DataExchange& exchange) const;
     // Leaving a field reads the controls, so that its checks apply at once;
-    // not when the field is left for the sheet's Cancel.
-    void ReadControlsOnLeavingField();
+    // not when the field is left for the sheet's Cancel. False when a check
+    // refused what the controls hold.
+    bool ReadControlsOnLeavingField();
     // A refusal of the page's checks: the text with an exclamation icon.
     static void ShowRefusal(std::uint32_t text);
     // The system's information icon in a static of the page.
