@@ -220,13 +220,14 @@ void CIhmDlgConfigCommDataLog::ApplyRule(bool tell)
                                                  static_cast<std::int32_t>(ranges.hoursMax));
     Item<CIhmSpinButton>(kMinutesSpin)->SetRange32(static_cast<std::int32_t>(ranges.minutesMin),
                                                    static_cast<std::int32_t>(ranges.minutesMax));
+    // The fields show the corrected period before the message speaks of it.
+    Exchange(false);
     if (corrected && tell) {
         m_telling = true;
         k52::platform::AppMessageBox(LoadShellString(kTextInvalid),
                                      k52::platform::kMbOk | k52::platform::kMbIconExclamation);
         m_telling = false;
     }
-    Exchange(false);
 }
 
 void CIhmDlgConfigCommDataLog::ApplyEnablingRule()

@@ -4,6 +4,8 @@
 // pages driven by their controls.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -25,6 +27,7 @@
 #include "config/IhmDlgConfigCommTsla.h"
 #include "dev/DevVexa.h"
 #include "doc/DocCommands.h"
+#include "controls/IhmSpinButton.h"
 #include "platform/ScriptedMessageHost.h"
 #include "platform/ui/IpAddressEdit.h"
 
@@ -422,6 +425,53 @@ TEST_F(CommFixture, StaticZeroIsRefusedEvenWithoutLoadingTheAddresses)
     dialog->OnCommand(kIdOk);
     EXPECT_EQ(Shown(), QStringList{LoadShellString(37698)});
     EXPECT_EQ(dialog->result(), 0);
+}
+
+// A message host that also notes what the period's fields read while each
+// box is up: what the person sees beside the message.
+class FieldsAtMessage : public k52::platform::ScriptedMessageHost {
+public:
+    explicit FieldsAtMessage(std::function<QString()> read) : m_read(std::move(read)) {}
+    int ShowMessageBox(const QString& text, unsigned type) override
+    {
+        seen << m_read();
+        return ScriptedMessageHost::ShowMessageBox(text, type);
+    }
+    QStringList seen;
+
+private:
+    std::function<QString()> m_read;
+};
+
+// Too many weeks typed and left: the field already reads the corrected
+// count when the message tells of it, and its arrows agree.
+TEST_F(CommFixture, AWeekCountBeyondTheLimitShowsItsCorrectionWithTheMessage)
+{
+    using DataLog = CIhmDlgConfigCommDataLog;
+    auto dialog = Open(3);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->Sheet().SetActivePage(3);
+    DataLog& page = dialog->Sheet().DataLog();
+    for (const int radio : {DataLog::kToFile, DataLog::kPeriodic}) {
+        auto* button = page.Item<QRadioButton>(radio);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    auto* weeks = page.Item<QLineEdit>(DataLog::kWeeks);
+    auto* days = page.Item<QLineEdit>(DataLog::kDays);
+    ASSERT_TRUE(weeks->isEnabled());
+    FieldsAtMessage watch([&] { return weeks->text() + QLatin1Char('/') + days->text(); });
+    k52::platform::MessageHostScope watching(watch);
+    QTest::mouseClick(weeks, Qt::LeftButton);
+    QTest::keyClick(weeks, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weeks, QStringLiteral("9"));
+    QTest::mouseClick(days, Qt::LeftButton);
+    ASSERT_EQ(watch.shown().size(), 1u);
+    EXPECT_EQ(watch.shown()[0].text, LoadShellString(34252));
+    EXPECT_EQ(watch.seen, QStringList{QStringLiteral("4/0")}) << "the message speaks of a field that reads otherwise";
+    EXPECT_EQ(weeks->text(), QStringLiteral("4"));
+    EXPECT_EQ(page.Item<CIhmSpinButton>(DataLog::kWeeksSpin)->GetPos(), 4);
 }
 
 TEST(DatalogPeriodRule, BoundsZeroAndTheThirtyOneDays)
