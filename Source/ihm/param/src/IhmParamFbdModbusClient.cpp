@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,20 +147,31 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
     // control beside it.
     enum Row { kGroupRow, kDestinationRow, kSecondDestinationRow, kSlaveRow, kStartRow, kQuantityRow, kTriggeredRow,
                kPeriodicRow, kPulseRow, kWarningRow };
-    add(kDestinationGroup, new QLabel(this), kGroupRow, 0, 4);
+    add(kDestinationGroup, new QLabel(this), kGroupRow, 0, 3);
     add(kDestinationCaption, new QLabel(this), kDestinationRow, 0);
-    add(kLabelNamesCaption, new QLabel(this), kGroupRow, 4);
+    add(kLabelNamesCaption, new QLabel(this), kGroupRow, 3);
     const int* destination = m_serial ? kSerialDestination : kEthernetDestination;
     auto* destinations = new QButtonGroup(this);
+    // COM 0: the two radios side by side after their caption; COM 3: each
+    // radio heads its own row, the label's or the IP address's.
+    auto* serialRadios = m_serial ? new QWidget(this) : nullptr;
+    auto* serialRow = m_serial ? new QHBoxLayout(serialRadios) : nullptr;
+    if (m_serial) {
+        serialRow->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(serialRadios, kDestinationRow, 1);
+    }
     for (int i = 0; i < 2; ++i) {
-        // COM 0: the two radios side by side after their caption; COM 3: each
-        // radio heads its own row, the label's or the IP address's.
-        const int row = m_serial ? kDestinationRow : kDestinationRow + i;
-        const int column = m_serial ? 1 + i : 0;
-        auto* radio = qobject_cast<QRadioButton*>(add(destination[i], new QRadioButton(this), row, column));
+        auto* radio = new QRadioButton(this);
+        SetControl(destination[i], radio);
+        if (m_serial)
+            serialRow->addWidget(radio);
+        else
+            rows->addWidget(radio, kDestinationRow + i, 0);
         destinations->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, [this] { RefreshDestination(); });
     }
+    if (m_serial)
+        serialRow->addStretch();
     auto* label = new QLineEdit(this);
     label->setMaxLength(kServerLabelLength);
     // Hidden on COM 0, where the radios take its row.
@@ -207,18 +219,25 @@ void CIhmParamFbdModbusClient::CreateModbusControls()
         });
     }
     // The period is one number of seconds: the hours field and its arrows
-    // serve, beside the radio that asks for it.
+    // serve, after the radio that asks for it and before its range, all in
+    // the controls' column so that the page stays as wide as before.
     auto* period = Item<QLineEdit>(kPeriodEdit);
-    QWidget* periodBox = period->parentWidget();
-    grid->removeWidget(periodBox);
-    rows->addWidget(periodBox, kPeriodicRow, 2);
-    QWidget* periodRange = GetDlgItem(kPeriodCaption);
-    grid->removeWidget(periodRange);
-    rows->addWidget(periodRange, kPeriodicRow, 3);
+    auto* periodic = new QWidget(this);
+    auto* periodRow = new QHBoxLayout(periodic);
+    periodRow->setContentsMargins(0, 0, 0, 0);
+    QWidget* periodicRadio = GetDlgItem(kPeriodicRadio);
+    rows->removeWidget(periodicRadio);
+    periodRow->addWidget(periodicRadio);
+    for (QWidget* control : {period->parentWidget(), GetDlgItem(kPeriodCaption)}) {
+        grid->removeWidget(control);
+        periodRow->addWidget(control);
+    }
+    periodRow->addStretch();
+    rows->addWidget(periodic, kPeriodicRow, 1, 1, 2);
     period->setValidator(new QIntValidator(0, 99999, period));
     connect(period, &QLineEdit::textEdited, this, [this] { OnPeriodChanged(); });
-    add(kWarning, new QLabel(this), kWarningRow, 0, 4);
-    rows->setColumnStretch(4, 1);
+    add(kWarning, new QLabel(this), kWarningRow, 0, 3);
+    rows->setColumnStretch(3, 1);
 }
 
 bool CIhmParamFbdModbusClient::eventFilter(QObject* watched, QEvent* event)
