@@ -184,7 +184,7 @@ TEST_P(SessionEndToEnd, AParameterChangedOnTheControllerReachesTheMonitorsImage)
 
     CIhmMonitorThread monitor;
     monitor.SetLoader(&chain.Orders());
-    monitor.SetTiming({{}, [](std::uint32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }});
+    monitor.SetTiming({{}, [](std::uint32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }, {}});
     // The parameter at the first address as the image holds it, once read;
     // the image is taken as the document takes it, so that the next is read.
     const auto imageParameter = [&monitor]() -> std::optional<std::uint32_t> {

@@ -15,7 +15,7 @@
 #include "param/IhmPageFactory.h"
 #include "platform/ui/ModalRun.h"
 
-namespace {
+namespace cam_block_workshop_test {
 
 constexpr std::uint16_t kCamType = 40422;
 
@@ -60,7 +60,8 @@ QStringList Squeezed(QWidget& page)
     return squeezed;
 }
 
-}  // namespace
+}  // namespace cam_block_workshop_test
+using namespace cam_block_workshop_test;
 
 // Opened first after the start, the page lays out its day steps with their
 // texts: no group, label, time field or state button smaller than it needs.
