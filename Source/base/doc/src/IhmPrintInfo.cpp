@@ -204,9 +204,11 @@ std::uint32_t CIhmPrintInfo::SectionOfPage(int page, int& pageInSection) const
     return 0;
 }
 
-PrintPageFields MakePrintPageFields(const CIhmProjetDoc& doc, unsigned page, unsigned pageCount, const QDateTime& now)
+PrintPageFields MakePrintPageFields(const CIhmProjetDoc& doc, unsigned page, unsigned pageCount, const QDateTime& now,
+                                    const QLocale& locale)
 {
     PrintPageFields fields;
+    fields.locale = locale;
     fields.page = page;
     fields.pageCount = pageCount;
     fields.now = now;

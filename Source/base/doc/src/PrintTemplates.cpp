@@ -67,22 +67,20 @@ QString PathAfterPrefix(const QString& text, const QString& prefix)
     return end < 0 ? QString() : text.mid(pathStart, end - pathStart);
 }
 
-QString ShortDate(const QDateTime& time)
+QString ShortDate(const QLocale& locale, const QDateTime& time)
 {
-    return time.isValid() ? QLocale().toString(time.date(), QLocale::ShortFormat)
-                          : QStringLiteral("Invalid DateTime");
+    return time.isValid() ? locale.toString(time.date(), QLocale::ShortFormat) : QStringLiteral("Invalid DateTime");
 }
 
-QString ShortTime(const QDateTime& time)
+QString ShortTime(const QLocale& locale, const QDateTime& time)
 {
-    return time.isValid() ? QLocale().toString(time.time(), QLocale::ShortFormat)
-                          : QStringLiteral("Invalid DateTime");
+    return time.isValid() ? locale.toString(time.time(), QLocale::ShortFormat) : QStringLiteral("Invalid DateTime");
 }
 
 // Today's date with its digits hidden: the document was never dated.
-QString UnknownFileDate(const QDateTime& now)
+QString UnknownFileDate(const QLocale& locale, const QDateTime& now)
 {
-    QString text = ShortDate(now);
+    QString text = ShortDate(locale, now);
     for (QChar& c : text) {
         if (c.isDigit())
             c = QLatin1Char('?');
@@ -159,8 +157,8 @@ PrintCells ExpandHeaderFooter(const PrintCells& templates, const PrintPageFields
         QString text = templates[i];
         ReplaceAll(text, PrintToken(kPrintFieldPageNumber), QString::number(fields.page));
         ReplaceAll(text, PrintToken(kPrintFieldPageCount), QString::number(fields.pageCount));
-        ReplaceAll(text, PrintToken(kPrintFieldPrintDate), ShortDate(fields.now));
-        ReplaceAll(text, PrintToken(kPrintFieldPrintTime), ShortTime(fields.now));
+        ReplaceAll(text, PrintToken(kPrintFieldPrintDate), ShortDate(fields.locale, fields.now));
+        ReplaceAll(text, PrintToken(kPrintFieldPrintTime), ShortTime(fields.locale, fields.now));
         ReplaceAll(text, PrintToken(kPrintFieldDocument), AfterLastSeparator(fields.documentName));
         ReplaceAll(text, PrintToken(kPrintFieldTitle), fields.projectName);
         ReplaceAll(text, PrintToken(kPrintFieldAuthor), fields.author);
@@ -168,7 +166,7 @@ PrintCells ExpandHeaderFooter(const PrintCells& templates, const PrintPageFields
                    QStringLiteral("v%1.%2").arg(fields.versionMajor).arg(fields.versionMinor));
         const bool dated = fields.fileDate && fields.fileDate->isValid();
         ReplaceAll(text, PrintToken(kPrintFieldFileDate),
-                   dated ? ShortDate(*fields.fileDate) : UnknownFileDate(fields.now));
+                   dated ? ShortDate(fields.locale, *fields.fileDate) : UnknownFileDate(fields.locale, fields.now));
         expanded[i] = text;
     }
     return expanded;

@@ -64,6 +64,12 @@ QLocale CLanguages::LocaleOf(int index)
     return QLocale::system();
 }
 
+QLocale CLanguages::InterfaceLocale()
+{
+    const CBaseRessources* ressources = GetBaseRessources();
+    return ressources ? LocaleOf(ressources->GetLanguageIndex()) : QLocale::system();
+}
+
 void CLanguages::InitSystemLanguage(QLocale::Language language)
 {
     m_system = SystemLanguageIndex(language);

@@ -24,6 +24,9 @@ constexpr std::uint32_t kTextTitle = 36061, kTextOk = 36060, kTextConfigCancel =
                         kTextVisible = 36066, kTextSelection = 36071, kTextBackground = 36070,
                         kTextSupervision = 36063, kTextSummaryTable = 36067, kTextHeaderFooter = 36069,
                         kTextPageSetup = 34248;
+// The labels beside the sheets choices, "Imprimer sur :" on the dialog's
+// template, which gives no text number of its own.
+constexpr std::uint32_t kTextPrintOn = 61759;
 // The sheet choices in the order of the combo boxes, with their data.
 constexpr std::pair<std::uint32_t, int> kSheetChoices[] = {{36074, 1}, {36075, 2}, {36076, 4}, {36077, 0}};
 constexpr double kHundredthsMmPerInch = 2540.0;
@@ -134,6 +137,8 @@ bool CIhmDlgPrintConfig::OnInitDialog()
         {kSummaryTable, kTextSummaryTable},
         {kHeaderFooter, kTextHeaderFooter},
         {kPageSetup, kTextPageSetup},
+        {kSheetsEditLabel, kTextPrintOn},
+        {kSheetsSupervisionLabel, kTextPrintOn},
     };
     for (const auto& [id, text] : captions)
         k52::ui::SetControlText(*this, id, LoadShellString(text));

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "app/Languages.h"
 #include "base/BaseFile.h"
 #include "base/BaseFileObjects.h"
 
@@ -24,8 +25,10 @@ PrintoutSources DocumentPrintSources(CIhmProjetDoc& document)
     sources.makeTables = [&document](double screenDpi) -> std::unique_ptr<IPrintPagedView> {
         return std::make_unique<CIhmPrintTableauView>(DocumentTableBlocks(document), screenDpi);
     };
+    // The dates follow the language the workshop speaks, not the process's
+    // locale (often C on a machine set up without a desktop).
     sources.fields = [&document](unsigned page, unsigned count, const QDateTime& now) {
-        return MakePrintPageFields(document, page, count, now);
+        return MakePrintPageFields(document, page, count, now, CLanguages::InterfaceLocale());
     };
     return sources;
 }

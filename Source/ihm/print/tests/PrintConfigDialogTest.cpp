@@ -3,9 +3,11 @@
 
 #include <QApplication>
 
+#include "InterfaceLanguage.h"
 #include "PrintTestApp.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -115,6 +117,28 @@ TEST_F(PrintConfigDialogTest, ChoicesFollowTheClicks)
     EXPECT_FALSE(info.m_bCoverPage);
     EXPECT_FALSE(info.m_bSummaryTable);
     EXPECT_EQ(info.m_nSheetsEdit, 0) << "Libre";
+}
+
+// Beside the sheets choice, its label in the workshop's language; it goes
+// grey with the choice.
+TEST_F(PrintConfigDialogTest, TheSheetsChoiceHasItsLabel)
+{
+    for (const auto& [language, text] : {std::pair{0, "Imprimer sur :"}, {1, "Print on:"}}) {
+        SCOPED_TRACE(language);
+        const InterfaceLanguage texts(language);
+        ASSERT_TRUE(texts.Loaded());
+        auto dialog = Open();
+        auto* label = dialog->Item<QLabel>(CIhmDlgPrintConfig::kSheetsEditLabel);
+        auto* sheets = dialog->GetDlgItem(CIhmDlgPrintConfig::kSheetsEdit);
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_LE(label->geometry().right(), sheets->geometry().left()) << "on the choice's left";
+        EXPECT_TRUE(label->geometry().intersects(QRect(0, sheets->y(), dialog->width(), sheets->height())))
+            << "on its row";
+        Click(*dialog, CIhmDlgPrintConfig::kEditWindow);
+        Click(*dialog, CIhmDlgPrintConfig::kMacros);
+        EXPECT_FALSE(label->isEnabled());
+    }
 }
 
 TEST_F(PrintConfigDialogTest, LockedMacrosAndAnUnknownSheetsValue)

@@ -82,8 +82,7 @@ bool IsPortNumber(const QString& value)
 QString BatchTimeStamp()
 {
     // The report speaks the interface's language, its dates included.
-    const CBaseRessources* ressources = GetBaseRessources();
-    const QLocale locale = ressources ? CLanguages::LocaleOf(ressources->GetLanguageIndex()) : QLocale::system();
+    const QLocale locale = CLanguages::InterfaceLocale();
     const QDateTime now = QDateTime::currentDateTime();
     // The locale's long time format names the time zone: the log keeps the
     // date and the time with its seconds.

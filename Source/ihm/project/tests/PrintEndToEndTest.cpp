@@ -1,9 +1,11 @@
 // A project with blocks and two open macros printed from the workshop's
 // window: the print command answered with a PDF file, read back with the
-// PDF tools; the preview command with the frame's preview flag.
+// PDF tools; the preview command with the frame's preview flag. A program
+// opened again from its file: the macros it prints, its headers' dates.
 #include "MacroWorkshop.h"
 #include "ReferenceImage.h"
 #include "ConfigMacroAnswers.h"
+#include "InterfaceLanguage.h"
 
 #include "base/BaseHisto.h"
 #include "doc/DocGraph.h"
@@ -11,11 +13,16 @@
 #include "fct/FctBase.h"
 #include "fct/FctGraphe.h"
 #include "gfx/GfxFonction.h"
+#include "print/ProjectPrinting.h"
+#include "platform/ui/Commands.h"
+#include "project/AppFileCommands.h"
+#include "toolbars/IhmK5BarMacro.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmMacroFrame.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
@@ -28,6 +35,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -499,6 +509,171 @@ TEST_F(PrintFromPreview, ThePreviewsPrintButtonPrintsWhatItShowsAndKeepsTheActiv
         EXPECT_EQ(PdfPageCount(file), c.print ? previewed : -1);
         EXPECT_FALSE(Frame().IsPrintPreview());
         EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), c.active);
+    }
+}
+
+// A program with a macro MAC1, saved and opened again as after a restart
+// of the workshop: its macro view is made with the program, hidden.
+struct PrintOfAReopenedProgram : CatalogueWorkshop {
+    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
+    CBlockLibraryRegistration registration;
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(LibrariesLoaded());
+        project = NewProject();
+        ASSERT_TRUE(project);
+        Frame().resize(1000, 750);
+        Frame().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        CIhmEditFrame* edit = project->FindEditFrame();
+        ASSERT_TRUE(edit);
+        edit->showMaximized();
+        CIhmBaseView* sheet = edit->GetFirstPane();
+        auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
+        for (int x : {200, 300}) {
+            CFctBase* block = CFctGestFonction::CreateFonction(31);
+            graph->InsertFonction(block, true, 0);
+            auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
+            graphic->MoveTo({x, 100});
+            sheet->Objects().Add(graphic);
+            sheet->AddSelectionMark(graphic);
+        }
+        Frame().MdiArea()->setActiveSubWindow(edit);
+        ASSERT_TRUE(Run(CIhmEditFrame::kCmdCreateMacro));
+        ASSERT_EQ(graph->Macros().size(), 1u);
+        CFctMacroDef* definition = graph->Macros().front()->GetMacroDef();
+        definition->SetIdentifier(QStringLiteral("MAC1"));
+        definition->SetMacroName(QStringLiteral("Macro essai"));
+
+        path = folder.filePath(QStringLiteral("plug1.pk7"));
+        ASSERT_TRUE(SaveAs(path));
+        project->OnFileClose();
+        QCoreApplication::processEvents();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(kFileDate, QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_TRUE(Run(CAppFileCommands::kCmdFileOpen));  // the chooser answers the saved file
+        project = Only();
+        ASSERT_TRUE(project);
+        edit = project->FindEditFrame();
+        ASSERT_TRUE(edit);
+        program = edit->GetFirstPane();
+        ASSERT_TRUE(program);
+    }
+    // The titles of the sections a print from the program's view lays out,
+    // and the pages it printed, with the macros' choice ticked.
+    std::pair<QStringList, int> Print()
+    {
+        CIhmPrintInfo& info = *project->GetPrintInfo();
+        info.m_bCoverPage = info.m_bSummaryTable = false;
+        info.m_bEditWindow = info.m_bMacros = true;
+        info.m_nSheetsEdit = 1;
+        const PrintoutSources sources = ViewPrintSources(*program);
+        QStringList titles{sources.program->GetPrintTitle()};
+        for (IPrintDiagram* diagram : sources.macros)
+            titles << diagram->GetPrintTitle();
+        const QString file = folder.filePath(QStringLiteral("printed.pdf"));
+        QFile::remove(file);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        EXPECT_TRUE(PrintViewDocument(*program, printer, true));
+        return {titles, PdfPageCount(file)};
+    }
+
+    static inline const QDateTime kFileDate{QDate(2026, 3, 5), QTime(8, 0)};
+    QTemporaryDir folder;
+    QString path;
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmBaseView* program = nullptr;
+};
+
+// Only the macro views open in a window print: the one the program was
+// read with stays out until the person opens the macro; closing its frame
+// minimises it, and its macro still prints, as it does from the program.
+TEST_F(PrintOfAReopenedProgram, OnlyAnOpenMacroViewPrintsItsMacro)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) << "poppler-utils";
+    CIhmMacroFrame* macroFrame = project->FindMacroFrame();
+    ASSERT_TRUE(macroFrame);
+    ASSERT_FALSE(macroFrame->isVisible());
+    const QString programTitle = LoadResString(41273);
+    const QString macroTitle = QString::fromUtf8("Schéma de la macro \"MAC1 - Macro essai\"");
+
+    auto [titles, pages] = Print();
+    EXPECT_EQ(titles, QStringList{programTitle}) << "never opened in this session";
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(project->GetPrintInfo()->m_bMacros) << "no macro view open";
+
+    // The macro block chosen on the sheet, then "Afficher la MACRO".
+    CIhmEditFrame* edit = project->FindEditFrame();
+    for (CBaseObjet* element : program->Objects().Elements())
+        if (auto* graphic = dynamic_cast<CGfxFonction*>(element);
+            graphic && dynamic_cast<CFctMacro*>(graphic->GetGraphicBlock()))
+            program->AddSelectionMark(graphic);
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    ASSERT_TRUE(Run(CIhmEditFrame::kCmdShowMacro));
+    ASSERT_TRUE(macroFrame->isVisible());
+
+    struct Case {
+        const char* situation;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"its view open", [] {}},
+        {"its frame closed, which minimises it", [&] { macroFrame->close(); }},
+        {"back to the program by the macro bar's button", [&] {
+             macroFrame->showNormal();
+             for (QAction* action : macroFrame->MacroBar().actions())
+                 if (k52::ui::ActionCommand(action) == CIhmMacroFrame::kCmdProgramView)
+                     QTest::mouseClick(macroFrame->MacroBar().widgetForAction(action), Qt::LeftButton);
+             EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        c.step();
+        QCoreApplication::processEvents();
+        std::tie(titles, pages) = Print();
+        EXPECT_EQ(titles, (QStringList{programTitle, macroTitle}));
+        EXPECT_EQ(pages, 2);
+    }
+}
+
+// The dates of the headers and footers are written as the workshop's
+// language writes them, whatever the process's locale (C here).
+TEST_F(PrintOfAReopenedProgram, TheDateFieldsFollowTheWorkshopsLanguage)
+{
+    const struct {
+        int language;
+        const char* fileDate;
+        const char* printDate;
+        const char* printTime;
+    } kLanguages[] = {
+        {0, "05/03/2026", "17/12/2026", "14:05"},
+        {1, "3/5/26", "12/17/26", "2:05 PM"},
+    };
+    CIhmPrintInfo& info = *project->GetPrintInfo();
+    info.m_bCoverPage = info.m_bSummaryTable = info.m_bMacros = false;
+    info.m_bEditWindow = true;
+    info.m_nSheetsEdit = 1;
+    info.m_strHeaderFooter = {QStringLiteral("{36398}"), QStringLiteral("{36399}"), QStringLiteral("{36400}"),
+                              QString(), QString(), QString()};
+    for (const auto& l : kLanguages) {
+        SCOPED_TRACE(l.language);
+        const InterfaceLanguage texts(l.language);
+        ASSERT_TRUE(texts.Loaded());
+        PrintoutSources sources = ViewPrintSources(*program);
+        sources.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(14, 5)); };
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("dated.pdf")));
+        ASSERT_TRUE(PrintDocument(*project, sources, printer, true));
+        EXPECT_EQ(info.m_strExpanded[0], QString::fromUtf8(l.fileDate));
+        EXPECT_EQ(info.m_strExpanded[1], QString::fromUtf8(l.printDate));
+        EXPECT_EQ(info.m_strExpanded[2], QString::fromUtf8(l.printTime));
     }
 }
 

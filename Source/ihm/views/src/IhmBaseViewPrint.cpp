@@ -16,6 +16,7 @@
 #include "platform/ui/Documents.h"
 #include "print/ProjectPrinting.h"
 
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
 
@@ -71,7 +72,7 @@ PrintoutSources ViewPrintSources(CIhmBaseView& view)
     PrintoutSources sources = DocumentPrintSources(*document);
     for (CIhmBaseView* diagram : DocumentDiagramViews(*document)) {
         if (auto* macro = dynamic_cast<CIhmMacroView*>(diagram)) {
-            if (macro->GetShownMacro())
+            if (macro->GetShownMacro() && macro->IsOpen())
                 sources.macros.push_back(macro);
         } else if (!sources.program && dynamic_cast<CIhmEditView*>(diagram)) {
             sources.program = diagram;
@@ -169,6 +170,30 @@ QString CIhmMacroView::GetPrintTitle() const
     if (m_definition && !m_definition->GetMacroName().isEmpty())
         name += QStringLiteral(" - ") + m_definition->GetMacroName();
     return FormatText(LoadResString(kTextMacroTitle), {name});
+}
+
+namespace {
+// Hidden by a call (a frame turned from the view, a frame that hid
+// itself), not merely because its window is not on screen yet.
+bool HiddenOnPurpose(const QWidget& widget)
+{
+    return widget.isHidden() && widget.testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+}  // namespace
+
+bool CIhmMacroView::IsOpen() const
+{
+    const QWidget* widget = this;
+    while (widget && !qobject_cast<const QMdiSubWindow*>(widget))
+        widget = widget->parentWidget();
+    const auto* window = static_cast<const QMdiSubWindow*>(widget);
+    if (!window || HiddenOnPurpose(*window))
+        return false;
+    // A minimised window hides its contents and is still open.
+    for (widget = this; widget != window; widget = widget->parentWidget())
+        if (widget != window->widget() && HiddenOnPurpose(*widget))
+            return false;
+    return true;
 }
 
 void CIhmMacroView::DrawForPrint(QPainter& painter, bool background)

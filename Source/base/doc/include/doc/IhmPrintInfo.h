@@ -101,6 +101,7 @@ private:
 };
 
 // The fields of a page of this document: its path (else its title), the
-// project's name, author and version, the file's date when it has one.
+// project's name, author and version, the file's date when it has one; its
+// dates and times written as `locale` writes them.
 PrintPageFields MakePrintPageFields(const CIhmProjetDoc& doc, unsigned page, unsigned pageCount,
-                                    const QDateTime& now);
+                                    const QDateTime& now, const QLocale& locale);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -60,6 +61,7 @@ struct PrintPageFields {
     std::uint8_t versionMajor = 0;
     std::uint8_t versionMinor = 0;
     std::optional<QDateTime> fileDate;  // absent or invalid: today with "?" digits
+    QLocale locale;                     // the conventions of the dates and times
 };
 
 // The printed text of each cell: a picture cell prints no text; the

@@ -41,6 +41,10 @@ public:
     static int SystemLanguageIndex(QLocale::Language language);
     // The conventions (dates, times) that go with a language index.
     static QLocale LocaleOf(int index);
+    // Those of the interface language, which the dates the workshop writes
+    // follow (its reports, its printouts); the session's own before the
+    // resources exist.
+    static QLocale InterfaceLocale();
     void InitSystemLanguage(QLocale::Language language = QLocale::system().language());
 
     // Read (write = false): the interface, controller and third languages

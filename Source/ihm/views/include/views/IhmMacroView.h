@@ -74,6 +74,10 @@ public:
     QString GetPrintTitle() const override;
     // A printed page shows the macro's current inner parameters.
     void DrawForPrint(QPainter& painter, bool background) override;
+    // A window the person can reach shows the view, minimised or not; the
+    // macro frame keeps a hidden view for every definition read with the
+    // program, and shows one at a time. Only open views print.
+    bool IsOpen() const;
 
     // --- edit-view operations it replaces -------------------------------------------
     bool CheckLinkPins(CGfxConnexion* target, bool showMessage) override;
