@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -37,6 +38,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -643,9 +645,13 @@ TEST_F(PrintOfAReopenedProgram, OnlyAnOpenMacroViewPrintsItsMacro)
 }
 
 // The dates of the headers and footers are written as the workshop's
-// language writes them, whatever the process's locale (C here).
+// language writes them, whatever the process's locale (German here).
 TEST_F(PrintOfAReopenedProgram, TheDateFieldsFollowTheWorkshopsLanguage)
 {
+    const QLocale processLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::unique_ptr<const QLocale, void (*)(const QLocale*)> restore(
+        &processLocale, [](const QLocale* locale) { QLocale::setDefault(*locale); });
     const struct {
         int language;
         const char* fileDate;
