@@ -58,6 +58,7 @@
 #include "platform/ui/CursorJump.h"
 #include "platform/ui/ModalRun.h"
 #include "project/AppFileCommands.h"
+#include "project/ControllerCommands.h"
 #include "views/IhmCloneView.h"
 #include "views/IhmEditFrame.h"
 #include "views/IhmEditView.h"
@@ -451,6 +452,79 @@ TEST_F(EditViewWorkshop, UndoAndRedoGiveTheTerminalsBackAsTheyWere)
         EXPECT_EQ(Links().size(), command == 57644u ? 1u : 0u) << command;
         EXPECT_EQ(terminals().join(u'\n').toStdString(), before.join(u'\n').toStdString()) << command;
     }
+}
+
+// Controller > Choose the controller type on a program of the VX 12 with the
+// analog extension, its extension deleted and the Ethernet and Modbus ones
+// added: the analog terminals leave the sheet and the file, and the sheet
+// shows what a new program of the VX 12 with those extensions shows. A file
+// that kept terminals of an extension no longer there opens without them.
+TEST_F(EditViewWorkshop, ExtensionsChangedForOnesWithoutTerminalsTakeTheFormerTerminalsAway)
+{
+    ASSERT_TRUE(loaded && LibrariesLoaded());
+    ScriptedModuleChoice wizard;
+    SetModuleChoiceWizard(&wizard);
+    struct Unset {
+        ~Unset() { SetModuleChoiceWizard(nullptr); }
+    } unset;
+    // The VX 12 with those extensions, placed as the wizard's Add places them.
+    const auto choose = [&](std::initializer_list<const char*> references) {
+        wizard.Choose(FirstChoiceController());
+        int position = 2;
+        for (const char* reference : references) {
+            auto* model = dynamic_cast<CDevExtension*>(catalogue.FindDevice(QString::fromLatin1(reference), 0));
+            ASSERT_NE(model, nullptr) << reference;
+            auto extension = std::make_unique<CDevExtension>();
+            extension->CopyRecord(*model);
+            extension->position = position++;
+            wizard.chosen->AddExtension(extension.release());
+        }
+    };
+    // Owner, edge, index and name of each terminal of the sheet.
+    const auto terminals = [this] {
+        QStringList lines;
+        for (CGfxPlotES* terminal : Terminals())
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(terminal->GetOwner())
+                         .arg(terminal->IsInput() ? QStringLiteral("I") : QStringLiteral("O"))
+                         .arg(terminal->GetIndex())
+                         .arg(terminal->GetName());
+        lines.sort();
+        return lines.join(u'\n').toStdString();
+    };
+
+    choose({"K52XAN31"});
+    project = NewProject();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(1000, 800);
+    Frame().show();
+    ASSERT_NE(terminals().find("\n2 I 0 "), std::string::npos) << "the analog extension's terminals show";
+
+    choose({"K52XET21", "K52XMB31"});
+    ASSERT_TRUE(Run(kCmdChooseController));
+    ASSERT_EQ(project->GetController()->FindExtensionAt2()->GetReference(), QStringLiteral("K52XET21"));
+    const std::string changed = terminals();
+    QTemporaryDir folder;
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Changed.pk7"))));
+    EXPECT_EQ(terminals(), changed) << "as saved";
+
+    // A terminal of the first place, as the file of a program changed so
+    // before kept it.
+    GfxTerminalDescriptor descriptor{};
+    std::strncpy(descriptor.name, "IP1", sizeof descriptor.name - 1);
+    view->CreatePlot(0, 2, descriptor, true);
+    ASSERT_TRUE(Reopened(folder.filePath(QStringLiteral("Stale.pk7"))));
+    EXPECT_EQ(terminals(), changed) << "the file's stale terminal";
+
+    project->SetModifiedFlag(false);
+    ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    project = NewProject();
+    ASSERT_NE(project, nullptr);
+    view = EditViewOf(project);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(changed, terminals()) << "a new program on the same controller";
 }
 
 // --- link rules and gestures ---------------------------------------------------------------

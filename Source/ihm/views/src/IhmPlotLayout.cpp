@@ -94,6 +94,7 @@ void CIhmPlotLayout::UpdatePlotsES(bool reset)
     }
 
     int number = 0;
+    std::vector<std::uint32_t> laidOut{0};
     for (CBaseObjet* element : controller->Elements()) {
         const auto* extension = dynamic_cast<const CDevExtension*>(element);
         if (!extension)
@@ -102,6 +103,7 @@ void CIhmPlotLayout::UpdatePlotsES(bool reset)
         if (!HasPhysicalTerminals(extension->GetIoKind()))
             continue;
         const auto owner = static_cast<std::uint32_t>(extension->position);
+        laidOut.push_back(owner);
         for (const bool input : {true, false}) {
             std::vector<CGfxPlotES*> created;
             const std::vector<CGfxPlotES*> current = CollectEdge(controller, extension, number, input, created);
@@ -111,10 +113,11 @@ void CIhmPlotLayout::UpdatePlotsES(bool reset)
                         moveAll);
         }
     }
-    // Terminals of an extension place no longer filled go with their place.
-    for (const int position : {2, 3})
-        if (!controller->FindExtensionAt(position))
-            DeleteOwnerPlots(static_cast<std::uint32_t>(position));
+    // Terminals of a place that no longer holds an extension with terminals
+    // go: its extension was removed, or replaced by one without inputs and
+    // outputs (an Ethernet or Modbus extension), or the file named a place
+    // its controller does not have.
+    DeletePlotsNotOwnedBy(laidOut);
     m_view.Groups().PurgeOrphanFrames();
 
     FitSheetBottom(sheet, leftEnd, rightEnd);
@@ -209,10 +212,10 @@ void CIhmPlotLayout::MakeGroupFrame(const std::vector<CGfxPlotES*>& plots)
     m_view.Groups().Add(frame);
 }
 
-void CIhmPlotLayout::DeleteOwnerPlots(std::uint32_t owner)
+void CIhmPlotLayout::DeletePlotsNotOwnedBy(const std::vector<std::uint32_t>& owners)
 {
     for (CGfxPlotES* plot : PlotVector())
-        if (plot->GetOwner() == owner)
+        if (std::find(owners.begin(), owners.end(), plot->GetOwner()) == owners.end())
             DeletePlot(plot);
 }
 

@@ -388,6 +388,42 @@ TEST_F(PlotLayoutFixture, RemovingTheSecondExtensionDeletesItsTerminalsAndMovesT
     EXPECT_EQ(FindGfxFonction(Column(true, 2).at(0)), nullptr);
 }
 
+// An extension replaced in its place by one without inputs and outputs (an
+// Ethernet or a Modbus extension) takes its terminals, their strip frame and
+// their labels with it, its blocks moved inwards; so does a terminal a file
+// kept for a place that holds no extension with terminals. The controller's
+// own terminals stay.
+TEST_F(PlotLayoutFixture, TerminalsOfAPlaceWithoutAnExtensionWithTerminalsGoAtTheNextLayout)
+{
+    auto made = MakeController(1, 1);
+    CDevExtension* analog = AddExtension(*made, {.position = 2, .inputs = 2, .outputs = 2, .inputGrouping = 1});
+    Use(std::move(made));
+    Layout().UpdatePlotsES(true);
+    ASSERT_EQ(Column(false, 2).size(), 2u);
+    ASSERT_EQ(view.Groups().GetCount(), 1);
+    TestGraphic* block = AttachBlock(Column(false, 2).at(0));
+    const BasePoint blockAt = At(block);
+    Layout().CreatePlot(0, 3, CIhmPlotLayout::DescriptorOf(Entry("XIN")), true);
+
+    controller->Remove(analog);
+    delete analog;
+    AddExtension(*controller, {.position = 2, .configuration = 2});
+    AddExtension(*controller, {.position = 3, .configuration = 2});
+    Layout().UpdatePlotsES(true);
+
+    for (const std::uint32_t owner : {2u, 3u}) {
+        EXPECT_TRUE(Column(true, owner).empty()) << owner;
+        EXPECT_TRUE(Column(false, owner).empty()) << owner;
+    }
+    EXPECT_EQ(Column(true, 0).size(), 1u);
+    EXPECT_EQ(Column(false, 0).size(), 1u);
+    EXPECT_EQ(CountOfKind(gfxkind::kPlotES), 2);
+    EXPECT_EQ(CountOfKind(gfxkind::kNote), 2);
+    EXPECT_EQ(view.Groups().GetCount(), 0);
+    EXPECT_TRUE(view.Objects().Find(block));
+    EXPECT_EQ(At(block), (BasePoint{blockAt.x - 50, blockAt.y}));
+}
+
 TEST_F(PlotLayoutFixture, AnObjectFarBelowKeepsTheSheetBottomElevenUnitsUnderIt)
 {
     Use(MakeController(2, 2));

@@ -111,7 +111,7 @@ private:
     void PlaceColumn(const std::vector<CGfxPlotES*>& plots, const std::vector<CGfxPlotES*>& created, bool input,
                      std::uint32_t grouping, int& y, bool moveAll);
     void MakeGroupFrame(const std::vector<CGfxPlotES*>& plots);
-    void DeleteOwnerPlots(std::uint32_t owner);
+    void DeletePlotsNotOwnedBy(const std::vector<std::uint32_t>& owners);
     void FitSheetBottom(BaseRect sheet, int leftEnd, int rightEnd);
 
     CIhmBaseView& m_view;
