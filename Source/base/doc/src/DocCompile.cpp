@@ -159,6 +159,9 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         command = kCmdCompile;
     }
 
+    // A program changed since its last compile may get another answer.
+    if (m_changedSinceCompile)
+        m_cycleAnswer = {};
     bool memoryExceeded = false;
     for (;;) {
         if (const IBaseAppState* state = GetBaseAppState(); state && state->IsRedrawOn())
@@ -200,9 +203,14 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         if (GetProgramTable()->Header.Chien_gde_on) {
             const QString text = FormatText(LoadResString(kTextRaiseCycle),
                                             {QString::number(candidate), QString::number(baseMs)});
-            const int answer = request.answer == CompileRequest::kAnswerAsk
-                                   ? MessageBoxText(text, kBaseMbYesNo | kBaseMbIconQuestion)
-                                   : request.answer;
+            int answer = request.answer;
+            if (answer == CompileRequest::kAnswerAsk) {
+                // The compile of the same program that a save makes for its
+                // application file asks nothing more.
+                if (m_cycleAnswer.factor != factor || m_cycleAnswer.candidate != candidate)
+                    m_cycleAnswer = {factor, candidate, MessageBoxText(text, kBaseMbYesNo | kBaseMbIconQuestion)};
+                answer = m_cycleAnswer.answer;
+            }
             change = answer == kBaseIdYes;
         }
         if (!change)

@@ -122,6 +122,36 @@ TEST_F(CompileTest, PerformanceConflictRaisesTheCycleFactor)
     }
 }
 
+// The compile a save makes of the program just compiled (for its application
+// file) takes the answer already given to the cycle question; a program
+// changed since is asked again.
+TEST_F(CompileTest, TheCycleQuestionIsAskedOnceForAProgramAsCompiled)
+{
+    ui.texts[kQuestionCycle] = QStringLiteral("37037 %d * %d");
+    ui.boxes.clear();
+    ui.answers = {kBaseIdNo, kBaseIdNo};
+    compiler = FakeCompiler{};
+    for (int i = 0; i < 3; ++i) {
+        compiler.passes.push_back({0, {}});
+        compiler.passes.push_back({90, Conflict(35000, 18000)});
+    }
+    auto doc = NewSessionDocument();
+    doc->GetProgramTable()->Header.Cycle = 2;
+    doc->GetProgramTable()->Header.Chien_gde_on = 1;
+    const auto compile = [&doc] {
+        CIhmProjetDoc::CompileRequest request;
+        EXPECT_TRUE(doc->CompileProgram(request));
+    };
+    compile();
+    compile();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(doc->GetCycleFactor(), 2);
+    doc->OnProgramChanged();
+    compile();
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(doc->GetCycleFactor(), 2);
+}
+
 TEST_F(CompileTest, ExceededMemoryGoesThroughTheCompilersQuestion)
 {
     struct Case {

@@ -740,3 +740,35 @@ TEST_F(CatalogueWorkshop, TheProgramSheetPastesABlockUnderANewNumberAtTheNextPas
     EXPECT_EQ(static_cast<CFctGestFonction*>(reopened->GetBlockList())->GetCount(), blocks + 1);
     EXPECT_TRUE(host.shown().empty()) << host.shown().front().text.toStdString();
 }
+
+// A batch compilation of a program that the controller's base cycle is too
+// short for: 233 AND blocks need more than the VX 12's base cycle, and the
+// watchdog raises the alarm, so the compiler asks to lengthen the cycle.
+TEST_F(CatalogueWorkshop, ABatchCompilationAsksItsCycleQuestionOnce)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LibrariesLoaded());
+    CBlockLibraryRegistration registration;
+    CIhmFrameProjetDoc* project = NewProject();
+    ASSERT_TRUE(project);
+    for (int i = 0; i < 233; ++i)
+        ASSERT_TRUE(PlaceBlock(*project, 2));  // AND
+    ProgramTable* table = project->GetProgramTable();
+    ASSERT_TRUE(table);
+    table->Header.Cycle = 1;
+    table->Header.Chien_gde_on = 1;
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("Slow.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    workshop->DocTemplate()->Delete();
+
+    const batch::Outcome compiled = batch::RunOstrane(home.path(), {QStringLiteral("-c"), path});
+    EXPECT_EQ(compiled.exitCode, 0);
+    QFile errors(home.filePath(QStringLiteral("Erreur.txt")));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(errors.readAll());
+    const QString question = LoadResString(37037).section(u'\n', 0, 0);
+    ASSERT_FALSE(question.isEmpty());
+    EXPECT_TRUE(written.startsWith(path + u'\n')) << written.toStdString();
+    EXPECT_EQ(written.count(question), 1) << written.toStdString();
+}

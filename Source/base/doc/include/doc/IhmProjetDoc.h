@@ -514,6 +514,13 @@ private:
     bool m_zeroImageOnSave = false;
     bool m_busy = false;
     bool m_changedSinceCompile = false;
+    // The answer given to the cycle question from that factor to that
+    // candidate, taken again while the program stays as it was compiled.
+    struct CycleAnswer {
+        std::uint16_t factor = 0;
+        std::uint16_t candidate = 0;
+        int answer = 0;
+    } m_cycleAnswer;
     int m_fileDateStatus = kDocFileDateNone;
     std::uint32_t m_saveWarning = 0;
     CBaseGestHisto m_histo;
