@@ -1,6 +1,8 @@
 // The help dialog base: Help, the early cancel flag, and the field helpers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -130,50 +132,51 @@ TEST_F(BaseDialogFixture, EscapeCancelsThroughOnCancelAndTheSaveExchangeIsSkippe
     EXPECT_TRUE(host.shown().empty());
 }
 
+namespace base_dialog_test {
+// A main frame over a program folder whose help holds these pages, its
+// topic map naming `map`; the pages it opens are noted.
+struct HelpFolder {
+    HelpFolder(std::initializer_list<const char*> pages, const QByteArray& map = {})
+    {
+        neighbours.helpOpener = [this](const QString& page) {
+            opened.push_back(page);
+            return true;
+        };
+        frame.emplace(neighbours, FrameAppFlags{}, nullptr);
+        QDir().mkpath(help);
+        for (const char* name : pages) {
+            QFile file(help + QLatin1String(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (!map.isEmpty()) {
+            QFile file(help + QStringLiteral("map.txt"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(map);
+        }
+        frame->SetProgramFolder(program.path() + QLatin1Char('/'));
+    }
+    QTemporaryDir program;
+    const QString help = program.path() + QStringLiteral("/K7Help/vexa_0/");
+    std::vector<QString> opened;
+    FrameNeighbours neighbours;
+    std::optional<CIhmMainFrame> frame;
+};
+}  // namespace base_dialog_test
+
 TEST_F(BaseDialogFixture, HelpOpensTheTopicThroughTheMainFrameAndNothingWithoutOne)
 {
     ValueDialog orphan;
     orphan.OnCommand(kIdHelp);  // no main window: nothing happens
 
-    std::vector<QString> opened;
-    FrameNeighbours neighbours;
-    neighbours.helpOpener = [&](const QString& page) {
-        opened.push_back(page);
-        return true;
-    };
-    CIhmMainFrame frame(neighbours, {}, nullptr);
-    QTemporaryDir program;
-    const QString help = program.path() + QStringLiteral("/K7Help/vexa_0/");
-    QDir().mkpath(help);
-    QFile contents(help + QStringLiteral("index.html"));
-    ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
-    contents.close();
-    frame.SetProgramFolder(program.path() + QLatin1Char('/'));
+    HelpFolder folder({"index.html"});
     ValueDialog dialog;  // help id 0: the contents
     dialog.OnCommand(kIdHelp);
-    EXPECT_EQ(opened, (std::vector<QString>{help + QStringLiteral("index.html")}));
+    EXPECT_EQ(folder.opened, (std::vector<QString>{folder.help + QStringLiteral("index.html")}));
 }
 
 TEST_F(BaseDialogFixture, TheHelpButtonOfTheCompileResultsAndOfTheClockOpensTheirTopics)
 {
-    std::vector<QString> opened;
-    FrameNeighbours neighbours;
-    neighbours.helpOpener = [&](const QString& page) {
-        opened.push_back(page);
-        return true;
-    };
-    CIhmMainFrame frame(neighbours, {}, nullptr);
-    QTemporaryDir program;
-    const QString help = program.path() + QStringLiteral("/K7Help/vexa_0/");
-    QDir().mkpath(help);
-    for (const char* name : {"index.html", "compile.html", "clock.html", "map.txt"}) {
-        QFile file(help + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (QLatin1String(name) == QLatin1String("map.txt"))
-            file.write("10002 compile.html\n10003 clock.html\n");
-    }
-    frame.SetProgramFolder(program.path() + QLatin1Char('/'));
-
+    HelpFolder folder({"index.html", "compile.html", "clock.html"}, "10002 compile.html\n10003 clock.html\n");
     CIhmDlgCompilation results(false);
     results.show();
     QTest::mouseClick(results.Item<QPushButton>(CIhmDlgCompilation::kHelpButton), Qt::LeftButton);
@@ -185,7 +188,8 @@ TEST_F(BaseDialogFixture, TheHelpButtonOfTheCompileResultsAndOfTheClockOpensThei
     clock.Initialise();
     clock.show();
     QTest::mouseClick(clock.Item<QPushButton>(CIhmDlgReglageHorloge::kHelpButton), Qt::LeftButton);
-    EXPECT_EQ(opened, (std::vector<QString>{help + QStringLiteral("compile.html"), help + QStringLiteral("clock.html")}));
+    EXPECT_EQ(folder.opened, (std::vector<QString>{folder.help + QStringLiteral("compile.html"),
+                                                   folder.help + QStringLiteral("clock.html")}));
     EXPECT_TRUE(host.shown().empty());
 }
 

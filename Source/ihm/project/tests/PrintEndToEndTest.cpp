@@ -411,9 +411,9 @@ TEST_F(PrintEndToEnd, ThePreviewCommandShowsThePagesWithTheFramesFlagSetThenClea
     EXPECT_FALSE(Frame().IsPrintPreview());
 }
 
-// The workshop as the program runs it: a macro made from two blocks of the
-// program shows in the project's macro frame.
-struct PrintFromPreview : CatalogueWorkshop {
+// The workshop as the program runs it, with a new program in its window
+// and a macro made from two blocks of that program.
+struct WorkshopWithAMacro : CatalogueWorkshop {
     k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
     CBlockLibraryRegistration registration;
     void SetUp() override
@@ -440,6 +440,18 @@ struct PrintFromPreview : CatalogueWorkshop {
         }
         Frame().MdiArea()->setActiveSubWindow(edit);
         ASSERT_TRUE(Run(CIhmEditFrame::kCmdCreateMacro));
+    }
+    CIhmFrameProjetDoc* project = nullptr;
+    CIhmEditFrame* edit = nullptr;
+};
+
+// The macro shows in the project's macro frame.
+struct PrintFromPreview : WorkshopWithAMacro {
+    void SetUp() override
+    {
+        WorkshopWithAMacro::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(project->FindMacroFrame()->isVisible());
         CIhmPrintInfo& info = *project->GetPrintInfo();
         info.m_bCoverPage = info.m_bSummaryTable = info.m_bSupervisionWindow = true;
@@ -447,8 +459,6 @@ struct PrintFromPreview : CatalogueWorkshop {
         info.m_nSheetsEdit = 0;
         info.m_nZoneEdit = 1;
     }
-    CIhmFrameProjetDoc* project = nullptr;
-    CIhmEditFrame* edit = nullptr;
 };
 
 // From the preview, closed or printed with its print button: the printout
@@ -516,33 +526,13 @@ TEST_F(PrintFromPreview, ThePreviewsPrintButtonPrintsWhatItShowsAndKeepsTheActiv
 
 // A program with a macro MAC1, saved and opened again as after a restart
 // of the workshop: its macro view is made with the program, hidden.
-struct PrintOfAReopenedProgram : CatalogueWorkshop {
-    k52::ui::ModalHookScope configMacroAnswers{AnswerConfigMacroWithOk};
-    CBlockLibraryRegistration registration;
+struct PrintOfAReopenedProgram : WorkshopWithAMacro {
     void SetUp() override
     {
-        ASSERT_TRUE(loaded);
-        ASSERT_TRUE(LibrariesLoaded());
-        project = NewProject();
-        ASSERT_TRUE(project);
-        Frame().resize(1000, 750);
-        Frame().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-        CIhmEditFrame* edit = project->FindEditFrame();
-        ASSERT_TRUE(edit);
-        edit->showMaximized();
-        CIhmBaseView* sheet = edit->GetFirstPane();
+        WorkshopWithAMacro::SetUp();
+        if (HasFatalFailure())
+            return;
         auto* graph = dynamic_cast<CFctGraphe*>(project->GetGraphe());
-        for (int x : {200, 300}) {
-            CFctBase* block = CFctGestFonction::CreateFonction(31);
-            graph->InsertFonction(block, true, 0);
-            auto* graphic = dynamic_cast<CGfxFonction*>(block->CreateGfxFonction());
-            graphic->MoveTo({x, 100});
-            sheet->Objects().Add(graphic);
-            sheet->AddSelectionMark(graphic);
-        }
-        Frame().MdiArea()->setActiveSubWindow(edit);
-        ASSERT_TRUE(Run(CIhmEditFrame::kCmdCreateMacro));
         ASSERT_EQ(graph->Macros().size(), 1u);
         CFctMacroDef* definition = graph->Macros().front()->GetMacroDef();
         definition->SetIdentifier(QStringLiteral("MAC1"));
@@ -588,7 +578,6 @@ struct PrintOfAReopenedProgram : CatalogueWorkshop {
     static inline const QDateTime kFileDate{QDate(2026, 3, 5), QTime(8, 0)};
     QTemporaryDir folder;
     QString path;
-    CIhmFrameProjetDoc* project = nullptr;
     CIhmBaseView* program = nullptr;
 };
 
@@ -610,7 +599,6 @@ TEST_F(PrintOfAReopenedProgram, OnlyAnOpenMacroViewPrintsItsMacro)
     EXPECT_FALSE(project->GetPrintInfo()->m_bMacros) << "no macro view open";
 
     // The macro block chosen on the sheet, then "Afficher la MACRO".
-    CIhmEditFrame* edit = project->FindEditFrame();
     for (CBaseObjet* element : program->Objects().Elements())
         if (auto* graphic = dynamic_cast<CGfxFonction*>(element);
             graphic && dynamic_cast<CFctMacro*>(graphic->GetGraphicBlock()))
