@@ -8,7 +8,9 @@
 #include "dev/DevVexa.h"
 #include "doc/DocVersionChecks.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -30,6 +32,43 @@ std::uint8_t FamilyOfTag(const QString& tag)
             return entry.family;
     }
     return 0;
+}
+
+constexpr qsizetype LongestTag()
+{
+    qsizetype longest = 0;
+    for (const FamilyTag& entry : kFamilyTags)
+        longest = std::max(longest, static_cast<qsizetype>(std::char_traits<char>::length(entry.tag)));
+    return longest;
+}
+
+// Reads the tag no further than the longest known one could reach: the
+// first bytes of a file that is no project (a text file renamed) need not
+// end in a terminator, and read as a whole string they would run into an
+// end-of-file error instead of being told apart as a foreign file. False
+// when what is there cannot be a known tag.
+bool ReadFileTag(CBaseBuffer& stream, QString& tag)
+{
+    // A string is stored either as UTF-16 units after the marker byte or as
+    // single bytes, each form ending in a zero unit.
+    constexpr std::uint8_t kWideMarker = 0xFF;
+    tag.clear();
+    std::uint8_t first = 0;
+    stream.ReadByte(first);
+    const bool wide = first == kWideMarker;
+    std::uint16_t unit = first;
+    if (wide)
+        stream.ReadWord(unit);
+    while (!stream.HasReadPastEnd() && unit != 0 && tag.size() < LongestTag()) {
+        tag += QChar(unit);
+        if (wide) {
+            stream.ReadWord(unit);
+        } else {
+            stream.ReadByte(first);
+            unit = first;
+        }
+    }
+    return !stream.HasReadPastEnd() && unit == 0;
 }
 
 // A file refused for its header: the message names it, as the other file
@@ -61,8 +100,7 @@ bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
         return true;
     }
     QString tag;
-    stream.ReadString(tag);
-    const std::uint8_t family = FamilyOfTag(tag);
+    const std::uint8_t family = ReadFileTag(stream, tag) ? FamilyOfTag(tag) : 0;
     stream.SetFamily(family);
     if (family <= 2) {
         ShowHeaderError(kDocTextBadFormat, stream);

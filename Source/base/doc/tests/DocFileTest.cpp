@@ -185,6 +185,8 @@ TEST_F(DocFileTest, AFileRefusedForItsHeaderNamesItself)
         const char* reason;
     } cases[] = {
         {"random bytes", noise, "37014"},
+        // No byte of it is zero: read as one string, the tag would run to the end.
+        {"text file", QByteArrayLiteral("Liste des entrees\nI1 marche\nI2 arret\n"), "37014"},
         {"header cut", bytes.left(40), "37201"},
         {"newer version", newer, "37015"},
     };
