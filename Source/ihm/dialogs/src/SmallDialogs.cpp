@@ -88,6 +88,9 @@ bool CIhmDlgListBox::OnInitDialog()
     for (int id : {kYes, kNo, kQuestion})
         GetDlgItem(id)->setVisible(asks);
     GetDlgItem(kIdOk)->setVisible(!asks);
+    // Enter answers as OK would, and OK is hidden while Yes stands for it.
+    if (asks)
+        Item<QPushButton>(kYes)->setDefault(true);
     return true;
 }
 

@@ -59,6 +59,29 @@ TEST_F(SmallDialogFixture, AQuestionShowsYesAndNoAndTheItemsAreSorted)
     EXPECT_EQ(dialog.DoModal(), kIdCancel);
 }
 
+// Return on the list answers as the default button does: OK, or Yes when the
+// list asks its question and OK is hidden.
+TEST_F(SmallDialogFixture, ReturnOnTheListPressesTheDefaultButton)
+{
+    for (const std::uint32_t question : {0u, 36600u}) {
+        SCOPED_TRACE(question);
+        CIhmDlgListBox dialog({QStringLiteral("Titre"), QStringLiteral("Entête"), QStringLiteral("CTRL-A")});
+        dialog.SetQuestion(question);
+        ModalHookScope hook([](QDialog& shown) {
+            auto& d = static_cast<CIhmDlgListBox&>(shown);
+            shown.setResult(-1);
+            shown.show();
+            shown.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+            auto* list = d.Item<QListWidget>(1247);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            return d.result();
+        });
+        EXPECT_EQ(dialog.DoModal(), kIdOk);
+    }
+}
+
 TEST_F(SmallDialogFixture, RemovedBlocksShowNumberAndDescription)
 {
     CIhmDlgListeFonctionSuppr dialog;
