@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -12,6 +13,10 @@ void InstallToolkitTranslations(int languageIndex)
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
         return;
+    // The toolkit's widgets name months and days in the default locale (the
+    // clock's date, the time switch's calendar): the workshop's language,
+    // not the session's.
+    QLocale::setDefault(CLanguages::LocaleOf(languageIndex));
     // One translator at a time, owned by the application it serves.
     static QPointer<QTranslator> installed;
     if (installed) {

@@ -13,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QAction>
+#include <QDate>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -704,6 +709,8 @@ struct ToolkitLanguageRow {
     const char* module;  // copied into the program folder, beside Lang_0.so
     QString workshopClose;
     QString toolkitZoomIn;
+    QString toolkitCancel;
+    QString toolkitDate;  // 17 December in the clock's picker, month by name
 };
 
 void PrintTo(const ToolkitLanguageRow& row, std::ostream* out)
@@ -713,13 +720,16 @@ void PrintTo(const ToolkitLanguageRow& row, std::ostream* out)
 
 class ToolkitLanguageTest : public StartupTest, public ::testing::WithParamInterface<ToolkitLanguageRow> {};
 
-// The print preview's own texts, which the toolkit makes, are in the language
-// of the workshop's texts; without the module of the language chosen the
-// workshop speaks its own French, and so does the toolkit.
+// The print preview's own texts and the standard buttons, which the toolkit
+// makes, and the dates its pickers show are in the language of the
+// workshop's texts; without the module of the language chosen the workshop
+// speaks its own French, and so does the toolkit.
 TEST_P(ToolkitLanguageTest, ThePreviewSpeaksTheLanguageOfTheWorkshopsTexts)
 {
     const ToolkitLanguageRow& row = GetParam();
     TestApplication();
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_fr.qm")))
+        GTEST_SKIP() << "the toolkit's French translations are not installed";
     storedLanguage = row.stored;
     if (row.module) {
         ASSERT_TRUE(QFile::copy(QString::fromStdString((k52::platform::ProgramFolder() / row.module).string()),
@@ -735,19 +745,26 @@ TEST_P(ToolkitLanguageTest, ThePreviewSpeaksTheLanguageOfTheWorkshopsTexts)
     for (const QAction* action : preview.findChildren<QAction*>())
         tips << action->toolTip();
     EXPECT_TRUE(tips.contains(row.toolkitZoomIn)) << tips.join(u'|').toStdString();
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), row.toolkitCancel);
+    QDateEdit picker(QDate(2026, 12, 17));
+    picker.setDisplayFormat(QStringLiteral("d MMM"));
+    EXPECT_EQ(picker.text(), row.toolkitDate);
     objects->app->ExitInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ToolkitLanguageTest,
     ::testing::Values(
-        ToolkitLanguageRow{"FrenchSession", std::nullopt, nullptr, QStringLiteral("Fermer"), QStringLiteral("Zoom avant")},
+        ToolkitLanguageRow{"FrenchSession", std::nullopt, nullptr, QStringLiteral("Fermer"), QStringLiteral("Zoom avant"),
+                           QStringLiteral("Annuler"), QStringLiteral("17 déc.")},
         ToolkitLanguageRow{"EnglishChosen", QStringLiteral("1"), "Lang_1.so", QStringLiteral("Close"),
-                           QStringLiteral("Zoom in")},
+                           QStringLiteral("Zoom in"), QStringLiteral("Cancel"), QStringLiteral("17 Dec")},
         ToolkitLanguageRow{"GermanChosenWithoutItsModule", QStringLiteral("2"), nullptr, QStringLiteral("Fermer"),
-                           QStringLiteral("Zoom avant")},
+                           QStringLiteral("Zoom avant"), QStringLiteral("Annuler"), QStringLiteral("17 déc.")},
         ToolkitLanguageRow{"ModuleOnlyLanguageWithoutItsModule", QStringLiteral("9"), nullptr,
-                           QStringLiteral("Fermer"), QStringLiteral("Zoom avant")}),
+                           QStringLiteral("Fermer"), QStringLiteral("Zoom avant"), QStringLiteral("Annuler"),
+                           QStringLiteral("17 déc.")}),
     [](const ::testing::TestParamInfo<ToolkitLanguageRow>& info) { return std::string(info.param.label); });
 
 // The real installers over the temporary program folder: the interface

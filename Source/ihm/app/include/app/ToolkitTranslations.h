@@ -4,6 +4,7 @@
 #pragma once
 
 // Installs the translations of the language of that index in place of those
-// installed before; a language the toolkit has none for keeps its English
-// texts. Nothing happens without an application object.
+// installed before, and makes its locale the default one for the dates and
+// names the toolkit shows; a language the toolkit has no translation for
+// keeps its English texts. Nothing happens without an application object.
 void InstallToolkitTranslations(int languageIndex);
