@@ -10,16 +10,9 @@ namespace k52::dev {
 namespace {
 constexpr std::uint32_t kTextFileAccess = 37095;
 
-void Report(const CBaseCatalogue& reader, const QString& text)
+void Report(const QString& text)
 {
-    if (!reader.quiet)
-        k52::platform::AppMessageBox(text, k52::platform::kMbOk);
-}
-
-void ReportFileAccess(const CBaseCatalogue& reader, const QString& name)
-{
-    if (!reader.quiet)
-        ShowFileAccessError(name);
+    k52::platform::AppMessageBox(text, k52::platform::kMbOk);
 }
 }  // namespace
 
@@ -40,14 +33,14 @@ bool OpenCatalogueCopy(CBaseCatalogue& reader, const QString& path, DevFileRemov
     QString plain;
     const int result = scrambler.DescrambleFile(scrambled, plain, true);
     if (result == CDevEncrypt::kSourceMissing) {
-        ReportFileAccess(reader, scrambled);
+        ShowFileAccessError(scrambled);
         return false;
     }
     if (result == CDevEncrypt::kDone)
         copy.Reset(plain);
     reader.CloseFile();
     if (!reader.OpenFile(plain)) {
-        ReportFileAccess(reader, path);
+        ShowFileAccessError(path);
         return false;
     }
     return true;
@@ -62,17 +55,17 @@ bool RunCatalogueLoad(CBaseCatalogue& reader, const QString& path, const std::fu
         QString text;
         error.GetErrorMessage(text, CBaseCatalogException::kMessageBufferSize);
         reader.lastErrorCode = error.GetType();
-        Report(reader, text);
+        Report(text);
         result = false;
     } catch (const CBaseFileException& error) {
         QString text;
         error.GetErrorMessage(text);
         reader.lastErrorCode = -1;
-        Report(reader, text);
+        Report(text);
         result = false;
     } catch (const std::exception&) {
         reader.lastErrorCode = -1;
-        ReportFileAccess(reader, path);
+        ShowFileAccessError(path);
         result = false;
     }
     reader.CloseFile();

@@ -51,8 +51,6 @@ bool CDevCatalogue::CheckTexts()
     }
     if (references.isEmpty())
         return true;
-    if (quiet)
-        return false;
     k52::platform::AppMessageBox(FormatText(LoadResString(kTextMissingTexts), {references}),
                                  k52::platform::kMbOk | k52::platform::kMbIconStop);
     return false;

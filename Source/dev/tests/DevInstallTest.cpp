@@ -149,7 +149,6 @@ protected:
     QStringList ControllerNames()
     {
         CDevCatalogueK52 live;
-        live.quiet = true;
         EXPECT_TRUE(live.Load(program + QStringLiteral("K7Ctlg/K7dc15_ctlg.tk7"), false));
         QStringList names;
         for (CBaseObjet* object : live.Elements())
@@ -182,6 +181,7 @@ TEST_F(DevInstallTest, TheStagedCatalogueIsCheckedAgainstTheInterfaceAndAskedAbo
     };
     const auto header = [](QString& text) { text.replace(QStringLiteral("VERSION 1.2"), QStringLiteral("VERSION 2.2")); };
     const auto broken = [](QString& text) { text.replace(QStringLiteral("FIN_CATALOGUE_K5"), QStringLiteral("FIN_K5")); };
+    const auto truncated = [](QString& text) { text.truncate(text.size() / 2); };
     const QStringList names = ControllerNames();
     ASSERT_FALSE(names.isEmpty());
     const QString first = names.front();
@@ -194,7 +194,11 @@ TEST_F(DevInstallTest, TheStagedCatalogueIsCheckedAgainstTheInterfaceAndAskedAbo
         std::vector<Message> messages;
         QStringList asked;  // the lines of the one question
         std::uint32_t question;
+        // What the load itself said was wrong, before the refusal; every
+        // piece must be in it.
+        QStringList loadText = {};
     };
+    const QString incompatibleText = QStringLiteral("La version actuelle est incompatible avec le nouveau catalogue.");
     const Case cases[] = {
         {"at the interface's version and index", {}, {}, true, {}, {}, 0},
         {"a higher minor, OK", firstMode("1.5.0"), {true}, true, {}, {QStringLiteral("Présence de fonctionnalités étendues"),
@@ -204,11 +208,15 @@ TEST_F(DevInstallTest, TheStagedCatalogueIsCheckedAgainstTheInterfaceAndAskedAbo
         {"another major, Cancel", everyMode, {false}, false, {{37171, kBaseMbOk | kBaseMbIconWarning}},
          {QStringLiteral("Incompatibilité des versions"), QStringLiteral("incompatible"), first}, 37174},
         {"a lower minor", firstMode("1.3.0"), {}, true, {}, {}, 0},
-        {"an unsupported catalogue version", header, {}, false, {{37166, kBaseMbOk}}, {}, 0},
-        {"another load error", broken, {}, false, {{38051, kBaseMbOk}}, {}, 0},
+        {"an unsupported catalogue version", header, {}, false, {{37166, kBaseMbOk}}, {}, 0, {incompatibleText}},
+        {"another load error", broken, {}, false, {{38051, kBaseMbOk}}, {}, 0,
+         {QStringLiteral("K7dc15_ctlg"), QStringLiteral("ligne"), QStringLiteral("FIN_K5")}},
+        {"a catalogue cut short", truncated, {}, false, {{38051, kBaseMbOk}}, {}, 0,
+         {QStringLiteral("K7dc15_ctlg"), QStringLiteral("ligne")}},
     };
     ui.texts[37177] = QStringLiteral("Incompatibilité des versions");
     ui.texts[37178] = QStringLiteral("Présence de fonctionnalités étendues");
+    ui.texts[37166] = incompatibleText;
     ui.texts[37172] = QStringLiteral("La version actuelle de vexa soft est incompatible avec les contrôleurs suivants :");
     ui.texts[37173] = QStringLiteral("Attention, les contrôleurs suivants ont des\nfonctionnalités plus étendues que "
                                      "votre version de vexa soft :");
@@ -219,6 +227,7 @@ TEST_F(DevInstallTest, TheStagedCatalogueIsCheckedAgainstTheInterfaceAndAskedAbo
         StageCatalogue(c.edit);
         const auto liveBefore = Snapshot(Live());
         const auto staged = Snapshot(Staging());
+        const std::size_t shownBefore = messages.shown().size();
 
         CDevInstallCatalogue installer(program, host);
         ASSERT_TRUE(installer.HasNewFolder());
@@ -239,10 +248,21 @@ TEST_F(DevInstallTest, TheStagedCatalogueIsCheckedAgainstTheInterfaceAndAskedAbo
         }
         EXPECT_FALSE(QFileInfo::exists(Staging())) << "staging gone in every case";
         EXPECT_EQ(Snapshot(Live()), c.installed ? staged : liveBefore);
-        // The check never showed the catalogue's own errors, never reached
-        // the process's catalogue nor the block-model library.
-        EXPECT_TRUE(messages.shown().empty());
-        EXPECT_TRUE(ui.boxes.empty());
+        // A load that fails says why in its own words, once; the check
+        // never reached the process's catalogue nor the block-model library.
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < messages.shown().size(); ++i)
+            shown << messages.shown()[i].text;
+        for (const auto& box : ui.boxes)
+            shown << box.text;
+        if (c.loadText.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+            for (const QString& piece : c.loadText)
+                EXPECT_TRUE(shown[0].contains(piece)) << shown[0].toStdString();
+        }
+        ui.boxes.clear();
         EXPECT_TRUE(catalogue.Elements().empty());
         EXPECT_EQ(library.adds, 0);
         // The delivered catalogue goes back for the next case.

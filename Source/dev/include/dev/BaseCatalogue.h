@@ -114,9 +114,6 @@ public:
     std::uint16_t versionMajor = kUnknownVersion;
     std::uint16_t versionMinor = kUnknownVersion;
     std::int32_t lastErrorCode = -1;
-    // A quiet load shows none of its errors (the code above still tells
-    // them): the caller reports the failure in its own words.
-    bool quiet = false;
 
 protected:
     CBaseCatalogException MakeException(int type) const;

@@ -25,8 +25,7 @@ bool OpenCatalogueCopy(CBaseCatalogue& reader, const QString& path, DevFileRemov
 // Runs `load` and closes the reader's file. A catalogue error shows its text
 // (OK button) and keeps its type as the reader's last error code; a file error
 // shows its text with the code -1; any other failure shows text 37095 with
-// `path` and the code -1. False on every failure. A quiet reader shows none
-// of these texts, here or in `OpenCatalogueCopy`.
+// `path` and the code -1. False on every failure.
 bool RunCatalogueLoad(CBaseCatalogue& reader, const QString& path, const std::function<bool()>& load);
 
 // Everything up to and including the last '/' of a path.

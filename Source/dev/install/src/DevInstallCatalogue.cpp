@@ -22,8 +22,9 @@ bool CDevInstallCatalogue::CheckStaging()
 {
     // An instance of its own: the process's catalogue never clears, and the
     // staged descriptions must not reach it, nor the block-model library.
+    // The load shows what is wrong (file, line) before the refusal says the
+    // catalogue is not taken.
     CDevCatalogueK52 staged;
-    staged.quiet = true;
     if (!staged.Load(StagingFolder() + QLatin1StringView(CDevCatalogueK52::kCatalogueFile), false))
         return Refuse(staged.lastErrorCode == CBaseCatalogException::kIncompatibleVersion ? kTextUnsupportedCatalogue
                                                                                           : kTextUnknownError,

@@ -874,7 +874,9 @@ TEST_F(InstallStartupTest, StagedFoldersGoThroughTheStartUpSequence)
         {"empty stagings", Catalogue::kEmpty, {}, {}, false, true, false},
         {"binaries without a catalogue", Catalogue::kNone, Firmware(1, 4), {}, false, true, false},
         {"binaries beside a refused catalogue", Catalogue::kBroken, Firmware(1, 4),
-         {kNewCatalogueText, QStringLiteral("Erreur inconnue"), kNewBinariesText}, false, false, false},
+         {kNewCatalogueText, QStringLiteral("K7dc15_ctlg.tk7 : Erreur ligne 0, chaîne lue : "),
+          QStringLiteral("Erreur inconnue"), kNewBinariesText},
+         false, false, false},
         {"binaries beside an installed catalogue", Catalogue::kDelivered, Firmware(1, 4),
          {kNewCatalogueText, kNewBinariesText}, false, false, true},
         {"a link named as the staging", Catalogue::kLink, Firmware(1, 4), {}, true, true, false},
@@ -915,7 +917,12 @@ TEST_F(InstallStartupTest, StagedFoldersGoThroughTheStartUpSequence)
 
         auto objects = Objects(WithInstallers());
         ASSERT_TRUE(objects->app->InitInstance());
-        EXPECT_EQ(ShownTexts(), c.shown);
+        // Each text as shown begins with the one expected: a load's own text
+        // ends with what it read, which is not the test's to spell.
+        const QStringList shown = ShownTexts();
+        ASSERT_EQ(shown.size(), c.shown.size()) << shown.join(u'|').toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
         EXPECT_EQ(QFileInfo::exists(program.path() + QStringLiteral("/K7CtlgNew")), c.catalogueStagingLeft);
         EXPECT_EQ(QFileInfo::exists(Folder("K7dc27New")), c.binariesStagingLeft);
         if (c.binariesStagingLeft) {
@@ -963,7 +970,6 @@ TEST_F(InstallStartupTest, TheDeliveredCatalogueIsInstalledThenLoaded)
             EXPECT_TRUE(library.GetModeleK5(controller->GetCatalogueNumber()));
         }
     CDevCatalogueK52 delivered;
-    delivered.quiet = true;
     ASSERT_TRUE(delivered.Load(Folder("K7Ctlg") + QStringLiteral("K7dc15_ctlg.tk7"), false));
     int deliveredControllers = 0;
     for (CBaseObjet* object : delivered.Elements())
