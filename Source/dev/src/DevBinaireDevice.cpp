@@ -63,12 +63,14 @@ bool CDevBinaireDevice::ReadSectionsWithHeaders()
 
 void CDevBinaireDevice::ShowUnreadable() const
 {
+    m_shownUnreadable = true;
     k52::dev::ShowUnreadableBinary(m_path);
 }
 
 bool CDevBinaireDevice::Read(bool whole)
 {
     m_read = false;
+    m_shownUnreadable = false;
     m_whole = whole;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <random>
 
 #include <unistd.h>
 
@@ -350,6 +351,7 @@ TEST_F(DevInstallTest, StagedBinariesAreCheckedByTheirFirmwareSection)
     ui.texts[37177] = QStringLiteral("Incompatibilité des versions");
     ui.texts[37178] = QStringLiteral("Présence de fonctionnalités étendues");
     ui.texts[37181] = QStringLiteral("La version actuelle de vexa soft est incompatible avec les binaires cibles suivants :");
+    ui.texts[37163] = QStringLiteral("Erreur lors de la lecture du binaire cible %s.");
     ui.texts[37176] = QStringLiteral("Attention, les binaires cibles suivants possèdent des\nfonctionnalités plus "
                                      "étendues que votre version de vexa soft :");
     const QString staging = program + QStringLiteral("K7dc27New/");
@@ -364,14 +366,34 @@ TEST_F(DevInstallTest, StagedBinariesAreCheckedByTheirFirmwareSection)
         std::deque<bool> answers;
         bool installed;
         std::vector<std::pair<std::uint32_t, QStringList>> asked;  // header text and names
+        // Staged files that do not read: each refused with 37163, none
+        // installed.
+        QStringList unreadable = {};
     };
     const QByteArray good = Firmware(1, 4);
+    QByteArray noise(4000, '\0');
+    std::mt19937 random(27);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    // A length that no section buffer holds, as the noise above is likely to give.
+    QByteArray oversized = good;
+    oversized[7] = '\x7f';
     const Case cases[] = {
         {"fitting binaries", {{"K7dc27_a.bk7", good}, {"k7DC27_b.BK7", Firmware(1, 2)}, {"other.bin", "x"}}, {}, true, {}},
         {"another version byte, Cancel",
          {{"K7dc27_b.bk7", Firmware(2, 4)}, {"K7dc27_a.bk7", good}}, {false}, false, {{37181, {QStringLiteral("K7dc27_b.bk7")}}}},
-        {"an unreadable binary counts as incompatible",
-         {{"K7dc27_cut.bk7", good.left(20)}, {"K7dc27_a.bk7", good}}, {true}, true, {{37181, {QStringLiteral("K7dc27_cut.bk7")}}}},
+        {"unreadable binaries are refused, the others installed",
+         {{"K7dc27_1_2_3.bk7", noise}, {"K7dc27_9.bk7", ""}, {"K7dc27_cut.bk7", good.left(20)},
+          {"K7dc27_big.bk7", oversized}, {"K7dc27_a.bk7", good}},
+         {}, true, {},
+         {QStringLiteral("K7dc27_1_2_3.bk7"), QStringLiteral("K7dc27_9.bk7"), QStringLiteral("K7dc27_big.bk7"),
+          QStringLiteral("K7dc27_cut.bk7")}},
+        {"unreadable beside an incompatible binary, OK",
+         {{"K7dc27_9.bk7", ""}, {"K7dc27_b.bk7", Firmware(2, 4)}}, {true}, true,
+         {{37181, {QStringLiteral("K7dc27_b.bk7")}}}, {QStringLiteral("K7dc27_9.bk7")}},
+        {"nothing readable keeps the live binaries",
+         {{"K7dc27_1_2_3.bk7", noise}, {"K7dc27_9.bk7", ""}}, {}, false, {},
+         {QStringLiteral("K7dc27_1_2_3.bk7"), QStringLiteral("K7dc27_9.bk7")}},
         {"both lists, OK to each",
          {{"K7dc27_c.bk7", Firmware(0, 4)}, {"K7dc27_b.bk7", Firmware(1, 5)}, {"K7dc27_a.bk7", Firmware(1, 9)}},
          {true, true}, true,
@@ -385,8 +407,12 @@ TEST_F(DevInstallTest, StagedBinariesAreCheckedByTheirFirmwareSection)
         WriteFile(live + QStringLiteral("K7dc27_old.bk7"), good);
         for (const File& file : c.files)
             WriteFile(staging + QString::fromLatin1(file.name), file.bytes);
-        const auto staged = Snapshot(staging);
+        auto staged = Snapshot(staging);
+        for (const QString& name : c.unreadable)
+            staged.erase(name);
         const auto liveBefore = Snapshot(live);
+        const std::size_t shownBefore = messages.shown().size();
+        ui.boxes.clear();
 
         CDevInstallBinaire installer(program, host);
         ASSERT_TRUE(installer.HasNewFolder());
@@ -400,8 +426,18 @@ TEST_F(DevInstallTest, StagedBinariesAreCheckedByTheirFirmwareSection)
             EXPECT_EQ(lines.mid(2), c.asked[i].second);
             EXPECT_EQ(host.questions[i].question, 37175u);
         }
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < messages.shown().size(); ++i)
+            shown << messages.shown()[i].text;
+        for (const auto& box : ui.boxes)
+            shown << box.text;
+        QStringList expectedShown;
+        for (const QString& name : c.unreadable)
+            expectedShown << QStringLiteral("Erreur lors de la lecture du binaire cible %1.").arg(staging + name);
+        EXPECT_EQ(shown, expectedShown);
         const std::vector<Message> refused{{37171, kBaseMbOk | kBaseMbIconWarning}};
-        EXPECT_EQ(host.messages, c.installed ? std::vector<Message>() : refused);
+        const bool userRefused = !c.installed && c.unreadable.isEmpty();
+        EXPECT_EQ(host.messages, userRefused ? refused : std::vector<Message>());
         EXPECT_FALSE(QFileInfo::exists(staging));
         EXPECT_EQ(Snapshot(live), c.installed ? staged : liveBefore);
         QDir(live).removeRecursively();

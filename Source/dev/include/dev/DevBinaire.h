@@ -103,6 +103,9 @@ public:
     bool ReadSectionsWithHeaders();
 
     bool IsRead() const { return m_read; }
+    // The last read failed with text 37163 shown; a file cut short fails
+    // without it.
+    bool HasShownUnreadable() const { return m_shownUnreadable; }
     int GetSectionCount() const { return m_sectionCount; }
     const QString& GetPath() const { return m_path; }
     // The file name of the path.
@@ -129,6 +132,7 @@ private:
 
     QString m_path;
     bool m_read = false;
+    mutable bool m_shownUnreadable = false;
     bool m_whole = false;  // the slots hold whole sections
     int m_sectionCount = 4;
     DevBinaryLink m_link;
