@@ -18,6 +18,11 @@ protected:
     MonitorTest()
     {
         monitor.SetLoader(&loader);
+        monitor.SetTiming(FixtureTiming());
+    }
+    // The fixture's clock, moved by the worker's sleeps, which are noted.
+    CIhmMonitorThread::Timing FixtureTiming()
+    {
         CIhmMonitorThread::Timing timing;
         timing.nowMs = [this] { return now.load(); };
         timing.sleepMs = [this](std::uint32_t ms) {
@@ -32,7 +37,7 @@ protected:
                 monitor.TakeNewData();
             now += ms;
         };
-        monitor.SetTiming(timing);
+        return timing;
     }
     ~MonitorTest() override { monitor.StopAndWait(); }
 
@@ -350,18 +355,8 @@ TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed
         aborts.push_back(abort);
         changed.notify_all();
     });
-    CIhmMonitorThread::Timing timing;
-    timing.nowMs = [this] { return now.load(); };
-    timing.sleepMs = [this](std::uint32_t ms) {
-        {
-            std::lock_guard guard(lock);
-            sleeps.push_back(ms);
-            if (stopAfterSleeps && sleeps.size() >= stopAfterSleeps)
-                monitor.m_nRun.store(0);
-        }
-        monitor.TakeNewData();
-        now += ms;
-    };
+    documentTakes = true;
+    CIhmMonitorThread::Timing timing = FixtureTiming();
     // While the controller keeps silent, the watch's looks move the clock.
     std::atomic<bool> silent{false};
     timing.watchPauseMs = [&](std::uint32_t ms) {
