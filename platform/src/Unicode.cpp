@@ -1,5 +1,7 @@
 #include "Unicode.h"
 
+#include "platform/UnicodeText.h"
+
 namespace k52::platform::detail {
 
 char32_t NextUtf8(std::string_view text, std::size_t& pos)
@@ -122,3 +124,29 @@ std::string Utf16ToUtf8(std::u16string_view text)
 }
 
 }  // namespace k52::platform::detail
+
+namespace k52::platform {
+
+std::optional<std::size_t> FirstInvalidUtf8Byte(std::string_view bytes)
+{
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t start = pos;
+        const char32_t ch = detail::NextUtf8(bytes, pos);
+        if (ch >= 0xD800 && ch <= 0xDFFF)
+            return start;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FirstUnpairedSurrogate(std::u16string_view units)
+{
+    for (std::size_t pos = 0; pos < units.size();) {
+        const std::size_t start = pos;
+        const char32_t ch = detail::NextUtf16(units, pos);
+        if (ch >= 0xD800 && ch <= 0xDFFF)
+            return start;
+    }
+    return std::nullopt;
+}
+
+}  // namespace k52::platform

@@ -92,6 +92,11 @@ TEST_F(AutomationRun, EachEndBecomesItsResult)
     } kCases[] = {
         {"not a scenario", QStringLiteral("<?xml version=\"1.0\"?><OTHER/>"), {1, -3}},
         {"not well formed", QStringLiteral("<OSTRANE><LOGS>"), {1, -1}},
+        // Written in Latin-1: its comment holds the byte 0xE9, which is no UTF-8.
+        {"bytes not of its declared encoding",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OSTRANE><LOGS>\n") +
+             QStringLiteral("<!-- r\u00E9glage -->\n") + Wait() + QStringLiteral("\n</LOGS></OSTRANE>\n"),
+         {1, -1}},
         {"a failing step", ScenarioText({QStringLiteral("<Other/>"), Wait()}), {1, -2}},
         {"clean", ScenarioText({Wait()}), {0, 0}},
     };

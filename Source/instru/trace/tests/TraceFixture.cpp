@@ -55,7 +55,7 @@ std::string TraceTest::TraceText() const
     return out;
 }
 
-int TraceTest::XmlLint(const std::string& path)
+int TraceTest::XmlLint(const std::string& path, std::string* complaint)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (program.isEmpty()) {
@@ -66,8 +66,11 @@ int TraceTest::XmlLint(const std::string& path)
     lint.start(program, {QStringLiteral("--noout"), QString::fromStdString(path)});
     if (!lint.waitForFinished(30000))
         return -1;
-    if (lint.exitCode() != 0)
-        ADD_FAILURE() << lint.readAllStandardError().toStdString();
+    const std::string said = lint.readAllStandardError().toStdString();
+    if (complaint)
+        *complaint = said;
+    else if (lint.exitCode() != 0)
+        ADD_FAILURE() << said;
     return lint.exitCode();
 }
 

@@ -37,8 +37,9 @@ protected:
     std::string TraceFile() const { return ReadFile(lastPath); }
     // The recorded file with every CR LF turned into LF.
     std::string TraceText() const;
-    // Runs xmllint --noout on a file; its exit code.
-    static int XmlLint(const std::string& path);
+    // Runs xmllint --noout on a file; its exit code. What it says goes to
+    // `complaint` when given, else a refusal fails the test.
+    static int XmlLint(const std::string& path, std::string* complaint = nullptr);
     // Counts non-overlapping occurrences.
     static size_t Count(const std::string& text, const std::string& what);
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace xml_round_trip_test {
 
@@ -136,6 +138,60 @@ TEST_F(XmlRoundTripTest, DeclaredLatin1AndUndeclaredUtf8)
         const InstruXmlResult loaded = LoadInstruXmlFile(doc, QString::fromStdString(WriteFile(row.name, row.content)));
         ASSERT_TRUE(loaded.ok()) << loaded.message.toStdString();
         EXPECT_EQ(InstruXmlValue(doc.child("V")), e);
+    }
+}
+
+// A document is text of its encoding throughout. A byte that is not (a
+// Latin-1 byte in a file read as UTF-8, an overlong form, an encoded or
+// unpaired surrogate, a sequence cut short) makes it not well formed, as
+// xmllint finds too, and the message says where; UTF-16 files read.
+TEST_F(XmlRoundTripTest, BytesThatAreNoTextOfTheEncodingMakeTheDocumentNotWellFormed)
+{
+    const auto utf16 = [](std::u16string_view text, bool little) {
+        std::string bytes;
+        for (const char16_t unit : text) {
+            const char low = char(unit & 0xFF);
+            const char high = char(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    const std::u16string accented = u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><V>\u00E9</V>";
+    const std::u16string unpaired = u"\uFEFF<V>\xD800</V>";
+    const struct {
+        const char* name;
+        std::string content;
+        std::optional<size_t> badByte;  // none: it reads, and V holds é
+    } rows[] = {
+        {"latin1-comment-declared-utf8.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><V><!-- r\xE9glage -->\xC3\xA9</V>", 47},
+        {"latin1-undeclared.xml", "<V>\xE9</V>", 3},
+        {"overlong.xml", "<V>\xC0\xA9</V>", 3},
+        {"encoded-surrogate.xml", "<V>\xED\xA0\x80</V>", 3},
+        {"cut-short.xml", "<V>\xC3\xA9\xE2\x82</V>", 5},
+        {"utf8.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><V>\xC3\xA9</V>", std::nullopt},
+        {"utf16le.xml", utf16(accented, true), std::nullopt},
+        {"utf16be.xml", utf16(accented, false), std::nullopt},
+        {"utf16le-unpaired-surrogate.xml", utf16(unpaired, true), 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = WriteFile(row.name, row.content);
+        pugi::xml_document doc;
+        const InstruXmlResult loaded = LoadInstruXmlFile(doc, QString::fromStdString(path));
+        std::string complaint;
+        const int lint = XmlLint(path, &complaint);
+        if (row.badByte) {
+            EXPECT_EQ(loaded.outcome, InstruXmlLoad::NotWellFormed);
+            EXPECT_TRUE(loaded.message.contains(QStringLiteral("at byte %1:").arg(*row.badByte)))
+                << loaded.message.toStdString();
+            EXPECT_FALSE(doc.document_element()) << "nothing of it is kept";
+            EXPECT_NE(lint, 0) << "xmllint reads it";
+        } else {
+            ASSERT_TRUE(loaded.ok()) << loaded.message.toStdString();
+            EXPECT_EQ(InstruXmlValue(doc.child("V")), QString::fromUtf8("\xC3\xA9"));
+            EXPECT_EQ(lint, 0) << complaint;
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // as a DOM: comments and processing instructions are nodes and count as
 // children, whitespace-only text is no node, a value is its element's text
 // trimmed at both ends. The declared encoding is honoured (ISO-8859-1 for
-// traces), UTF-8 otherwise. No DTD processing, no entity expansion, nothing
-// fetched: the files are untrusted.
+// traces), UTF-8 otherwise, and UTF-16 by its byte-order mark; bytes that are
+// no text of it make the document not well formed. No DTD processing, no
+// entity expansion, nothing fetched: the files are untrusted.
 #pragma once
 
 #include <QString>
