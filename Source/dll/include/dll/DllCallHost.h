@@ -17,6 +17,9 @@ public:
     // thread may ask. The operation's work ends at its next step and tells
     // nobody of the failures that follow.
     virtual bool IsCancelled() const { return false; }
+    // Gives the operation in progress up, as the person does with its wait's
+    // Cancel; nothing without one.
+    virtual void Cancel() {}
 };
 
 // Installs `host` (null: none) for calls made from now on.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -230,22 +231,43 @@ int CInstruComServeur::launchDiagnostic(int& Cr)
     if (!CallerAllowed())
         return kFalse;
     if (!calledFromDBus())
-        return Answer(m_discovery.LaunchDiagnostic(), Cr, kCrInternal);
-    // The identification may show a message that waits for the user: the
-    // bus is served meanwhile, and the caller is answered when it ends or
-    // when its own time is up, whichever comes first.
+        return Answer(Diagnose(), Cr, kCrInternal);
+    // The identification waits on the controller in the window's loop: the
+    // bus is served meanwhile, and the caller is answered when it ends. One
+    // still running when the caller's time is nearly up is given up, so that
+    // it ends at once, as failed: nothing of it runs on after the answer to
+    // hold the loader or the window from the caller's next call.
     setDelayedReply(true);
     const quint64 serial = m_nextDiagnostic++;
     m_pendingDiagnostics.push_back({serial, {connection(), message()}});
-    auto expired = [this, serial] { AnswerDiagnostic(serial, false); };
+    auto expired = [this, serial] {
+        if (DiagnosticPending(serial))
+            m_discovery.GiveUpDiagnostic();
+    };
     if (m_answerTimer)
         m_answerTimer(kDiagnosticAnswerMs, expired);
     else
         QTimer::singleShot(kDiagnosticAnswerMs, this, expired);
-    QMetaObject::invokeMethod(
-        this, [this, serial] { AnswerDiagnostic(serial, m_discovery.LaunchDiagnostic()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, serial] { AnswerDiagnostic(serial, Diagnose()); }, Qt::QueuedConnection);
     Cr = kCrDone;
     return kOk;
+}
+
+bool CInstruComServeur::Diagnose()
+{
+    // No method shows a message: a controller that does not answer is told
+    // by the result alone.
+    CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
+    std::optional<CInstruErrorDisplayOff> silent;
+    if (loader)
+        silent.emplace(*loader);
+    return m_discovery.LaunchDiagnostic();
+}
+
+bool CInstruComServeur::DiagnosticPending(quint64 serial) const
+{
+    return std::any_of(m_pendingDiagnostics.begin(), m_pendingDiagnostics.end(),
+                       [serial](const PendingDiagnostic& call) { return call.serial == serial; });
 }
 
 void CInstruComServeur::AnswerDiagnostic(quint64 serial, bool identified)

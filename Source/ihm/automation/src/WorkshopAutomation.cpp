@@ -3,6 +3,7 @@
 #include "app/OstraneApp.h"
 #include "connexion/IdentiteCible.h"
 #include "discovery/DiscoveryClient.h"
+#include "dll/DllCallHost.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctGraphe.h"
 #include "fct/FctServices.h"
@@ -102,4 +103,12 @@ bool CWorkshopDiscovery::LaunchDiagnostic()
 {
     CIdentiteCible identity;
     return identity.Read() == CIdentiteCible::kIdentified;
+}
+
+void CWorkshopDiscovery::GiveUpDiagnostic()
+{
+    // As the person's Cancel of the wait: the loader calls run on a worker
+    // while the window's loop, which serves the bus, waits for them.
+    if (IDllCallHost* host = GetDllCallHost())
+        host->Cancel();
 }

@@ -114,6 +114,16 @@ TEST_F(AutomationClock, AFailingOrderAnswersMinusThreeWithoutABox)
                   const int hr = serveur.getVIR(read, cr);
                   EXPECT_TRUE(read.isEmpty());
                   return hr;
+              }},
+             {"launchDiagnostic",
+              [&](int& cr) {
+                  // The identification reads the controller's identity through the bridge.
+                  discovery.diagnostic = [&] {
+                      std::vector<std::uint8_t> identity(kIdentityRecordBytes);
+                      std::int32_t code = 0;
+                      return bridge->ReadIdentiteCible(kLoaderControllerOwn, identity.data(), &code) != 0;
+                  };
+                  return serveur.launchDiagnostic(cr);
               }}}) {
         SCOPED_TRACE(what);
         Script(10);

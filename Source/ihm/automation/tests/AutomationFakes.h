@@ -60,10 +60,19 @@ public:
     }
     bool SendNotify() override { return answers; }
     bool LaunchDiagnostic() override { return diagnostic ? diagnostic() : answers; }
+    void GiveUpDiagnostic() override
+    {
+        ++givenUp;
+        if (giveUp)
+            giveUp();
+    }
 
     bool answers = true;
     // What the diagnostic does in place of answering at once.
     std::function<bool()> diagnostic;
+    // What giving it up does, besides being counted.
+    std::function<void()> giveUp;
+    int givenUp = 0;
     QByteArray table;
     QList<QByteArray> labels;
 };

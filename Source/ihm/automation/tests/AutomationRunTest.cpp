@@ -28,6 +28,7 @@ public:
     bool SendSearchLabel(const QByteArray&) override { return false; }
     bool SendNotify() override { return false; }
     bool LaunchDiagnostic() override { return false; }
+    void GiveUpDiagnostic() override {}
 };
 
 struct AutomationRun : ::testing::Test {

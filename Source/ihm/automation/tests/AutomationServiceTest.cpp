@@ -5,9 +5,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -235,11 +233,12 @@ TEST_F(AutomationService, ClockCallsCheckTheirArraysAndNeedALoader)
     EXPECT_EQ(versions[2], -3);
 }
 
-// The diagnostic's identification may show a message and wait for the user
-// in the window's loop: the bus is served meanwhile, and the caller gets its
-// answer once the user closes the message, or as failed when its own time is
-// up first (the time given by a clock of the test's), once.
-TEST_F(AutomationService, ADiagnosticShowingAMessageLeavesTheBusServedAndAnswersWhenItEnds)
+// The diagnostic's identification waits on the controller in the window's
+// loop, as the loader's calls make it wait: the bus is served meanwhile and
+// the caller is answered once the identification has ended. One still
+// waiting when the caller's time is nearly up (a clock of the test's) is
+// given up, and the caller hears of it only once it has ended, as failed.
+TEST_F(AutomationService, ADiagnosticIsAnsweredWhenItEndsAndGivenUpBeforeTheCallersTimeRunsOut)
 {
     ASSERT_TRUE(bus.IsUp());
     ASSERT_TRUE(server.RegisterClassObjects());
@@ -248,56 +247,52 @@ TEST_F(AutomationService, ADiagnosticShowingAMessageLeavesTheBusServedAndAnswers
         EXPECT_EQ(ms, CInstruComServeur::kDiagnosticAnswerMs);
         timesUp.push_back(std::move(expired));
     });
-    // What the user does while the message is up, from its own loop.
-    std::function<void(QMessageBox&)> whileShown;
-    int shown = 0;
+    // What happens while the controller is awaited, from the waiting loop;
+    // the loop's exit code is the identification's outcome.
+    std::function<void(QEventLoop&)> whileWaiting;
+    int identifications = 0;
     discovery.diagnostic = [&] {
-        ++shown;
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ostrane"), QStringLiteral("The target device does not respond."),
-                        QMessageBox::Ok);
-        QTimer::singleShot(0, &box, [&] { whileShown(box); });
-        box.exec();
-        return true;
-    };
-    const auto clickOk = [](QMessageBox& box) {
-        QAbstractButton* ok = box.button(QMessageBox::Ok);
-        ASSERT_TRUE(ok && ok->isVisible());
-        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        ++identifications;
+        QEventLoop waiting;
+        discovery.giveUp = [&waiting] { waiting.exit(0); };
+        QTimer::singleShot(0, &waiting, [&] { whileWaiting(waiting); });
+        const bool identified = waiting.exec() == 1;
+        discovery.giveUp = {};
+        return identified;
     };
 
     std::optional<QDBusPendingCall> first;
     QVariantList table;
-    bool answeredBeforeClose = true;
-    whileShown = [&](QMessageBox& box) {
+    bool answeredBeforeItEnded = true;
+    whileWaiting = [&](QEventLoop& waiting) {
         discovery.table = QByteArray("T");
         table = Answer(QStringLiteral("getTableOstrane"));
-        answeredBeforeClose = first->isFinished();
-        clickOk(box);
+        answeredBeforeItEnded = first->isFinished();
+        waiting.exit(1);  // the controller answers
     };
     first = bus.Begin(QStringLiteral("launchDiagnostic"));
     EXPECT_EQ(PrivateBus::Finish(*first).arguments(), (QVariantList{0, 0}));
-    EXPECT_EQ(table, (QVariantList{0, QByteArray("T"), 1})) << "another call is served while the message is up";
-    EXPECT_FALSE(answeredBeforeClose) << "the diagnostic is answered once the message is closed";
+    EXPECT_EQ(table, (QVariantList{0, QByteArray("T"), 1})) << "another call is served while it waits";
+    EXPECT_FALSE(answeredBeforeItEnded);
     ASSERT_EQ(timesUp.size(), 1u);
-    timesUp.front()();  // its time passes once it was answered: nothing more
+    timesUp.front()();
+    EXPECT_EQ(discovery.givenUp, 0) << "the caller's time passing after the answer gives up nothing";
 
-    // A message left open past the caller's time: answered as failed while
-    // it is still up, and not again when it is closed.
     std::optional<QDBusPendingCall> late;
-    QVariantList lateAnswer;
-    bool upWhenAnswered = false;
-    whileShown = [&](QMessageBox& box) {
+    whileWaiting = [&](QEventLoop& waiting) {
         ASSERT_EQ(timesUp.size(), 2u);
         timesUp.back()();
-        lateAnswer = PrivateBus::Finish(*late).arguments();
-        upWhenAnswered = box.isVisible();
-        clickOk(box);
+        if (discovery.givenUp == 0) {
+            ADD_FAILURE() << "the identification runs on past the caller's time";
+            waiting.exit(0);
+        }
+        answeredBeforeItEnded = late->isFinished();
     };
     late = bus.Begin(QStringLiteral("launchDiagnostic"));
-    PrivateBus::Finish(*late);
-    EXPECT_EQ(lateAnswer, (QVariantList{1, -3}));
-    EXPECT_TRUE(upWhenAnswered);
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(PrivateBus::Finish(*late).arguments(), (QVariantList{1, -3}));
+    EXPECT_EQ(discovery.givenUp, 1);
+    EXPECT_FALSE(answeredBeforeItEnded) << "answered once the identification has ended";
+    EXPECT_EQ(identifications, 2);
     EXPECT_EQ(Answer(QStringLiteral("getTableOstrane")), (QVariantList{0, QByteArray("T"), 1}))
         << "the bus is served after both";
 }

@@ -41,4 +41,7 @@ public:
     virtual bool SendNotify() = 0;
     // Identifies the connected controller; true when it answered.
     virtual bool LaunchDiagnostic() = 0;
+    // Gives up the identification in progress: its waits on the link end at
+    // once, and it ends unanswered, telling nobody.
+    virtual void GiveUpDiagnostic() = 0;
 };

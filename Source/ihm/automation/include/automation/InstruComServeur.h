@@ -30,9 +30,9 @@ public:
 
     void SetUidLookup(UidLookup lookup) { m_uidOf = std::move(lookup); }
     void SetOwnUid(qint64 uid) { m_ownUid = uid; }
-    // How long a bus caller of launchDiagnostic waits for the identification
-    // (and any message it shows) before it is answered as failed; the bus's
-    // own time-out for a call is 25 s.
+    // How long the identification of a bus caller's launchDiagnostic may run
+    // before it is given up, so that its answer comes within the bus's own
+    // time-out for a call (25 s).
     static constexpr int kDiagnosticAnswerMs = 20000;
     // Calls `expired` once `ms` have passed: a timer of the window's loop,
     // unless a test gives a clock of its own.
@@ -60,6 +60,9 @@ private:
     bool CallerAllowed();
     static void RunEnded(std::uint32_t commandsRun, std::intptr_t user);
     void AnswerRuns(int executorResult);
+    // The identification, with the loader's error boxes off.
+    bool Diagnose();
+    bool DiagnosticPending(quint64 serial) const;
     // Answers the diagnostic call `serial` with `identified`, once.
     void AnswerDiagnostic(quint64 serial, bool identified);
 

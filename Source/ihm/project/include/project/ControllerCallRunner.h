@@ -60,7 +60,7 @@ public:
     void RunCall(const std::function<void()>& call) override;
     bool IsCancelled() const override { return m_cancelled.load(); }
     // The wait dialog's Cancel: the operation in progress is given up.
-    void Cancel();
+    void Cancel() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
