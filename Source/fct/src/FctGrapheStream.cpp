@@ -94,6 +94,15 @@ void ReadFields(CBaseBuffer& stream, std::uint8_t* header, std::initializer_list
         ReadField(stream, header, field);
 }
 
+// The protection password is the write's, set in the image it sends: the
+// file keeps its place, zeroed, and drops what an older save left there.
+constexpr HeaderField kProtectionPassword = {469, 8};
+
+bool IsProtectionPassword(HeaderField field)
+{
+    return field.offset == kProtectionPassword.offset;
+}
+
 // The header fields of the project file, in storing order (after the id of
 // the definition list).
 constexpr std::array<HeaderField, 31> kStoredFields = {{
@@ -101,9 +110,8 @@ constexpr std::array<HeaderField, 31> kStoredFields = {{
     {221, 4}, {225, 4}, {229, 4}, {233, 1}, {214, 2},
     {559, 1}, {566, 1}, {560, 1}, {561, 1}, {562, 1}, {563, 1}, {346, 1},
     {567, 200}, {767, 50}, {817, 1}, {819, 4}, {818, 1}, {496, 1}, {497, 1},
-    {469, 8}, {477, 1}, {478, 18},
+    kProtectionPassword, {477, 1}, {478, 18},
 }};
-constexpr std::size_t kStoredFieldCount = kStoredFields.size();
 
 // Version 38 kept an obsolete block of 4, 15, 1, 4, 16 and 16 bytes after
 // one obsolete byte.
@@ -128,8 +136,13 @@ bool CFctGraphe::UsesOldLayout(const CBaseBuffer& stream)
 void CFctGraphe::StoreHeader(CBaseBuffer& stream, std::uint8_t* header)
 {
     stream.WriteDword(m_definitions.GetId());
-    for (std::size_t i = 0; i < kStoredFieldCount; ++i)
-        WriteField(stream, header, kStoredFields[i]);
+    constexpr std::uint8_t kNone[kProtectionPassword.size] = {};
+    for (HeaderField field : kStoredFields) {
+        if (IsProtectionPassword(field))
+            stream.WriteRaw(kNone, sizeof kNone);
+        else
+            WriteField(stream, header, field);
+    }
 }
 
 void CFctGraphe::LoadHeader(CBaseBuffer& stream, std::uint8_t* header)
@@ -168,8 +181,10 @@ void CFctGraphe::LoadHeader(CBaseBuffer& stream, std::uint8_t* header)
     }
     if (v > 63)
         ReadFields(stream, header, {{496, 1}, {497, 1}});
-    if (v > 68)
-        ReadFields(stream, header, {{469, 8}, {477, 1}, {478, 18}});
+    if (v > 68) {
+        ReadFields(stream, header, {kProtectionPassword, {477, 1}, {478, 18}});
+        std::memset(header + kProtectionPassword.offset, 0, kProtectionPassword.size);
+    }
 }
 
 bool CFctGraphe::Serialize(CBaseBuffer& stream)

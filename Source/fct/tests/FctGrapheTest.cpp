@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <cstring>
@@ -250,17 +251,23 @@ TEST_F(FctGrapheTest, HeaderRoundTripAtTheCurrentVersion)
     });
     const auto* written = reinterpret_cast<const std::uint8_t*>(&source.GetProgramTable()->Header);
     const auto* read = reinterpret_cast<const std::uint8_t*>(&target.GetProgramTable()->Header);
-    // Every stored field came back; the bytes the file does not hold kept
-    // the target's own values.
+    // Every stored field came back, but the protection password, which
+    // comes back empty; the bytes the file does not hold kept the target's
+    // own values.
     const std::pair<std::size_t, std::size_t> stored[] = {
         {128, 32}, {160, 24}, {184, 2}, {211, 1}, {214, 2}, {216, 2}, {218, 3}, {221, 13},
-        {346, 1}, {469, 29}, {559, 5}, {566, 1}, {567, 200}, {767, 50}, {817, 6},
+        {346, 1}, {477, 21}, {559, 5}, {566, 1}, {567, 200}, {767, 50}, {817, 6},
     };
     std::array<bool, sizeof(ProgramTableHeader)> covered{};
     for (auto [offset, size] : stored) {
         for (std::size_t i = offset; i < offset + size; ++i)
             covered[i] = true;
         EXPECT_EQ(std::memcmp(written + offset, read + offset, size), 0) << offset;
+    }
+    for (std::size_t i = offsetof(ProgramTableHeader, ProtectionPassword);
+         i < offsetof(ProgramTableHeader, ProtectionPassword) + sizeof(ProgramTableHeader::ProtectionPassword); ++i) {
+        covered[i] = true;
+        EXPECT_EQ(read[i], 0) << i;
     }
     std::uint8_t expected[sizeof(ProgramTableHeader)];
     ProgramTableHeader pattern{};
@@ -274,6 +281,43 @@ TEST_F(FctGrapheTest, HeaderRoundTripAtTheCurrentVersion)
 
     // Byte for byte: writing what was read gives the same items.
     EXPECT_EQ(StoreGraph(target).mid(12, kStoredHeaderBytes), bytes.mid(12, kStoredHeaderBytes));
+}
+
+// The controller's protection password is the write's alone, set in the
+// image it sends. A table that holds one saves its place as zeros; a file an
+// older save left one in opens without it, the fields around it in place.
+TEST_F(FctGrapheTest, TheProtectionPasswordIsNeitherSavedNorTakenFromAFile)
+{
+    // Where the password's eight bytes lie in the stored graph: after the
+    // object's kind and id, the definition list's id and 344 bytes of fields.
+    constexpr qsizetype kPasswordAt = 12 + 344;
+    const QByteArray password("abc123\0\0", 8);
+    const QByteArray none(8, '\0');
+    CFctGraphe source;
+    source.SetDocument(&document);
+    ASSERT_EQ(source.CreateProgramTable(), 1);
+    ProgramTableHeader& written = source.GetProgramTable()->Header;
+    FillPattern(written, 1);
+    std::memcpy(written.ProtectionPassword, password.constData(), sizeof written.ProtectionPassword);
+    QByteArray bytes = StoreGraph(source);
+    EXPECT_EQ(bytes.mid(kPasswordAt, 8), none);
+    EXPECT_FALSE(bytes.contains("abc123"));
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes.at(kPasswordAt + 8)), written.LabelMode) << "the label mode follows";
+
+    bytes.replace(kPasswordAt, 8, password);
+    CFctGraphe target;
+    target.SetDocument(&document);
+    ASSERT_EQ(target.CreateProgramTable(), 1);
+    ProgramTableHeader& read = target.GetProgramTable()->Header;
+    FillPattern(read, 99);
+    ReadStream(bytes, {Medium::kFile, 4, 71}, [&](CBaseBuffer& stream) {
+        SkipObjectHeader(stream);
+        target.Serialize(stream);
+    });
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.ProtectionPassword), 8), none);
+    EXPECT_EQ(read.LabelMode, written.LabelMode);
+    EXPECT_EQ(std::memcmp(read.LabelText, written.LabelText, sizeof read.LabelText), 0);
+    EXPECT_FALSE(StoreGraph(target).contains("abc123"));
 }
 
 // Older versions: a hand-built record read at (family, version).

@@ -146,6 +146,9 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     std::int32_t result = 0;
     if (!decompiler->Decompile(table, input.data(), &result))
         return 0;
+    // The header read carries the controller's password as the write sent
+    // it: a secret the document must not keep, nor save, nor compile.
+    std::memset(table->Header.ProtectionPassword, 0, sizeof table->Header.ProtectionPassword);
 
     project.BuildDiagramAuto();
     project.SetModifiedFlag(true);

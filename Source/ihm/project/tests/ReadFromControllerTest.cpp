@@ -16,6 +16,7 @@
 #include "dev/DevExtension.h"
 #include "dev/DevVexa.h"
 #include "dialogs/IhmDlgContructionProg.h"
+#include "dialogs/IhmDlgPassword.h"
 #include "dialogs/IhmDlgPasswordMacro.h"
 #include "doc/DocProgramConfig.h"
 #include "app/BlockLibraryRegistration.h"
@@ -747,6 +748,58 @@ TEST_F(ReadFromController, AProgramReadFromTheControllerOpensWithItsMacrosWithou
         EXPECT_TRUE(opened->IsPasswordAsked());
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
+}
+
+// A program protected by the controller's password, rebuilt from the read:
+// the password, which the header read carries as the write sent it, is in
+// neither the document's program, nor the image it compiles, nor the file
+// it is saved to. The comparison with the controller still finds the same
+// program.
+TEST_F(ReadFromController, AProtectedProgramRebuiltFromTheReadKeepsNotTheControllersPassword)
+{
+    // The protection in the controller's configuration table, as a write
+    // with the password leaves it: its access code and password text.
+    constexpr std::uint32_t kAccessCode = 212;
+    constexpr std::uint32_t kPasswordText = 469;
+    const QByteArray none(8, '\0');
+    const QString path = folder.filePath(QStringLiteral("Protected.pk7"));
+    ASSERT_TRUE(NewEmulatedProject());
+    ASSERT_TRUE(WrittenForReading(path, false));
+    emulator->WithState([](k52emu::ControllerState& state) {
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kAccessCode, {0, 1});
+        state.Store(AddressSpace::Base, k52emu::kConfigTable + kPasswordText, {'a', 'b', 'c', '1', '2', '3', 0, 0});
+        state.Store(AddressSpace::Base, k52emu::kPasswordGuard, {0, 0});
+    });
+    QStringList dialogs;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        if (auto* password = dynamic_cast<CIhmDlgPassword*>(&shown)) {
+            dialogs << QStringLiteral("password");
+            QTest::keyClicks(password->Item<QLineEdit>(CIhmDlgPassword::kEdit), QStringLiteral("abc123"));
+            QTest::mouseClick(password->Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return password->result();
+        }
+        dialogs << QStringLiteral("construction");
+        return BuildAutomatically(shown);
+    });
+    Read().ReadFromControllerCommand();
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("password"), QStringLiteral("construction")}));
+    CIhmFrameProjetDoc* rebuilt = Only();
+    ASSERT_TRUE(rebuilt) << Shown().join(u'|').toStdString();
+    ASSERT_TRUE(rebuilt->GetProgramTable());
+    const auto bytesOf = [](const std::uint8_t* at) { return QByteArray(reinterpret_cast<const char*>(at), 8); };
+    EXPECT_EQ(bytesOf(rebuilt->GetProgramTable()->Header.ProtectionPassword), none);
+    CIhmProjetDoc& document = *rebuilt;
+    ASSERT_TRUE(document.GetImage());
+    EXPECT_EQ(bytesOf(document.GetImage() + kPasswordText), none) << "the image the construction compiled";
+
+    ASSERT_TRUE(document.DoSave(path, true));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(saved.readAll().contains("abc123"));
+    saved.close();
+    const auto before = host.shown().size();
+    rebuilt->OnCompareCommand();
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(38032)}) << "the same program";
 }
 
 // A rebuilt program takes the extensions it was written for: each reference
