@@ -54,6 +54,9 @@ enum : std::int32_t {
     kCommCauseLineNotQuiet = 14,      // detail: port, device
     kCommCauseNoPortName = 15,        // detail: settings file
     kCommCauseTlsNotAgreed = 16,      // detail: address:port, what the handshake met (the controller's alert)
+    kCommCauseCertificateExpired = 17,     // detail: address:port, end of its validity, the authority file used
+    kCommCauseCertificateNotYetValid = 18, // detail: address:port, start of its validity
+    kCommCauseCertificateKeyRefused = 19,  // detail: address:port, the authority file used
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -175,11 +175,22 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
     const std::string endpoint = EndpointText(peer.ip, peer.port);
     const std::uint32_t flags = channel_.VerifyFlags();
     if (error == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED || flags != 0) {
-        // A name that differs is the more precise cause when both are found.
+        // A name that differs is the more precise cause when several are
+        // found; an authority that did not sign the certificate comes before
+        // its dates or its key, which another authority's would not mend.
+        const std::string ca = files.caFile.string();
         if (flags & MBEDTLS_X509_BADCERT_CN_MISMATCH)
             cause_.Set(kCommCauseNameDiffers, {endpoint, peer.name});
+        else if (flags & MBEDTLS_X509_BADCERT_NOT_TRUSTED)
+            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, ca});
+        else if (flags & MBEDTLS_X509_BADCERT_EXPIRED)
+            cause_.Set(kCommCauseCertificateExpired, {endpoint, channel_.PeerValidTo(), ca});
+        else if (flags & MBEDTLS_X509_BADCERT_FUTURE)
+            cause_.Set(kCommCauseCertificateNotYetValid, {endpoint, channel_.PeerValidFrom()});
+        else if (flags & (MBEDTLS_X509_BADCERT_BAD_KEY | MBEDTLS_X509_BADCERT_BAD_PK | MBEDTLS_X509_BADCERT_BAD_MD))
+            cause_.Set(kCommCauseCertificateKeyRefused, {endpoint, ca});
         else
-            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, files.caFile.string()});
+            cause_.Set(kCommCauseCertificateUntrusted, {endpoint, ca});
         return;
     }
     const int firstError = channel_.HandshakeFirstError();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -35,6 +36,15 @@ int ParsePemChain(mbedtls_x509_crt* chain, const std::string& pem)
 {
     return mbedtls_x509_crt_parse(chain, reinterpret_cast<const unsigned char*>(pem.c_str()),
                                   pem.size() + 1);
+}
+
+// Certificates give their times in UTC.
+std::string TimeText(const mbedtls_x509_time& time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", time.year, time.mon, time.day, time.hour,
+                  time.min, time.sec);
+    return text;
 }
 
 } // namespace
@@ -145,6 +155,7 @@ int TlsChannel::PrepareSession()
     mbedtls_ssl_conf_rng(&config_, PooledRandom, this);
     mbedtls_ssl_conf_ciphersuites(&config_, kCipherSuites);
     mbedtls_ssl_conf_ca_chain(&config_, &caChain_, nullptr);
+    mbedtls_ssl_conf_verify(&config_, NotePeerCertificate, this);
     if (int error = mbedtls_ssl_conf_own_cert(&config_, &ownCert_, &ownKey_); error != 0)
         return error;
     if (int error = mbedtls_ssl_setup(&ssl_, &config_); error != 0)
@@ -166,6 +177,8 @@ int TlsChannel::Handshake()
     firstError_ = 0;
     peerAlert_ = -1;
     peerFirstCount_ = 0;
+    peerValidFrom_.clear();
+    peerValidTo_.clear();
     mbedtls_ssl_free(&ssl_);
     mbedtls_ssl_init(&ssl_);
     DropBuffered();
@@ -207,6 +220,16 @@ bool TlsChannel::HandshakeHeardTlsRecord() const
     // of SSL 3.0 up to TLS 1.3.
     return type >= MBEDTLS_SSL_MSG_CHANGE_CIPHER_SPEC && type <= MBEDTLS_SSL_MSG_APPLICATION_DATA &&
            peerFirstBytes_[1] == MBEDTLS_SSL_MAJOR_VERSION_3 && peerFirstBytes_[2] <= 4;
+}
+
+int TlsChannel::NotePeerCertificate(void* self, mbedtls_x509_crt* certificate, int depth, std::uint32_t*)
+{
+    auto* channel = static_cast<TlsChannel*>(self);
+    if (depth == 0 && certificate) {
+        channel->peerValidFrom_ = TimeText(certificate->valid_from);
+        channel->peerValidTo_ = TimeText(certificate->valid_to);
+    }
+    return 0;
 }
 
 std::uint32_t TlsChannel::VerifyFlags() const

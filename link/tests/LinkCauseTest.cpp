@@ -134,6 +134,28 @@ const CauseRow kCauseRows[] = {
          return StartEmulator(peer, linktest::TlsOptions("foreign-server"), true);
      },
      kCommCauseCertificateUntrusted, [](const linktest::TempConfig&, const CommLinkContext&) { return PkiFile("ca.pem"); }},
+    // Signed by the workshop's authority: what is wrong is the certificate's
+    // dates or its key, each told as such.
+    {"a certificate whose validity has ended",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("expired-server"), true);
+     },
+     kCommCauseCertificateExpired,
+     [](const linktest::TempConfig&, const CommLinkContext& ctx) {
+         return Endpoint(ctx) + "\n2021-12-31 23:59:59 UTC\n" + PkiFile("ca.pem");
+     }},
+    {"a certificate whose validity has not begun",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("future-server"), true);
+     },
+     kCommCauseCertificateNotYetValid,
+     [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx) + "\n2090-01-01 00:00:00 UTC"; }},
+    {"a certificate on an RSA key of 1024 bits",
+     [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
+         return StartEmulator(peer, linktest::TlsOptions("weak-server"), true);
+     },
+     kCommCauseCertificateKeyRefused,
+     [](const linktest::TempConfig&, const CommLinkContext& ctx) { return Endpoint(ctx) + "\n" + PkiFile("ca.pem"); }},
     {"a controller that does not accept the workshop's certificate",
      [](linktest::TempConfig&, std::shared_ptr<void>& peer) {
          k52emu::EmulatorOptions options = linktest::TlsOptions();

@@ -4,8 +4,9 @@
 # PKCS#8), controller certificates named with the identification text
 # 12345678123456, one otherwise named, one from a foreign authority, two
 # named with identifications of their own (server-<identification>), one on
-# an ECDSA P-256 key (which the client's suites cannot use), and a 1024-bit
-# DHE group.
+# an ECDSA P-256 key (which the client's suites cannot use), one valid only
+# in 2020 and 2021, one valid only from 2090, one on an RSA-1024 key (too
+# short for the client's check), and a 1024-bit DHE group.
 set -euo pipefail
 dir="$1"
 mkdir -p "$dir"
@@ -41,6 +42,24 @@ signed ec-server "$name" ca EC ec_paramgen_curve:P-256
 for own in 76543218765432 13572461357246; do
     signed "server-$own" "$own" ca
 done
+
+# Set dates need the authority's own command, which keeps a small database.
+dated() { # stem start end
+    openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" 2>/dev/null
+    openssl req -new -key "$1.key" -subj "/CN=$name" -out "$1.csr"
+    mkdir -p dated
+    : >dated/index.txt
+    printf '[ca]\ndefault_ca=dated\n[dated]\ndatabase=dated/index.txt\nnew_certs_dir=dated\n' >dated/ca.cnf
+    printf 'serial=dated/serial\ndefault_md=sha256\npolicy=any\nunique_subject=no\n[any]\ncommonName=supplied\n' \
+        >>dated/ca.cnf
+    echo 01 >dated/serial
+    openssl ca -batch -notext -config dated/ca.cnf -cert ca.pem -keyfile ca.key -in "$1.csr" \
+        -startdate "$2" -enddate "$3" -out "$1.pem" 2>/dev/null
+    rm -rf dated "$1.csr"
+}
+dated expired-server 20200101000000Z 20211231235959Z
+dated future-server 20900101000000Z 20991231235959Z
+signed weak-server "$name" ca RSA rsa_keygen_bits:1024
 rm -f ./*.srl
 
 # A 1024-bit DHE group, which the client must refuse.

@@ -246,6 +246,31 @@ protected:
 
     static constexpr std::uint32_t kLoopback = 0x0100007F;
 
+    // A session opened on the peer at `port` of the loopback, over TLS when
+    // a peer name is given; the one box it showed ("" when it showed none
+    // or several). The session fails to open.
+    std::string BoxOfOpening(std::uint16_t port, const char* peerName)
+    {
+        LoaderChain chain;
+        QString error;
+        EXPECT_TRUE(chain.Load(error)) << error.toStdString();
+        chain.Bridge().SetErrorDisplay(1);
+        GetMapPortEthernet().SetTcpPort(kLoopback, port);
+        CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+        session->SetEthernet(kLoopback, QStringLiteral("Peer"));
+        if (peerName)
+            session->SetPeerName(QString::fromLatin1(peerName));
+        else
+            session->GetParamComm()->TlsFlag = 0;
+        const std::size_t before = host.shown().size();
+        EXPECT_EQ(session->Open(true), 0);
+        EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+        const std::string shown = host.shown().size() == before + 1 ? host.shown().back().text.toStdString() : "";
+        DeleteGestSessionComm();
+        chain.Unload();
+        return shown;
+    }
+
     FrenchTable texts;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
@@ -293,21 +318,7 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
         std::unique_ptr<ForeignPeer> peer;
         const std::uint16_t port = row.start(peer);
         ASSERT_NE(port, 0);
-        LoaderChain chain;
-        QString error;
-        ASSERT_TRUE(chain.Load(error)) << error.toStdString();
-        chain.Bridge().SetErrorDisplay(1);
-        GetMapPortEthernet().SetTcpPort(kLoopback, port);
-        CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
-        session->SetEthernet(kLoopback, QStringLiteral("Peer"));
-        if (row.tls)
-            session->SetPeerName(QString::fromLatin1(linktest::kPeerName));
-        else
-            session->GetParamComm()->TlsFlag = 0;
-        const std::size_t before = host.shown().size();
-
-        EXPECT_EQ(session->Open(true), 0);
-        EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+        const std::string shown = BoxOfOpening(port, row.tls ? linktest::kPeerName : nullptr);
         const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
         const QString settings = QString::fromStdString((config.Folder() / "K52Comm.ini").string());
         const QString expected =
@@ -315,11 +326,38 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
                               {endpoint, row.told ? QString::fromLatin1(row.told)
                                                   : row.settingsFileNamed ? settings : QString()})
             + QStringLiteral("\n(erreur n° DC46_%1)").arg(row.loaderCode);
-        ASSERT_EQ(host.shown().size(), before + 1);
-        EXPECT_EQ(host.shown().back().text.toStdString(), expected.toStdString());
+        EXPECT_EQ(shown, expected.toStdString());
+    }
+}
 
-        DeleteGestSessionComm();
-        chain.Unload();
+// A controller whose certificate the workshop refuses: the box says what is
+// wrong with it, the authority that did not sign it, the date its validity
+// ended or begins, or its key.
+TEST_F(LinkFailureBox, TheBoxSaysWhatIsWrongWithTheControllersCertificate)
+{
+    const QString ca = QString::fromStdString(linktest::PkiFile("ca.pem"));
+    struct Row {
+        const char* name;
+        const char* certificate;
+        std::uint32_t text;
+        QString second;
+        QString third;
+    };
+    const Row rows[] = {
+        {"from a foreign authority", "foreign-server", 61152, ca, {}},
+        {"expired", "expired-server", 61168, QStringLiteral("2021-12-31 23:59:59 UTC"), ca},
+        {"not valid yet", "future-server", 61169, QStringLiteral("2090-01-01 00:00:00 UTC"), {}},
+        {"on an RSA key of 1024 bits", "weak-server", 61170, ca, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        linktest::TempConfig config;
+        k52emu::ControllerEmulator emulator(linktest::TlsOptions(row.certificate));
+        ASSERT_TRUE(emulator.Start()) << emulator.Error();
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(emulator.Port());
+        const QString expected = FormatMessageText(texts.LoadResString(row.text), {endpoint, row.second, row.third}) +
+                                 QStringLiteral("\n(erreur n° DC46_86)");
+        EXPECT_EQ(BoxOfOpening(emulator.Port(), linktest::kPeerName), expected.toStdString());
     }
 }
 

@@ -68,6 +68,9 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCauseLineNotQuiet: return 61165;
     case kCommCauseNoPortName: return 61166;
     case kCommCauseTlsNotAgreed: return 61167;
+    case kCommCauseCertificateExpired: return 61168;
+    case kCommCauseCertificateNotYetValid: return 61169;
+    case kCommCauseCertificateKeyRefused: return 61170;
     default: return 0;
     }
 }

@@ -89,6 +89,10 @@ public:
     // The certificate checks that failed in the last handshake
     // (MBEDTLS_X509_BADCERT_* bits); 0 when they passed or did not run.
     std::uint32_t VerifyFlags() const;
+    // The validity of the certificate the peer presented in the last
+    // handshake, as "YYYY-MM-DD HH:MM:SS UTC"; empty when none was checked.
+    const std::string& PeerValidFrom() const { return peerValidFrom_; }
+    const std::string& PeerValidTo() const { return peerValidTo_; }
 
     // Notable events of the channel's links, oldest first: the last
     // kTraceLines of them, kept across links.
@@ -119,6 +123,9 @@ private:
     // Keeps the start of what the peer sent in the handshake, from the bytes
     // just read ahead.
     void NotePeerFirstBytes();
+    // Called by the certificate check for each certificate of the peer's
+    // chain: keeps the validity of the peer's own; changes no verdict.
+    static int NotePeerCertificate(void* self, mbedtls_x509_crt* certificate, int depth, std::uint32_t* flags);
 
     bool tlsOn_ = false;
     bool credentialsLoaded_ = false;
@@ -132,6 +139,8 @@ private:
     // type and version.
     unsigned char peerFirstBytes_[3] = {};
     std::size_t peerFirstCount_ = 0;
+    std::string peerValidFrom_;
+    std::string peerValidTo_;
     std::deque<std::string> trace_;
     std::string peerName_;
     TlsCredentials credentials_;
