@@ -91,6 +91,39 @@ TEST(ControllerState, OnlyLabelModeOneRenamesTheController)
     }
 }
 
+// A written configuration table whose load flag is set gives the controller
+// its addressing: a static one it then reports as the one it uses; with
+// DHCP only the mode changes, the addresses being the server's.
+TEST(ControllerState, TheAddressingLoadedIsTheOneTheControllerReports)
+{
+    const std::uint32_t table = k52emu::kConfigTable;
+    // Address, mask and gateway, then the mode: static before the write.
+    const Bytes before{10, 0, 0, 5, 255, 0, 0, 0, 10, 0, 0, 1, 1};
+    struct Row {
+        const char* name;
+        std::uint8_t mode;
+        std::uint8_t load;
+        Bytes reported;
+    };
+    const Row rows[] = {
+        {"static, loaded", 1, 1, {192, 168, 1, 20, 255, 255, 255, 0, 192, 168, 1, 1, 1}},
+        {"static, not loaded", 1, 0, before},
+        {"DHCP, loaded", 0, 1, {10, 0, 0, 5, 255, 0, 0, 0, 10, 0, 0, 1, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerState state;
+        state.Store(AddressSpace::Base, table + k52emu::kCurrentAddressesOffset, before);
+        // From the addressing mode to the load flag, as the workshop writes them.
+        Bytes written(k52emu::kEthernetLoadOffset + 1 - k52emu::kEthernetAddressingOffset, 0);
+        const Bytes addressing{row.mode, 192, 168, 1, 20, 255, 255, 255, 0, 192, 168, 1, 1};
+        std::copy(addressing.begin(), addressing.end(), written.begin());
+        written.back() = row.load;
+        state.ApplyWrite(AddressSpace::Base, table + k52emu::kEthernetAddressingOffset, written);
+        EXPECT_EQ(state.Read(AddressSpace::Base, table + k52emu::kCurrentAddressesOffset, before.size()), row.reported);
+    }
+}
+
 // A fresh controller's clock reads as a real date and time in the layout of
 // the workshop's clock record, its weekday that of its date.
 TEST(ControllerState, TheFreshClockIsADateAndTimeOfTheClockRecord)

@@ -131,11 +131,13 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
         after = state.Read(k52emu::AddressSpace::Base, k52emu::kConfigTable, k52emu::kConfigTableBytes);
     });
     ASSERT_EQ(after.size(), before.size());
-    // The controller takes the new name the flag announces as its own.
+    // The controller takes the new name the flag announces as its own, and
+    // the static addressing loaded as the one it uses.
     const auto isName = [](std::size_t i) { return i >= kEthBlockOffset && i < kEthBlockOffset + kEthLabelBytes; };
+    const auto isStatus = [](std::size_t i) { return i >= 767 && i <= 779; };
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool patched = i == 477 || (i >= 478 && i < 496) || (i >= 585 && i <= 606);
-        if (!patched && !isName(i)) {
+        if (!patched && !isName(i) && !isStatus(i)) {
             EXPECT_EQ(after[i], before[i]) << "byte " << i;
         }
     }
@@ -143,14 +145,15 @@ TEST_P(SessionEndToEnd, EthernetSettingsChangeOnlyTheirBytesOfTheControllersTabl
     EXPECT_NE(after[477], 0) << "the controller is told to take the new name";
     EXPECT_EQ(after[606], 1);
 
-    // The current addresses come from the status block: set them as the
-    // controller would once it has taken the new ones.
-    emulator->WithState([&](k52emu::ControllerState& state) {
-        state.Store(k52emu::AddressSpace::Base, k52emu::kConfigTable + 767, {192, 168, 1, 20});
-    });
+    // The current addressing comes from the status block, where the
+    // controller reports what it took: the dialog opened again shows what
+    // was set.
     EthernetSettings read;
     ASSERT_EQ(ReadEthernetConfig(read), 1);
+    EXPECT_EQ(read.addressMode, 1u);
     EXPECT_EQ(read.ipAddress, 0xC0A80114u);
+    EXPECT_EQ(read.subnetMask, 0xFFFFFF00u);
+    EXPECT_EQ(read.gateway, 0u);
     EXPECT_EQ(read.modeByte, 1u);
     EXPECT_EQ(read.timeout, 10);
     EXPECT_EQ(read.name.trimmed(), QStringLiteral("PUMP1")) << "the name written is read back";

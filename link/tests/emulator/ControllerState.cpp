@@ -225,8 +225,10 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
         return;
     }
     Store(space, address, payload);
-    if (space == AddressSpace::Base || Aliased(space, address))
+    if (space == AddressSpace::Base || Aliased(space, address)) {
         TakePendingLabel(address, payload.size());
+        TakeWrittenAddressing(address, payload.size());
+    }
     if (space == AddressSpace::Base && address == kMailbox && !payload.empty()) {
         RunMailbox(payload);
     } else if (space == AddressSpace::Extended && address == kPrepareWriteCommand && payload == Bytes{4}) {
@@ -252,6 +254,22 @@ void ControllerState::TakePendingLabel(std::uint32_t address, std::size_t count)
         return;
     Store(AddressSpace::Base, kConfigTable + kEthernetLabelOffset,
           Read(AddressSpace::Base, kConfigTable + kEthernetNewLabelOffset, kEthernetLabelBytes));
+}
+
+void ControllerState::TakeWrittenAddressing(std::uint32_t address, std::size_t count)
+{
+    const std::uint32_t begin = kConfigTable + kEthernetAddressingOffset;
+    const std::uint32_t end = kConfigTable + kEthernetLoadOffset + 1;
+    if (address >= end || address + count <= begin)
+        return;
+    if (Read(AddressSpace::Base, kConfigTable + kEthernetLoadOffset, 1).front() != 1)
+        return;
+    // Mode 1 is a static address, used as written; with DHCP the addresses
+    // are the server's, which no emulator has: they stay as they were.
+    const Bytes mode = Read(AddressSpace::Base, begin, 1);
+    Store(AddressSpace::Base, kConfigTable + kCurrentAddressingModeOffset, mode);
+    if (mode.front() == 1)
+        Store(AddressSpace::Base, kConfigTable + kCurrentAddressesOffset, Read(AddressSpace::Base, begin + 1, 12));
 }
 
 void ControllerState::EraseApplication()

@@ -58,6 +58,13 @@ inline constexpr std::uint32_t kEthernetLabelBytes = 18;
 // take it: the controller then answers with it as its name.
 inline constexpr std::uint32_t kEthernetLabelChangeOffset = 477;
 inline constexpr std::uint32_t kEthernetNewLabelOffset = 478;
+// The addressing the workshop writes (mode, then address, mask and gateway,
+// first octet first), the flag that tells the controller to load it, and
+// the addressing the controller reports it uses, in the same layout.
+inline constexpr std::uint32_t kEthernetAddressingOffset = 587;
+inline constexpr std::uint32_t kEthernetLoadOffset = 606;
+inline constexpr std::uint32_t kCurrentAddressesOffset = 767;
+inline constexpr std::uint32_t kCurrentAddressingModeOffset = 779;
 // The program zones that an Ethernet link writes through the extended area.
 inline constexpr std::uint32_t kAliasedBegin = 0x40000;
 inline constexpr std::uint32_t kAliasedEnd = 0xC0000;
@@ -162,6 +169,8 @@ private:
     // A write that reached the new name or its flag: with the flag set the
     // new name becomes the controller's name.
     void TakePendingLabel(std::uint32_t address, std::size_t count);
+    // Applies the addressing a write loads, as the controller's current one.
+    void TakeWrittenAddressing(std::uint32_t address, std::size_t count);
 
     std::map<std::uint64_t, Page> pages_;
     std::vector<WriteHook> hooks_;
