@@ -25,7 +25,7 @@ TEST(ControllerState, MailboxAndCommandAddresses)
 {
     ControllerState state;
     EXPECT_EQ(state.Read(AddressSpace::Base, 0x123456, 3), Bytes(3, 0xFF)) << "never written";
-    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0x55});
+    EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0}) << "no program yet";
 
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {2, 0});
     EXPECT_TRUE(state.Running());
@@ -39,6 +39,7 @@ TEST(ControllerState, MailboxAndCommandAddresses)
     EXPECT_FALSE(state.Monitoring());
 
     state.Store(AddressSpace::Base, 0x70000, Bytes(10, 0));
+    state.Store(AddressSpace::Base, k52emu::kConfigTable + 250, {0x55});
     state.ApplyWrite(AddressSpace::Base, k52emu::kMailbox, {5, 3});
     EXPECT_EQ(state.Read(AddressSpace::Base, 0x70000, 10), Bytes(10, 0xFF));
     EXPECT_EQ(state.Read(AddressSpace::Base, k52emu::kConfigTable + 250, 1), Bytes{0});

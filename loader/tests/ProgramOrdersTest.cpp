@@ -306,6 +306,21 @@ TEST_F(SerialController, WrittenProgramReadsBackTheSame)
     EXPECT_EQ(B(response.zoneservermodbustable()), app.server);
 }
 
+// A controller as it comes from the factory: its memory blank, its table
+// without the program mark. Reading its program says it holds none, where a
+// read of the blank memory would hand the workshop an erased program.
+TEST_F(SerialController, AFreshControllerHoldsNoProgram)
+{
+    RequestChargeur read = Ser(6);
+    AddReadLengths(read, KeepingTheName());
+    RespChargeur response;
+    EXPECT_EQ(Call(read, &response), 17);
+    ASSERT_EQ(response.zonetabconf().size(), 847u);
+    EXPECT_NE(static_cast<std::uint8_t>(response.zonetabconf()[250]), 0x55);
+    EXPECT_FALSE(response.has_zoneprog());
+    EXPECT_FALSE(response.has_zonemetier());
+}
+
 TEST_F(ChargeurTest, EraseSlotOverSerialSendsNothing)
 {
     RequestChargeur request = Request(5, 40);

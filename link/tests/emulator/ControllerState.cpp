@@ -142,9 +142,9 @@ void ControllerState::LoadDefaultFixture()
     Store(AddressSpace::Base, kIdentity, identity);
     SetStateWord(0);
     SetWord(kStatusWord, 0);
-    Bytes config(kConfigTableBytes, 0);
-    config[kProgramMarkOffset] = kProgramMark;
-    Store(AddressSpace::Base, kConfigTable, config);
+    // No program mark: the application memory is blank, and a mark over it
+    // would have the workshop read an erased program as one.
+    Store(AddressSpace::Base, kConfigTable, Bytes(kConfigTableBytes, 0));
     Store(AddressSpace::Base, kLanguages, Bytes{2, 1, 0, 0, 0, 0, 0, 0, 0, 0});
     // The clock as the workshop's records hold it: seconds, minutes, hours,
     // weekday from Monday = 0, day, month, year from 2000 (Saturday

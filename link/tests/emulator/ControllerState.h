@@ -106,9 +106,10 @@ public:
 
     ControllerState();
 
-    // The fixture: identity, state and status words, configuration table with
-    // the program mark, languages, clock, password guard, product range and
-    // boot versions. Called by the constructor.
+    // The fixture: identity, state and status words, configuration table
+    // without the program mark (no program, as from the factory), languages,
+    // clock, password guard, product range and boot versions. Called by the
+    // constructor.
     void LoadDefaultFixture();
     // No program: the application memory blank and the program mark cleared,
     // as the erase order leaves a controller.

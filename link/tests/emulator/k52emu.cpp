@@ -228,8 +228,6 @@ int main(int argc, char** argv)
     emulator.WithState([&](k52emu::ControllerState& state) {
         state.SetIdentity(controller->identity);
         state.SetEthernetLabel(label);
-        // A controller fresh from the factory holds no program until one is written.
-        state.EraseApplication();
         k52emu::AcceptFirmwareLoads(state);
         if (!datalogFile.empty())
             k52emu::StoreDatalog(state, datalog);

@@ -1155,6 +1155,7 @@ TEST_F(ScenarioMessages, EachMessageRunsItsOperationOnTheWindow)
     read.buildProgram = [&](const ControllerRead&) { return ++built > 0; };
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        MarkProgramHeld(state);
         k52emu::Bytes identity = state.Read(AddressSpace::Base, k52emu::kIdentity, k52emu::kIdentityBytes);
         CDevVexa plain;
         plain.GetModeFirmwareVersion(identity[86], identity[87]);
@@ -1308,6 +1309,7 @@ TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
 {
     const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
+    emulator->WithState(MarkProgramHeld);
     struct Seen {
         int sheets = 0;
         QStringList tabs;
@@ -1363,6 +1365,7 @@ TEST_F(ControllerClock, CancellingTheDiagnosticsProgramReadEndsItWithoutAWord)
 {
     const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
+    emulator->WithState(MarkProgramHeld);
     emulator->AddFault(HoldingTheProgram());
     struct Seen {
         bool cancelled = false;
@@ -1420,15 +1423,20 @@ struct KeptWindowHost : IBatchHost {
     int destroyed = 0;
 };
 
+// A program whose author is "Me" and whose title is "Pompe", marked as held.
+void HoldAProgram(k52emu::ControllerState& state)
+{
+    state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
+    state.Store(AddressSpace::Base, k52emu::kConfigTable + 160, {'P', 'o', 'm', 'p', 'e'});
+    CatalogueConnectedWorkshop::MarkProgramHeld(state);
+}
+
 TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 {
     const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
     // The program's header in the controller's configuration table.
-    emulator->WithState([](k52emu::ControllerState& state) {
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + 160, {'P', 'o', 'm', 'p', 'e'});
-    });
+    emulator->WithState(HoldAProgram);
     ASSERT_TRUE(workshop->BatchControllerServices().createDevFromIdentite);
     ASSERT_TRUE(workshop->BatchControllerServices().waitDialog);
     auto* own = dynamic_cast<CBatchRoad*>(workshop->BatchRoad());
@@ -1479,6 +1487,43 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
     EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->Params().GetPortCom(), QStringLiteral("COM12"));
 }
 
+// A controller fresh from the factory, reached over TCP, holds no program:
+// the report says so with its question marks, never with the figures of the
+// erased memory (a cycle of 0 and no password), and the task succeeds.
+TEST_F(BatchOnWorkshop, AControllerWithoutProgramIsReportedWithQuestionMarks)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
+    ASSERT_TRUE(described);
+    CLoaderControllerInfo controller([this] { return Frame().GetCurrentDllChargeur(); },
+                                     workshop->BatchControllerServices());
+    KeptWindowHost keptWindow;
+    std::array<QString, 5> texts;
+    BatchTaskContext context;
+    context.texts = &texts;
+    context.dataFolder = folder.path() + u'/';
+    context.host = &keptWindow;
+    context.controller = &controller;
+    context.timeStamp = [] { return QStringLiteral("STAMP"); };
+    context.standardOutput = [](const QByteArray&) {};
+    CBatchRoad road(context);
+    const QString status = folder.filePath(QStringLiteral("st.txt"));
+    texts[CDevCommandLine::kStatusFile] = status;
+
+    EXPECT_EQ(road.Run(), 1);
+    QFile file(status);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(file.readAll());
+    const QString cycle = QStringLiteral("\nDurée du cycle de base du contrôleur : ? x %1 ms\n")
+                              .arg(described->Record().Temps.IncrementCycleBaseK7);
+    EXPECT_TRUE(report.contains(cycle)) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nMot de passe :  ? \n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nNom du Projet : \nVersion : 0.0\nAuteur : \n"))) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n==> Exécution terminée avec succès.\n"))) << report.toStdString();
+    // The read stopped at the table: the blank program memory was never asked for.
+    for (const k52emu::LogEntry& entry : emulator->Log())
+        EXPECT_FALSE(entry.kind == k52emu::RequestKind::Read && entry.address == 0x70000) << "the program was read";
+}
+
 
 // The person cancels the wait of the status report's program read; the
 // controller answers meanwhile and the read ends well, yet the report goes
@@ -1487,10 +1532,7 @@ TEST_F(BatchOnWorkshop, ACancelledProgramReadLeavesTheProgramOutOfTheStatusRepor
 {
     const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
     ASSERT_TRUE(described);
-    emulator->WithState([](k52emu::ControllerState& state) {
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + 128, {'M', 'e'});
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + 160, {'P', 'o', 'm', 'p', 'e'});
-    });
+    emulator->WithState(HoldAProgram);
     // Held, the program's answer outlasts the moment the wait shows; the
     // wait lets it go.
     emulator->AddFault(HoldingTheProgram());

@@ -52,6 +52,7 @@ struct ControllerResponsiveness : WatchedControllerMenu {
 // the command waits and stays until it ends.
 TEST_F(ControllerResponsiveness, EachControllerCommandLeavesTheWindowAnsweringWithItsWaitDialog)
 {
+    emulator->WithState(MarkProgramHeld);
     emulator->AddFault(OnEveryRequest(k52emu::Fault::Delay, kSlowAnswerMs));
     struct Case {
         const char* what;
@@ -221,6 +222,7 @@ TEST_F(ControllerResponsiveness, TheReadsProgressAndItsCancelStandWhileTheContro
     // A program of zeroed zones, which the read takes.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(k52emu::AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        MarkProgramHeld(state);
     });
     k52emu::FaultRule holdClock = OnEveryRequest(k52emu::Fault::HoldReply);
     holdClock.address = k52emu::kClock;

@@ -490,6 +490,7 @@ TEST_F(ReadFromController, TheReadChecksTheSoftwareThenBuildsTheProgramRead)
     // An empty program: zeroed zones.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        MarkProgramHeld(state);
     });
     const auto setVersion = [&](int controllerMajor, int controllerMinor) {
         emulator->WithState([&](k52emu::ControllerState& state) {
@@ -537,6 +538,7 @@ TEST_F(ReadFromController, ACancelledWaitBuildsNothingThoughTheControllerAnswere
     CDevVexa().GetModeFirmwareVersion(major, minor);
     emulator->WithState([&](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        MarkProgramHeld(state);
         state.Store(AddressSpace::Base, k52emu::kIdentity + 86, {major, minor});
     });
     auto& services = Read().Services();
@@ -898,8 +900,10 @@ TEST_F(ReadFromController, AProgramTheLoaderCannotReadLeavesNoDocument)
     controller.Assign(*project->GetController());
     project->SetModifiedFlag(false);
     ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
+    // Marked as held, over memory that holds no readable program.
     emulator->WithState([](k52emu::ControllerState& state) {
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0xFF);
+        MarkProgramHeld(state);
     });
     DescribeAs(controller);
     const auto before = host.shown().size();

@@ -157,6 +157,13 @@ struct ConnectedWorkshop : WorkshopFixture {
         return loader;
     }
     static constexpr std::uint32_t kLoopback = 0x0100007F;
+    // The controller holds a program: the mark over its zones as they are
+    // (a fresh controller holds none).
+    static void MarkProgramHeld(k52emu::ControllerState& state)
+    {
+        state.Store(k52emu::AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset,
+                    {k52emu::kProgramMark});
+    }
     // The product range the workshop's controllers answer with.
     static void StoreProductRange(k52emu::ControllerState& state)
     {

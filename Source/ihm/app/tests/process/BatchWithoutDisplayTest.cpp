@@ -256,6 +256,10 @@ TEST(BatchWithoutDisplay, TheReadmeSerialExampleReportsTheEmulator)
     EXPECT_TRUE(status.contains(QStringLiteral("\nLecture des informations contrôleur.\nDemande Status\n")))
         << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("\nType de contrôleur : "))) << status.toStdString();
+    // The emulator starts as from the factory: no program to report.
+    static const QRegularExpression noCycle(QStringLiteral("\nDurée du cycle de base du contrôleur : \\? x \\d+ ms\n"));
+    EXPECT_TRUE(status.contains(noCycle)) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("\nMot de passe :  ? \n"))) << status.toStdString();
     EXPECT_TRUE(status.endsWith(succeeded)) << status.toStdString();
     // The log holds the task before the report, the port chosen, and nothing of the report.
     EXPECT_TRUE(log.endsWith(QStringLiteral("\nPort COM :\nCOM9\nOK\n") + succeeded)) << log.toStdString();
