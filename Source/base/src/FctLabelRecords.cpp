@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::uint8_t kBlankMarker = 0xFF;
 
-// The text of a field up to its first NUL or its end, trailing spaces removed.
+// The text of a field up to its first NUL or its end, trailing spaces
+// removed: files written before padded with zeros.
 QString FieldToText(const std::uint8_t* field, std::size_t size)
 {
     const auto* end = std::find(field, field + size, std::uint8_t{0});
@@ -21,12 +22,13 @@ QString FieldToText(const std::uint8_t* field, std::size_t size)
     return text;
 }
 
-// At most size - 1 characters, NUL-terminated and zero-filled.
+// The whole field is text: a label of 24 characters fills it, and shorter
+// ones are padded with blanks, as the controller takes them.
 void TextToField(const QString& text, std::uint8_t* field, std::size_t size)
 {
-    std::memset(field, 0, size);
+    std::memset(field, ' ', size);
     const QByteArray bytes = k52::platform::EncodeCp1252(text);
-    std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), size - 1));
+    std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), size));
 }
 
 }  // namespace

@@ -80,29 +80,56 @@ TEST_F(LabelTableTest, BlankRecordIsExactly32ZerosThenFiveFF)
     EXPECT_FALSE(IsLabelRecordBlank(r));
 }
 
-TEST_F(LabelTableTest, TextsAreBoundedNulTerminatedAndTrimmedOnReading)
+// A label fills its 24 bytes and a unit its 5, padded with blanks; a record
+// of an older file, padded with zeros, reads the same.
+TEST_F(LabelTableTest, TextsFillTheirFieldsPaddedWithBlanksAndReadBackTrimmed)
 {
+    struct Case {
+        QString label, unit;
+        const char* labelBytes;  // 24 bytes
+        const char* unitBytes;   // 5 bytes
+        QString labelRead, unitRead;
+    };
+    const Case cases[] = {
+        {QStringLiteral("LabelABCDEFGHIJKLMNOPQRS"), QStringLiteral("volts"), "LabelABCDEFGHIJKLMNOPQRS", "volts",
+         QStringLiteral("LabelABCDEFGHIJKLMNOPQRS"), QStringLiteral("volts")},
+        {QString(30, u'x'), QStringLiteral("litres"), "xxxxxxxxxxxxxxxxxxxxxxxx", "litre", QString(24, u'x'),
+         QStringLiteral("litre")},
+        {QStringLiteral("L1"), QStringLiteral("mA"), "L1                      ", "mA   ", QStringLiteral("L1"),
+         QStringLiteral("mA")},
+        {QString(), QString(), "                        ", "     ", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        LABEL_RECORD r;
+        InitLabelRecord(r);
+        TextToLabelRecord({c.label, -5, c.unit, 2}, r);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Label), sizeof r.Label), QByteArray(c.labelBytes));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Unit), sizeof r.Unit), QByteArray(c.unitBytes));
+        EXPECT_EQ(std::memcmp(r.Blank, "\0\0\0\0\0", 5), 0);
+        const LabelText text = LabelRecordToText(r);
+        EXPECT_EQ(text.label, c.labelRead);
+        EXPECT_EQ(text.unit, c.unitRead);
+        EXPECT_EQ(text.defaultValue, -5);
+        EXPECT_EQ(text.decimals, 2);
+
+        // The same texts as files written before hold them: zeros after the text.
+        LABEL_RECORD older = r;
+        std::memset(older.Label, 0, sizeof older.Label);
+        std::memset(older.Unit, 0, sizeof older.Unit);
+        const QByteArray label = c.labelRead.toLatin1();
+        const QByteArray unit = c.unitRead.toLatin1();
+        std::memcpy(older.Label, label.constData(), static_cast<std::size_t>(label.size()));
+        std::memcpy(older.Unit, unit.constData(), static_cast<std::size_t>(unit.size()));
+        EXPECT_EQ(LabelRecordToText(older), text);
+    }
+
+    // Windows-1252 both ways.
     LABEL_RECORD r;
     InitLabelRecord(r);
-    TextToLabelRecord({QString(30, u'x'), -5, QStringLiteral("volts"), 2}, r);
-    EXPECT_EQ(r.Label[22], 'x');
-    EXPECT_EQ(r.Label[23], 0);
-    EXPECT_EQ(std::memcmp(r.Unit, "volt\0", 5), 0);
-    EXPECT_EQ(std::memcmp(r.Blank, "\0\0\0\0\0", 5), 0);
-    const LabelText text = LabelRecordToText(r);
-    EXPECT_EQ(text.label, QString(23, u'x'));
-    EXPECT_EQ(text.defaultValue, -5);
-    EXPECT_EQ(text.decimals, 2);
-
-    // A field filled to its end without a NUL is read within the field, and
-    // trailing spaces are dropped.
-    std::memset(r.Label, 'a', sizeof r.Label);
-    std::memcpy(r.Unit, "A    ", 5);
-    EXPECT_EQ(LabelRecordToText(r).label, QString(24, u'a'));
-    EXPECT_EQ(LabelRecordToText(r).unit, QStringLiteral("A"));
-    // Windows-1252 both ways.
     TextToLabelRecord({QStringLiteral("Débit €"), 0, QStringLiteral("m³"), 0}, r);
     EXPECT_EQ(LabelRecordToText(r).label, QStringLiteral("Débit €"));
+    EXPECT_EQ(LabelRecordToText(r).unit, QStringLiteral("m³"));
     EXPECT_EQ(r.Label[6], static_cast<uint8_t>(0x80));
 }
 

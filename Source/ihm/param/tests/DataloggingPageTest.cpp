@@ -225,9 +225,9 @@ TEST_F(DataloggingPageTest, LabelsOfTheShownRangeReachTheLabelTable)
     EXPECT_EQ(block->GetParamValue(0), 17);
     const std::vector<LabelText> section = Section(kLabelDatalog);
     ASSERT_GE(section.size(), 9u);
-    // The label table keeps 23 label and 4 unit characters.
-    EXPECT_EQ(section[0].label, QStringLiteral("Température extérieure")) << "23 characters, trailing blank dropped";
-    EXPECT_EQ(section[0].unit, QStringLiteral("degr"));
+    // The label table keeps the 24 label and 5 unit characters the page takes.
+    EXPECT_EQ(section[0].label, QStringLiteral("Température extérieure d"));
+    EXPECT_EQ(section[0].unit, QStringLiteral("degré"));
     EXPECT_EQ(section[8].label, QStringLiteral("Débit"));
     EXPECT_TRUE(QFile::exists(labelFile));
 }

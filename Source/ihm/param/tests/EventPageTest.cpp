@@ -125,8 +125,8 @@ TEST_F(EventPageTest, TextsAreCutReportedAndKeptWithTheirEvent)
     std::vector<EventLabelText> labels;
     dynamic_cast<CFctBaseReseau&>(*block).GetEventLabels(labels, false);
     ASSERT_EQ(labels.size(), 24u);
-    EXPECT_EQ(labels[2].name, QStringLiteral("Alarme de niveau haut du").left(23)) << "the table keeps 23";
-    EXPECT_EQ(labels[2].data1.unit, QStringLiteral("litr"));
+    EXPECT_EQ(labels[2].name, QStringLiteral("Alarme de niveau haut du")) << "the table keeps all 24";
+    EXPECT_EQ(labels[2].data1.unit, QStringLiteral("litre"));
     EXPECT_EQ(labels[2].data2.label, QStringLiteral("Niveau"));
 }
 

@@ -453,7 +453,7 @@ TEST_F(ModbusPageTest, TheLanButtonOpensTheControllerListAndTakesItsChoice)
     });
 }
 
-TEST_F(ModbusPageTest, LabelsAreLongerOnThePageThanInTheLabelRecord)
+TEST_F(ModbusPageTest, ALabelAndAUnitFillingTheirFieldsAreKeptWhole)
 {
     auto block = MakeModbus(kSerialWordOut, 32);
     block->SetInputSourceOutput(&source, 1);
@@ -466,8 +466,8 @@ TEST_F(ModbusPageTest, LabelsAreLongerOnThePageThanInTheLabelRecord)
         return k52::ui::kIdOk;
     });
     const auto texts = Section(kLabelMWout);
-    EXPECT_EQ(texts[0].label, QString(23, u'L'));
-    EXPECT_EQ(texts[0].unit, QStringLiteral("mbar"));
+    EXPECT_EQ(texts[0].label, QString(24, u'L'));
+    EXPECT_EQ(texts[0].unit, QStringLiteral("mbars"));
 }
 
 namespace {

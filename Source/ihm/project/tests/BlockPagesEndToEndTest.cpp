@@ -40,6 +40,7 @@
 #include "param/IhmParamFbdDisplay32.h"
 #include "param/IhmPageFactory.h"
 #include "param/IhmParamFbdDatalogging.h"
+#include "param/IhmParamFbdEvent.h"
 #include "param/IhmParamFbdTimeSwitch.h"
 #include "views/IhmEditView.h"
 
@@ -184,6 +185,90 @@ TEST_F(BlockPagesWorkshop, CamsLabelsAndChannelsSurviveSavingAndOpening)
     const CProgCarteFille* carte = reopened->GetCarteFille();
     ASSERT_NE(carte, nullptr);
     EXPECT_EQ(carte->Settings().Datalog.Channels9to16, 0x01) << "channel 9 only: line 2 is not connected";
+}
+
+// An event's label typed longer than 24 characters is cut to 24 with a
+// message, and all 24 come back when the dialog opens again, after the
+// project is saved and opened, and in the label table the controller gets.
+TEST_F(BlockPagesWorkshop, AnEventLabelCutTo24CharactersKeepsAll24)
+{
+    const auto* controller =
+        dynamic_cast<const CDevVexa*>(catalogue.FindDevice(QString::fromLatin1(kEthernetController), 0));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(project->ApplyController(*controller, false));
+    CFctBase* event = Place(*project, kEventType);
+    ASSERT_NE(event, nullptr);
+    const QString typed = QStringLiteral("LabelABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    ASSERT_EQ(typed.size(), 35);
+    const QString kept = QStringLiteral("LabelABCDEFGHIJKLMNOPQRS");
+
+    // The block's dialog on the screen, its event page open; `drive` works
+    // on the page, then OK is clicked.
+    const auto onScreen = [](CFctBase& block, const std::function<void(CIhmParamFbdEvent&)>& drive) {
+        bool ran = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto& param = dynamic_cast<CIhmDlgParam&>(dialog);
+            dialog.show();
+            if (!QTest::qWaitForWindowActive(&dialog)) {
+                ADD_FAILURE() << "the dialog is not active";
+                return static_cast<int>(k52::ui::kIdCancel);
+            }
+            QTabBar* tabs = param.Sheet().Tabs();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            if (auto* page = dynamic_cast<CIhmParamFbdEvent*>(param.Sheet().GetActivePage())) {
+                ran = true;
+                drive(*page);
+            }
+            QWidget* ok = param.GetDlgItem(k52::ui::kIdOk);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            return dialog.result();
+        });
+        block.ShowParamDialog(0);
+        EXPECT_TRUE(ran) << "the event page";
+    };
+    const auto labelShown = [&](CFctBase& block) {
+        QString shown;
+        onScreen(block, [&](CIhmParamFbdEvent& page) {
+            EXPECT_EQ(page.Item<QComboBox>(CIhmParamFbdEvent::kEventList)->currentText(), QStringLiteral("3"));
+            shown = page.Item<QLineEdit>(CIhmParamFbdEvent::kEventLabel)->text();
+        });
+        return shown;
+    };
+
+    onScreen(*event, [&](CIhmParamFbdEvent& page) {
+        auto* list = page.Item<QComboBox>(CIhmParamFbdEvent::kEventList);
+        while (list->currentText() != QStringLiteral("3") && list->currentIndex() + 1 < list->count())
+            QTest::keyClick(list, Qt::Key_Down);
+        auto* label = page.Item<QLineEdit>(CIhmParamFbdEvent::kEventLabel);
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(label, typed);
+        const std::size_t boxes = host.shown().size();
+        QTest::keyClick(label, Qt::Key_Tab);
+        ASSERT_EQ(host.shown().size(), boxes + 1);
+        EXPECT_TRUE(host.shown().back().text.contains(QStringLiteral("24"))) << host.shown().back().text.toStdString();
+        EXPECT_EQ(label->text(), kept);
+    });
+    EXPECT_EQ(event->GetParamValue(0), 3);
+    EXPECT_EQ(labelShown(*event), kept) << "after OK";
+
+    // The controller's label zone holds the label whole.
+    std::vector<LABEL_RECORD> records(kLabelEventEntries * kLabelRecordsPerEvent);
+    project->GetLabelTable()->GetEventSection(kLabelEvent, 0, records.data(), false);
+    const LABEL_RECORD& name = records[2 * kLabelRecordsPerEvent];
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(name.Label), sizeof name.Label), kept.toLatin1());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Event.pk7"));
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(Run(CIhmFrameProjetDoc::kCmdFileClose));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Documents().empty());
+    CIhmFrameProjetDoc* reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    CFctBase* back = FindType(*reopened, kEventType);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(labelShown(*back), kept) << "after saving and opening";
 }
 
 TEST_F(BlockPagesWorkshop, ADisplayBlocksCommentAndTextSurviveSavingAndCancelChangesNothing)
