@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
@@ -170,7 +171,7 @@ bool PropertySheet::SetActivePage(int index)
     PropertyPage* next = GetPage(index);
     if (!next || index == m_active)
         return next != nullptr;
-    if (PropertyPage* current = GetActivePage(); current && !current->OnKillActive())
+    if (PropertyPage* current = GetActivePage(); current && (!LeaveField(*current) || !current->OnKillActive()))
         return false;
     if (!next->OnSetActive())
         return false;
@@ -180,6 +181,20 @@ bool PropertySheet::SetActivePage(int index)
     UpdateDefaultButton();
     OrderFocusChain();
     return true;
+}
+
+bool PropertySheet::LeaveField(const PropertyPage& page)
+{
+    // A page takes what was typed into a field when the field loses the
+    // focus. Turning the page must not hide that field first: the focus
+    // goes to the tabs, as a click on a tab takes it, and a field whose
+    // check refuses the text and takes the focus back keeps its page.
+    QWidget* field = QApplication::focusWidget();
+    if (!field || !page.isAncestorOf(field) || !m_tabs->isVisible())
+        return true;
+    m_tabs->setFocus(Qt::OtherFocusReason);
+    field = QApplication::focusWidget();
+    return !field || !page.isAncestorOf(field);
 }
 
 void PropertySheet::OrderFocusChain()

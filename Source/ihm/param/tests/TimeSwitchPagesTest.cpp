@@ -448,6 +448,44 @@ TEST_F(TimeSwitchPagesTest, ACamDeletedOnTheSummaryPageLeavesTheDatePage)
     EXPECT_EQ(Cells(*block), (std::vector<int>{0, 1, 0x80 + 1, 0x1F, 0x01, 7, 30}));
 }
 
+// An hour typed, then the Summary tab clicked at once: the hour leaves its
+// field before the page is left, so the summary lists the cam at the hour
+// typed. An hour the field refuses keeps the date page open, with the focus.
+TEST_F(TimeSwitchPagesTest, ClickingTheSummaryTabTakesTheHourBeingTyped)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(1, 0x1F, 0x7F, 0, 0)});
+    RunDialog<DatePage>(*block, [&](CIhmDlgParam& host, DatePage& page) {
+        Show(host);
+        auto* summary = dynamic_cast<Summary*>(host.Sheet().GetPage(2));
+        if (!summary)
+            return k52::ui::kIdCancel;
+        auto* hour = page.Item<QLineEdit>(DatePage::kHour);
+        const auto typeHour = [hour](const QString& typed) {
+            QTest::mouseClick(hour, Qt::LeftButton, {}, hour->rect().center());
+            QTest::keyClick(hour, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(hour, typed);
+        };
+
+        typeHour(QStringLiteral("25"));
+        ClickTab(host, 2);
+        EXPECT_EQ(messages.shown().size(), 1u) << "the hour's range";
+        EXPECT_EQ(host.Sheet().GetActiveIndex(), 1);
+        EXPECT_EQ(host.Sheet().Tabs()->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), hour);
+
+        typeHour(QStringLiteral("12"));
+        ClickTab(host, 2);
+        EXPECT_EQ(host.Sheet().GetActiveIndex(), 2);
+        const QTreeWidgetItem* row = summary->List()->topLevelItem(0);
+        EXPECT_EQ(row->text(0), QStringLiteral("01"));
+        EXPECT_EQ(row->text(2), QStringLiteral("12:00"));
+        return k52::ui::kIdOk;
+    });
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 1, 0x80 + 1, 0x1F, 0x7F, 12, 0}));
+}
+
 TEST_F(TimeSwitchPagesTest, OutsideEditionTheCellsAndTheLockStay)
 {
     auto block = MakeTimeSwitch();

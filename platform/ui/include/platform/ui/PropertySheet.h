@@ -106,6 +106,9 @@ private:
     friend class PropertyPage;
     void ForgetPage(const PropertyPage& page);
     void UpdateDefaultButton();
+    // Takes the focus out of the page's field being edited, so that the
+    // field's own leave check runs; false when the field keeps the focus.
+    bool LeaveField(const PropertyPage& page);
     // Puts the pages' fields between the tabs and the buttons in the order
     // the Tab key follows.
     void OrderFocusChain();
