@@ -159,8 +159,8 @@ void CIhmParamFbdInAnaF::OnInitDialog()
     double highest = 0;
     for (const QString& frequency : CutOffFrequencies(ProgramCycleMs(), lowest, highest))
         list->addItem(frequency);
-    // Written as the spin fields' ranges are, in either language.
-    AddLabel(kFilterFrequencyRange, QStringLiteral("(%1...%2)").arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2),
+    // A fixed text, not one of the language's: the same in every language.
+    AddLabel(kFilterFrequencyRange, QStringLiteral("(%1 à %2)").arg(lowest, 0, 'f', 2).arg(highest, 0, 'f', 2),
              filterRow);
     if (filterIndex < 0 || filterIndex >= kFilterSteps)
         filterIndex = kFilterSteps - 1;

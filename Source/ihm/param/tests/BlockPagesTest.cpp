@@ -666,9 +666,10 @@ TEST_F(BlockPagesTest, AnalogInputFilterRangeAndScaling)
         Open(page, *record);
         const QComboBox* frequencies = Find<QComboBox>(page, 1261);
         EXPECT_EQ(frequencies->currentIndex(), 254);
-        EXPECT_EQ(Find<QLabel>(page, 1227)->text(),
-                  "(" + frequencies->itemText(254) + "..." + frequencies->itemText(0) + ")")
-            << "the range in the form of the other ranges, French in neither language";
+        EXPECT_EQ(frequencies->itemText(254), QStringLiteral("0.06"));
+        EXPECT_EQ(frequencies->itemText(0), QStringLiteral("88.25"));
+        EXPECT_EQ(Find<QLabel>(page, 1227)->text(), QStringLiteral("(0.06 à 88.25)"))
+            << "the lowest and the highest cut-off frequency, in the same words in every language";
         EXPECT_TRUE(Find<QCheckBox>(page, 8779)->isChecked());
         EXPECT_TRUE(Find<QRadioButton>(page, 1231)->isChecked());
         EXPECT_EQ(Find<QRadioButton>(page, 1231)->text(), LoadShellString(34156));
