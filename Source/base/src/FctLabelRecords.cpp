@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t kBlankMarker = 0xFF;
 
 // The text of a field up to its first NUL or its end, trailing spaces
-// removed: files written before padded with zeros.
+// removed.
 QString FieldToText(const std::uint8_t* field, std::size_t size)
 {
     const auto* end = std::find(field, field + size, std::uint8_t{0});
@@ -22,11 +22,12 @@ QString FieldToText(const std::uint8_t* field, std::size_t size)
     return text;
 }
 
-// The whole field is text: a label of 24 characters fills it, and shorter
-// ones are padded with blanks, as the controller takes them.
+// The whole field is text: a label of 24 characters fills it without a
+// NUL, and shorter ones are zero-filled, so that the controller's data-log
+// headers carry no trailing blanks.
 void TextToField(const QString& text, std::uint8_t* field, std::size_t size)
 {
-    std::memset(field, ' ', size);
+    std::memset(field, 0, size);
     const QByteArray bytes = k52::platform::EncodeCp1252(text);
     std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), size));
 }

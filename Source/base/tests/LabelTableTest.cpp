@@ -80,14 +80,14 @@ TEST_F(LabelTableTest, BlankRecordIsExactly32ZerosThenFiveFF)
     EXPECT_FALSE(IsLabelRecordBlank(r));
 }
 
-// A label fills its 24 bytes and a unit its 5, padded with blanks; a record
-// of an older file, padded with zeros, reads the same.
-TEST_F(LabelTableTest, TextsFillTheirFieldsPaddedWithBlanksAndReadBackTrimmed)
+// A label fills its 24 bytes and a unit its 5, shorter ones zero-filled; a
+// record padded with blanks reads the same.
+TEST_F(LabelTableTest, TextsFillTheirWholeFieldsAndReadBackTrimmed)
 {
     struct Case {
         QString label, unit;
-        const char* labelBytes;  // 24 bytes
-        const char* unitBytes;   // 5 bytes
+        QByteArray labelBytes;  // 24 bytes
+        QByteArray unitBytes;   // 5 bytes
         QString labelRead, unitRead;
     };
     const Case cases[] = {
@@ -95,17 +95,17 @@ TEST_F(LabelTableTest, TextsFillTheirFieldsPaddedWithBlanksAndReadBackTrimmed)
          QStringLiteral("LabelABCDEFGHIJKLMNOPQRS"), QStringLiteral("volts")},
         {QString(30, u'x'), QStringLiteral("litres"), "xxxxxxxxxxxxxxxxxxxxxxxx", "litre", QString(24, u'x'),
          QStringLiteral("litre")},
-        {QStringLiteral("L1"), QStringLiteral("mA"), "L1                      ", "mA   ", QStringLiteral("L1"),
-         QStringLiteral("mA")},
-        {QString(), QString(), "                        ", "     ", QString(), QString()},
+        {QStringLiteral("L1"), QStringLiteral("mA"), QByteArray("L1").leftJustified(24, '\0'),
+         QByteArray("mA").leftJustified(5, '\0'), QStringLiteral("L1"), QStringLiteral("mA")},
+        {QString(), QString(), QByteArray(24, '\0'), QByteArray(5, '\0'), QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
         LABEL_RECORD r;
         InitLabelRecord(r);
         TextToLabelRecord({c.label, -5, c.unit, 2}, r);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Label), sizeof r.Label), QByteArray(c.labelBytes));
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Unit), sizeof r.Unit), QByteArray(c.unitBytes));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Label), sizeof r.Label), c.labelBytes);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.Unit), sizeof r.Unit), c.unitBytes);
         EXPECT_EQ(std::memcmp(r.Blank, "\0\0\0\0\0", 5), 0);
         const LabelText text = LabelRecordToText(r);
         EXPECT_EQ(text.label, c.labelRead);
@@ -113,10 +113,10 @@ TEST_F(LabelTableTest, TextsFillTheirFieldsPaddedWithBlanksAndReadBackTrimmed)
         EXPECT_EQ(text.defaultValue, -5);
         EXPECT_EQ(text.decimals, 2);
 
-        // The same texts as files written before hold them: zeros after the text.
+        // The same texts padded with blanks, as a unit may be.
         LABEL_RECORD older = r;
-        std::memset(older.Label, 0, sizeof older.Label);
-        std::memset(older.Unit, 0, sizeof older.Unit);
+        std::memset(older.Label, ' ', sizeof older.Label);
+        std::memset(older.Unit, ' ', sizeof older.Unit);
         const QByteArray label = c.labelRead.toLatin1();
         const QByteArray unit = c.unitRead.toLatin1();
         std::memcpy(older.Label, label.constData(), static_cast<std::size_t>(label.size()));

@@ -13,9 +13,9 @@
 
 #pragma pack(push, 1)
 struct LABEL_RECORD {
-    std::uint8_t Label[24];      // 8-bit text, unused bytes blanks (zeros in older files)
+    std::uint8_t Label[24];      // 8-bit text, unused bytes zero
     std::int16_t DefaultValue;
-    std::uint8_t Unit[5];        // 8-bit text, unused bytes blanks (zeros in older files)
+    std::uint8_t Unit[5];        // 8-bit text, unused bytes zero or spaces
     std::uint8_t Decimals;
     std::uint8_t Blank[5];       // 0xFF x 5 in a record never set, zeros once set
 };
@@ -80,8 +80,8 @@ int GetModbusFunctionCode(int type);
 // Conversions between records and texts. Texts are Windows-1252; a field
 // that fills its bytes without a NUL is read up to the field's end.
 std::vector<LabelText> LabelRecordsToTexts(const LABEL_RECORD* records, std::size_t count);
-// Label at most 24, unit at most 5 characters, padded with blanks; the blank
-// marker becomes 0.
+// Label at most 24, unit at most 5 characters, zero-filled (a text that
+// fills its field has no NUL); the blank marker becomes 0.
 void TextsToLabelRecords(const std::vector<LabelText>& texts, LABEL_RECORD* records, std::size_t count);
 LabelText LabelRecordToText(const LABEL_RECORD& record);
 void TextToLabelRecord(const LabelText& text, LABEL_RECORD& record);
