@@ -65,6 +65,12 @@ enum : std::int32_t {
 std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity);
 using K52CommCauseEntry = decltype(&K52_COMM_CAUSE);
 
+// How many replies the link has received whole since the library was
+// loaded; it wraps. Any thread. An optional entry of the communication
+// libraries.
+std::uint32_t K52_COMM_ANSWERS();
+using K52CommAnswersEntry = decltype(&K52_COMM_ANSWERS);
+
 // One loader order: the request bytes, the response buffer with its capacity
 // in *respLen (the length written on return), the progress function and the
 // dlopen handles of the block models, the simulator build and the

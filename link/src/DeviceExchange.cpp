@@ -1,5 +1,6 @@
 #include "link/DeviceExchange.h"
 
+#include "link/LinkAnswers.h"
 #include "link/TlsChannel.h"
 #include "ostrane.pb.h"
 
@@ -16,6 +17,8 @@ int SendAndReceive(TlsChannel& channel, FrameBuffer& frame, int frameLength, Rep
     }
     std::size_t received = 0;
     const int length = ReadReplyFrame(channel, frame, &received);
+    if (length >= 0)
+        NoteLinkAnswer();
     if (length < 0) {
         // A frame of the protocol cut short is still a controller's; its
         // rest may come late.

@@ -2,6 +2,7 @@
 #include "CommEntries.h"
 #include "link/CommLink.h"
 #include "link/LinkAbort.h"
+#include "link/LinkAnswers.h"
 
 namespace {
 
@@ -31,4 +32,9 @@ extern "C" __attribute__((visibility("default"))) void K52_COMM_ABORT(std::int32
 extern "C" __attribute__((visibility("default"))) std::int32_t K52_COMM_CAUSE(char* detail, std::uint32_t capacity)
 {
     return TheLink().Cause().CopyOut(detail, capacity);
+}
+
+extern "C" __attribute__((visibility("default"))) std::uint32_t K52_COMM_ANSWERS()
+{
+    return LinkAnswers();
 }

@@ -1,6 +1,7 @@
 // One read or write against a scripted raw-socket peer: how replies that
 // arrive in pieces, lie about their length or belong elsewhere are judged.
 #include "link/DeviceExchange.h"
+#include "link/LinkAnswers.h"
 #include "link/SocketTransport.h"
 #include "link/TlsChannel.h"
 
@@ -215,6 +216,34 @@ TEST(ReceiveAndJudge, PeerClosingInsideTheReplyFails)
                              return ExchangeRead(channel, 247, DeviceArea::Base, 0x4000, 4, destination.data());
                          }),
               CommResult::Failure);
+}
+
+// The count of answers moves with each reply received whole, whatever it
+// says (a refusal is an answer too), and stays when nothing or only part of
+// a reply came: the workshop tells a slow controller from a silent one by it.
+TEST(ReceiveAndJudge, EachReplyReceivedWholeCountsAsOneAnswer)
+{
+    const Bytes reply = Reply(4, 4);
+    struct Case {
+        const char* name;
+        ScriptedPeer peer;
+        std::uint32_t answers;
+    };
+    const Case cases[] = {
+        {"whole reply", {{reply}, false, kWholeReplyGuardMs}, 1},
+        {"reply of another code", {{Reply(4, 4, 247, 7)}, false, kWholeReplyGuardMs}, 1},
+        {"silent", {{}}, 0},
+        {"cut short", {{Bytes(reply.begin(), reply.begin() + 6)}, true}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = LinkAnswers();
+        Bytes destination(4);
+        RunAgainst(c.peer, [&](TlsChannel& channel) {
+            return ExchangeRead(channel, 247, DeviceArea::Base, 0x4000, 4, destination.data());
+        });
+        EXPECT_EQ(LinkAnswers() - before, c.answers);
+    }
 }
 
 // Each exchange is a small request and its answer: a socket left to Nagle's

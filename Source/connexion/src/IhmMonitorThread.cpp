@@ -85,7 +85,8 @@ int CIhmMonitorThread::Watched(const Order& order)
     {
         std::lock_guard guard(m_watchLock);
         m_exchangeOnWay = true;
-        m_exchangeStart = NowMs();
+        m_silentSince = NowMs();
+        m_answersSeen = DllLinkAnswers();
     }
     m_watchChanged.notify_all();
     const int result = order();
@@ -468,15 +469,18 @@ void CIhmMonitorThread::ThreadProc()
     SignalEnd();
 }
 
-// Each exchange has the link's time-out to itself, counted from its start:
-// a controller that stopped answering (frozen, cut off behind a switch that
-// still takes the connection) is noticed then, where the loader's retries,
-// each with the full time-out and a new connection, kept the last values on
-// the screen as if live for several times as long. The give-up comes at the
-// first look past the time-out, so that the link's own time-out, which
-// records the cause of the failure, comes first. The exchange is ended by
-// aborting the links; they stay aborted until the worker ends, so that its
-// last exchanges (the keys' release) fail at once.
+// Each request of an exchange has the link's time-out to itself, counted
+// from the link's last answer: a controller that stopped answering (frozen,
+// cut off behind a switch that still takes the connection) is noticed then,
+// where the loader's retries, each with the full time-out and a new
+// connection, kept the last values on the screen as if live for several
+// times as long. An exchange of many requests on a slow line (one of 9600
+// baud takes about 2 s for each block of 2048 bytes) goes on while each is
+// answered in time, however long they take together. The give-up comes at the first
+// look past the time-out, so that the link's own time-out, which records the
+// cause of the failure, comes first. The exchange is ended by aborting the
+// links; they stay aborted until the worker ends, so that its last
+// exchanges (the keys' release) fail at once.
 void CIhmMonitorThread::WatchExchanges()
 {
     std::unique_lock lock(m_watchLock);
@@ -485,7 +489,11 @@ void CIhmMonitorThread::WatchExchanges()
             m_watchChanged.wait(lock);
             continue;
         }
-        if (NowMs() - m_exchangeStart >= static_cast<std::int64_t>(m_exchangeTimeoutMs) + kWatchPauseMs) {
+        if (const std::uint32_t answers = DllLinkAnswers(); answers != m_answersSeen) {
+            m_answersSeen = answers;
+            m_silentSince = NowMs();
+        }
+        if (NowMs() - m_silentSince >= static_cast<std::int64_t>(m_exchangeTimeoutMs) + kWatchPauseMs) {
             m_linksAborted = true;
             AbortDllLinks(true);
             continue;

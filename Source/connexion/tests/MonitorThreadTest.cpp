@@ -338,13 +338,14 @@ TEST_F(MonitorTest, AReadCutByAGiveUpIsReadAgainAndTheMonitoringGoesOn)
 }
 
 // A controller that stops answering while it is debugged (frozen, its
-// connection still taken): each exchange of the monitoring has the link's
-// time-out to itself, by the monitor's clock. One without an answer is given
-// up once that time has passed, whatever retries the loader still had in
-// mind: the links are aborted to end it, the monitoring ends as after a
-// failed read, and the links serve again once the worker has ended.
-// Exchanges that are each slow but within the time-out go on, however long
-// they take together.
+// connection still taken): each request of the monitoring has the link's
+// time-out to itself, counted by the monitor's clock from the links' last
+// answer. An exchange without an answer is given up once that time has
+// passed, whatever retries the loader still had in mind: the links are
+// aborted to end it, the monitoring ends as after a failed read, and the
+// links serve again once the worker has ended. Exchanges, or the requests
+// of one exchange (the blocks of a read on a slow line), that are each
+// answered within the time-out go on, however long they take together.
 TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed)
 {
     std::mutex gate;
@@ -355,13 +356,21 @@ TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed
         aborts.push_back(abort);
         changed.notify_all();
     });
+    std::atomic<std::uint32_t> answers{0};
+    SetDllLinkAnswers([&] { return answers.load(); });
     documentTakes = true;
     CIhmMonitorThread::Timing timing = FixtureTiming();
     // While the controller keeps silent, the watch's looks move the clock.
     std::atomic<bool> silent{false};
+    int looks = 0;
     timing.watchPauseMs = [&](std::uint32_t ms) {
         if (silent.load())
             now += ms;
+        {
+            std::lock_guard guard(gate);
+            ++looks;
+        }
+        changed.notify_all();
         std::this_thread::yield();
     };
     monitor.SetTiming(timing);
@@ -375,6 +384,37 @@ TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed
         EXPECT_EQ(loader.Count("LIRE_ECRAN"), 3);
         EXPECT_FALSE(monitor.IsStopRequested());
         EXPECT_TRUE(aborts.empty()) << "nothing given up";
+    }
+    {
+        SCOPED_TRACE("one exchange of many requests, each answered in time, longer in all");
+        loader.ClearLog();
+        constexpr int kBlocks = 12;
+        constexpr std::int64_t kAnswerMs = 800;
+        static_assert(kBlocks * kAnswerMs > 7000 + CIhmMonitorThread::kWatchPauseMs);
+        int blocksAnswered = 0;
+        loader.On("LIRE_ECRAN", [&](std::int32_t& code, std::uint8_t*) {
+            for (int block = 0; block < kBlocks; ++block) {
+                now += kAnswerMs;
+                ++answers;
+                // The watch looks at each answer before the next one comes
+                // (a look begun before it may have missed it); the wait is
+                // a hang guard only.
+                std::unique_lock guard(gate);
+                const int seen = looks;
+                changed.wait_for(guard, std::chrono::seconds(20), [&] { return looks >= seen + 2 || !aborts.empty(); });
+                if (!aborts.empty()) {
+                    code = 10;
+                    return 0;
+                }
+                ++blocksAnswered;
+            }
+            code = 0;
+            return 1;
+        });
+        RunUntilSleep(1, 1, 1);
+        EXPECT_EQ(blocksAnswered, kBlocks);
+        EXPECT_TRUE(aborts.empty()) << "nothing given up";
+        EXPECT_FALSE(monitor.IsStopRequested());
     }
     {
         SCOPED_TRACE("no answer");
@@ -408,6 +448,7 @@ TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed
     }
     monitor.StopAndWait();
     SetDllLinkAbort({});
+    SetDllLinkAnswers({});
 }
 
 TEST_F(MonitorTest, ForcingRefusedWithSixtyOneStaysUsableButSendsNoMore)

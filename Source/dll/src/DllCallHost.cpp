@@ -10,6 +10,8 @@ std::atomic<bool> g_exchangesCancelled{false};
 std::atomic<std::uint32_t> g_exchangeCancels{0};
 std::mutex g_linkAbortLock;
 std::function<void(bool)> g_linkAbort;
+std::mutex g_linkAnswersLock;
+std::function<std::uint32_t()> g_linkAnswers;
 thread_local int t_unstoppable = 0;
 }
 
@@ -70,6 +72,18 @@ void AbortDllLinks(bool abort)
     std::lock_guard guard(g_linkAbortLock);
     if (g_linkAbort)
         g_linkAbort(abort);
+}
+
+void SetDllLinkAnswers(std::function<std::uint32_t()> answers)
+{
+    std::lock_guard guard(g_linkAnswersLock);
+    g_linkAnswers = std::move(answers);
+}
+
+std::uint32_t DllLinkAnswers()
+{
+    std::lock_guard guard(g_linkAnswersLock);
+    return g_linkAnswers ? g_linkAnswers() : 0;
 }
 
 CDllUnstoppableWork::CDllUnstoppableWork()

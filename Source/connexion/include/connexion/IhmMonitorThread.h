@@ -66,8 +66,9 @@ public:
     // The orders the worker sends (null: the current document's session's at Start).
     void SetLoader(IConnexionLoader* loader) { m_fixedLoader = loader; }
     void SetTiming(Timing timing) { m_timing = std::move(timing); }
-    // How long one exchange of the worker with a controller may take: the
-    // link's time-out; it is given up at the watch's next look.
+    // How long an exchange of the worker with a controller may wait for the
+    // link's next answer: the link's time-out; past it, the exchange is
+    // given up at the watch's next look.
     std::uint32_t ExchangeTimeoutMs() const { return m_exchangeTimeoutMs; }
     static void SetSimulatedTime(IMonitorSimulatedTime* window);
 
@@ -156,8 +157,9 @@ private:
     // Joins the worker and its watch.
     void Join();
     // Runs one loader order of the worker with a controller under the watch:
-    // past the link's time-out it is given up, whatever retries the loader
-    // still has in mind, and fails as one the controller did not answer.
+    // once it has waited past the link's time-out without an answer of the
+    // links it is given up, whatever retries the loader still has in mind,
+    // and fails as one the controller did not answer.
     // Elsewhere the order just runs.
     template <class Order>
     int Watched(const Order& order);
@@ -201,7 +203,10 @@ private:
     std::mutex m_watchLock;
     std::condition_variable m_watchChanged;
     bool m_exchangeOnWay = false;
-    std::int64_t m_exchangeStart = 0;
+    // Since when the exchange has waited without an answer of the links,
+    // and their count of answers then.
+    std::int64_t m_silentSince = 0;
+    std::uint32_t m_answersSeen = 0;
     bool m_watchEnds = false;
     bool m_linksAborted = false;
     std::uint32_t m_exchangeTimeoutMs;

@@ -51,6 +51,11 @@ bool DllExchangeCutByCancel(std::uint32_t cancelsBefore);
 // workshop installs it, none does nothing. Any thread.
 void SetDllLinkAbort(std::function<void(bool abort)> abort);
 void AbortDllLinks(bool abort);
+// How many replies the communication libraries have received whole: a
+// count that moves while a controller answers, however slowly. The
+// workshop installs it; none gives 0. Any thread.
+void SetDllLinkAnswers(std::function<std::uint32_t()> answers);
+std::uint32_t DllLinkAnswers();
 
 // While one lives, the work the waits of this thread show cannot be
 // stopped (a transfer that sends bytes to the controller).

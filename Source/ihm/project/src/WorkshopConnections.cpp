@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "CommEntries.h"
 #include "connexion/ConnexionLoaderDC46.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/IdentiteCible.h"
@@ -19,7 +20,9 @@ namespace {
 // from another thread (1) or allows them again (0).
 using CommAbortEntry = void (*)(std::int32_t abort);
 
-void AbortCommLibraries(bool abort)
+// Calls `use` with each loaded communication library's optional entry `name`.
+template <class Entry, class Use>
+void ForEachCommEntry(const char* name, Use use)
 {
     CDllGestDll* libraries = GetGestDll();
     if (!libraries)
@@ -29,9 +32,22 @@ void AbortCommLibraries(bool abort)
         void* module = library ? library->GetModuleHandle() : nullptr;
         if (!module)
             continue;
-        if (const auto entry = reinterpret_cast<CommAbortEntry>(dlsym(module, "K52_COMM_ABORT")))
-            entry(abort ? 1 : 0);
+        if (const auto entry = reinterpret_cast<Entry>(dlsym(module, name)))
+            use(entry);
     }
+}
+
+void AbortCommLibraries(bool abort)
+{
+    ForEachCommEntry<CommAbortEntry>("K52_COMM_ABORT", [abort](CommAbortEntry entry) { entry(abort ? 1 : 0); });
+}
+
+std::uint32_t CommLibrariesAnswers()
+{
+    std::uint32_t answers = 0;
+    ForEachCommEntry<K52CommAnswersEntry>("K52_COMM_ANSWERS",
+                                          [&answers](K52CommAnswersEntry entry) { answers += entry(); });
+    return answers;
 }
 
 }  // namespace
@@ -69,6 +85,7 @@ void CWorkshopConnections::Install()
     services.currentLoader = []() -> IConnexionLoader* { return GetGestSessionComm()->GetDllChargeur(nullptr); };
     SetConnexionServices(services);
     SetDllLinkAbort(AbortCommLibraries);
+    SetDllLinkAnswers(CommLibrariesAnswers);
 
     DocServices documents = GetDocServices();
     documents.sessions = this;
@@ -99,6 +116,7 @@ void CWorkshopConnections::Uninstall()
         SetDocTargetServices(target);
         SetConnexionServices({});
         SetDllLinkAbort({});
+        SetDllLinkAnswers({});
     }
 }
 

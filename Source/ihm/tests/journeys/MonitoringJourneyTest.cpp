@@ -526,3 +526,40 @@ TEST(MonitoringJourney, AControllerThatStopsAnsweringEndsTheSessionBeforeItsBoxS
     }));
     qunsetenv("K52_LOADER_LINK_TIMEOUT_MS");
 }
+
+// A controller on a slow link, each answer late but well within the link's
+// time-out, is debugged as any other: the first read of its values, whose
+// requests together take longer than the time-out, goes on while each is
+// answered, and the session stays until the person leaves it, with no box
+// and no question about parameters nobody changed.
+TEST(MonitoringJourney, AControllerThatAnswersSlowlyStaysDebuggedUntilThePersonLeaves)
+{
+    // A short time-out, and answers late by a sixth of it: the first read's
+    // dozen requests take longer than the time-out together.
+    qputenv("K52_LOADER_LINK_TIMEOUT_MS", "1000");
+    ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
+        ASSERT_TRUE(UseTestCertificates(workshop));
+        EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("160")});
+        ASSERT_EQ(mj::ChosenWithANewProgram(workshop, emulator), "");
+        auto* palette = workshop.Window().findChild<CIhmBarFBD*>();
+        ASSERT_NE(palette, nullptr);
+        const mj::Written written =
+            mj::WriteWithOption(workshop, QStringLiteral("Après chargement, mode \"debugging\"."));
+        QStringList said;
+        AnswerGoingOn(workshop, said);
+        ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "debugging runs";
+
+        // The monitoring's reads go on, well past its first whole read.
+        const int served = emulator.Requests();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return emulator.Requests() > served + 30 || palette->isVisible(); }));
+        EXPECT_FALSE(palette->isVisible()) << "still debugging; windows: " << said.join(u'|').toStdString();
+        EXPECT_EQ(said, QStringList()) << "nothing to tell while the controller answers";
+
+        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && !Workshop::ActiveModal(); }));
+        EXPECT_EQ(said, QStringList()) << "no question on leaving: no parameter changed";
+        workshop.WhenAnyModalShows({});
+    }));
+    qunsetenv("K52_LOADER_LINK_TIMEOUT_MS");
+}
