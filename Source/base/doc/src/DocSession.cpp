@@ -258,8 +258,9 @@ bool CIhmProjetDoc::StopSession(int destination)
     // reads back no parameter, and the blocks' current values compared below
     // would then be those of before the session.
     if (orders && m_mode == kDocModeSimulation && m_lastRunState == kDocTargetStopped && m_controller && table
-        && orders->ReadDonnees(destination, *m_controller, result))
-        orders->ReadDataParam(destination, *table, nullptr, *m_controller);
+        && orders->ReadDonnees(destination, *m_controller, result)
+        && orders->ReadDataParam(destination, *table, nullptr, *m_controller))
+        m_onlineValuesRead = true;
     // The failure that ended the session was told in its box; stopping the
     // monitoring on the link that failed fails again, and says no more.
     if (orders && m_sessionFailureShown)
@@ -268,7 +269,10 @@ bool CIhmProjetDoc::StopSession(int destination)
     if (orders && std::exchange(m_sessionFailureShown, false))
         SetErrorDisplays(*orders, true);
 
-    if (graph && graph->ParamsChangedOnline() && !BaseIsSilentMode()
+    // Only values the session read can differ from the programmed ones: a
+    // session whose reads all failed (a link lost at its first read) changed
+    // nothing on line.
+    if (graph && std::exchange(m_onlineValuesRead, false) && graph->ParamsChangedOnline() && !BaseIsSilentMode()
         && MessageBoxId(kTextUseNewParams, kBaseMbYesNo | kBaseMbIconQuestion) == kBaseIdYes) {
         m_changedSinceCompile = true;
         const int step = BeginUndoStep(kUndoParams);
@@ -288,6 +292,7 @@ bool CIhmProjetDoc::StopSession(int destination)
 bool CIhmProjetDoc::StartViewTimer()
 {
     m_sessionFailureShown = false;
+    m_onlineValuesRead = false;
     IDocSessionViews* views = GetSessionViews(*this);
     return !views || views->StartViewTimer();
 }

@@ -241,7 +241,8 @@ void CIhmProjetDoc::ProcessMonitorData()
         monitor->GetData(image);
         if (IDocTargetOrders* orders = GetDocTargetServices().orders; orders && m_controller) {
             const std::vector<std::int32_t> before = MonitoredValues(*table);
-            orders->ReadDataParam(SessionDestination(), *table, image, *m_controller);
+            if (orders->ReadDataParam(SessionDestination(), *table, image, *m_controller))
+                m_onlineValuesRead = true;
             MarkChangedValuesStale(*table, before);
         }
         if (views)

@@ -425,6 +425,24 @@ TEST_F(SessionTest, LeavingAfterParametersChangedOnLine)
         EXPECT_TRUE(graph.calls.contains(QStringLiteral("ForgetOnlineValues")));
         EXPECT_TRUE(views.calls.contains(QStringLiteral("ResetAfterSession")));
     }
+    // Debugging asks only once the monitoring's values were taken: a session
+    // whose reads all failed leaves the blocks' on-line values of before it,
+    // which say nothing of this session.
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "debugging, values taken" : "debugging, no value read");
+        ui.boxes.clear();
+        ui.answers = {kBaseIdNo};
+        auto doc = InMode(kDocModeDebug);
+        SessionGraph(*doc).paramsChanged = true;
+        if (taken) {
+            monitor->status.dataValid = true;
+            monitor->newData = 1;
+            doc->ProcessMonitorData();
+            ASSERT_TRUE(orders.log.contains(QStringLiteral("ReadDataParam 1"))) << orders.log.join(u',').toStdString();
+        }
+        EXPECT_TRUE(doc->SetMode(kDocModeEdition));
+        EXPECT_EQ(BoxNumbers(ui), taken ? std::vector<int>{38096} : std::vector<int>{});
+    }
 }
 
 TEST_F(SessionTest, ModifyParamKeepsTheCommandLayersValues)

@@ -501,6 +501,10 @@ private:
     int m_runOrdersUnderWay = 0;
     // The session's failure was shown: the stop that follows it stays silent.
     bool m_sessionFailureShown = false;
+    // The session took the target's values into the program table: until it
+    // does, the blocks' on-line values are those of before it (never read,
+    // or another session's), and say nothing of parameters changed on line.
+    bool m_onlineValuesRead = false;
     std::array<std::uint8_t, 6> m_summerTime{};
     std::unique_ptr<IDocGraph> m_graph;
     std::unique_ptr<std::array<std::uint8_t, kDocImageSize>> m_image;
