@@ -43,7 +43,7 @@ enum : std::int32_t {
     kCommCauseCertificateUntrusted = 3, // detail: address:port, the authority file used
     kCommCauseNameDiffers = 4,        // detail: address:port, expected name
     kCommCauseCredentials = 5,        // detail: the credential file, settings file
-    kCommCauseNoAnswer = 6,           // detail: address:port
+    kCommCauseNoAnswer = 6,           // detail: address:port, or the serial port and its device "COM3 (/dev/ttyUSB0)"
     kCommCausePeerRefused = 7,        // detail: address:port, the workshop's certificate file used
     kCommCauseDeviceMissing = 8,      // detail: port, device, settings file
     kCommCauseDeviceNotOpened = 9,    // detail: port, device, system's reason

@@ -6,6 +6,7 @@
 #include "CommLinkContext.h"
 #include "DllIdentity.h"
 #include "link/DeviceExchange.h"
+#include "link/LinkAbort.h"
 #include "link/LinkSettings.h"
 
 #include <cstring>
@@ -122,6 +123,11 @@ CommResult SerialLink::Exchange(bool write, std::uint32_t product, DeviceArea ar
                        : ExchangeRead(channel_, product, area, address, count, buffer, &fault);
         outOfStep_ = fault != ReplyFault::None;
         lineReadAt_ = tty_.Now();
+        // Nothing came back within the time-out (a port that leads nowhere,
+        // a controller switched off): told with the port, as a network
+        // link tells its address. An exchange given up says nothing.
+        if (result != CommResult::Success && fault == ReplyFault::Nothing && !LinkAborted())
+            cause_.Set(kCommCauseNoAnswer, {portName_ + " (" + device_.string() + ")"});
     }
     // A cause holds until an exchange succeeds: a request that goes out in
     // a pause of a line that kept talking, and is not answered, still meets

@@ -180,6 +180,24 @@ TEST_F(SerialComm, ADeviceGoneIsToldAtTheFirstFailedExchange)
     Call(kCommClose, &ctx);
 }
 
+// A controller that does not answer within the time-out (a port that leads
+// nowhere, a controller switched off) is told with the port and its device,
+// as a network link tells its address. The link's clock moves past the
+// time-out at every look.
+TEST_F(SerialComm, NoAnswerWithinTheTimeOutNamesThePortAndItsDevice)
+{
+    std::chrono::steady_clock::time_point now;
+    SerialLink link([&] { return now += std::chrono::seconds(10); });
+    CommLinkContext ctx = Context("COM3");
+    ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+    Bytes got;
+    emulator_.AddFault({k52emu::RequestKind::Read, std::nullopt, 0, 1, k52emu::Fault::NoReply, 0});
+    EXPECT_EQ(ReadFour(link, k52emu::kStatusWord, 2000, got), ToInt(CommResult::Failure));
+    EXPECT_EQ(link.Cause().Code(), kCommCauseNoAnswer);
+    EXPECT_EQ(link.Cause().Fields(), std::vector<std::string>{"COM3 (" + emulator_.PtyPath() + ")"});
+    EXPECT_EQ(link.Command(kProduct, kCommClose, nullptr, &ctx, 2000, 0, 0, nullptr), 0);
+}
+
 TEST_F(SerialComm, FramesOverTheTerminal)
 {
     CommLinkContext ctx = Context("com3");
