@@ -173,36 +173,37 @@ void CReadFromController::ReadFromControllerCommand()
         read.image = boardImage.get();
         read.labels = labelImage.get();
     }
-    k52::platform::Event readDone(k52::platform::Event::ResetMode::Manual);
-    // Written by the worker until it signals.
-    std::int32_t readResult = kLoaderNoEntry;
-    if (!loader->Workers().StartReadProgrammeAsync(kLoaderController, read.program.data(), &description->Record(),
-                                                   static_cast<ICarteFilleConfig*>(read.image),
-                                                   static_cast<ILabelTable*>(read.labels), &readResult, &readDone))
-        return;
-    // The clock is read beside the program, on a worker too: a slow
-    // controller's clock would otherwise hold the window, with no progress
-    // and no Cancel, while the program's read goes on.
+    // The clock first, then the program, each on a worker, one after the
+    // other under one progress window with its Cancel. Started side by side,
+    // the clock's read waited for the bridge until the program's had ended,
+    // and when the controller went during the program's read its failure
+    // was told twice: by the program's read, then by the clock's after it.
+    // A clock not read ends the read there, its failure told once.
     k52::platform::Event clockDone(k52::platform::Event::ResetMode::Manual);
+    // Each written by its worker until it signals.
     std::int32_t clockResult = kLoaderNoEntry;
-    const bool clockStarted =
-        loader->Workers().StartReadHeureAsync(kLoaderController, read.clock.data(), &clockResult, &clockDone) != 0;
-    k52::platform::Event bothDone(k52::platform::Event::ResetMode::Manual);
-    std::thread joined;
-    if (clockStarted)
-        joined = k52::platform::StartJoinedSignal({&readDone, &clockDone}, bothDone);
-    // The progress stands until both have ended, whatever the clock's read
-    // said: the buffers stay until the worker is done with them.
-    k52::platform::Event& done = clockStarted ? bothDone : readDone;
+    std::int32_t readResult = kLoaderNoEntry;
+    if (!loader->Workers().StartReadHeureAsync(kLoaderController, read.clock.data(), &clockResult, &clockDone))
+        return;
+    k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
+    std::thread programAfterClock([&] {
+        clockDone.Wait();
+        if (clockResult != kLoaderOk
+            || !loader->Workers().StartReadProgrammeAsync(kLoaderController, read.program.data(),
+                                                          &description->Record(),
+                                                          static_cast<ICarteFilleConfig*>(read.image),
+                                                          static_cast<ILabelTable*>(read.labels), &readResult, &done))
+            done.Set();
+    });
     bool cancelled = false;
     if (!WaitWhileWindowAnswers(&done, kWaitBeforeDialogMs)) {
         const QString text = LoadResString(kTextReading);
         cancelled = m_services.waitDialog ? !m_services.waitDialog(text, done)
                                           : !CProjectWaits().WaitWithProgress(done, text);
     }
+    // The buffers stay until the workers are done with them.
     done.Wait();
-    if (joined.joinable())
-        joined.join();
+    programAfterClock.join();
     // The clock's answer is reported into the read's result: a read whose
     // clock was not had builds nothing.
     const std::int32_t outcome = clockResult != kLoaderOk ? clockResult : readResult;

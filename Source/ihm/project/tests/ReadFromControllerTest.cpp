@@ -4,6 +4,9 @@
 // from the read, as scenarios against doubles of the document's side.
 #include "ReadFromControllerFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -570,6 +573,48 @@ TEST_F(ReadFromController, ACancelledWaitBuildsNothingThoughTheControllerAnswere
     EXPECT_TRUE(Run(kCmdReadFromController));
     EXPECT_EQ(built, 1);
     EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList()) << Shown().join(u'|').toStdString();
+}
+
+// The controller goes while its program is read (switched off, its cable
+// pulled): the failure is told in one box. The program's first block is
+// held, so that the controller goes while the read waits for it.
+TEST_F(ReadFromController, AControllerLostDuringTheReadIsToldOnce)
+{
+    std::uint8_t major = 0, minor = 0;
+    CDevVexa().GetModeFirmwareVersion(major, minor);
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        state.Store(AddressSpace::Base, k52emu::kIdentity + 86, {major, minor});
+    });
+    auto& services = Read().Services();
+    services.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    int built = 0;
+    services.buildProgram = [&built](const ControllerRead&) { return ++built > 0; };
+    k52emu::FaultRule holdProgram;
+    holdProgram.address = k52emu::kApplicationStart;
+    holdProgram.fault = k52emu::Fault::HoldReply;
+    emulator->AddFault(holdProgram);
+    const auto programAsked = [this] {
+        const std::vector<k52emu::LogEntry> log = emulator->Log();
+        return std::any_of(log.begin(), log.end(),
+                           [](const k52emu::LogEntry& entry) { return entry.address == k52emu::kApplicationStart; });
+    };
+    services.waitDialog = [&](const QString&, k52::platform::Event& done) {
+        // A hang guard only: the read asks for the block at once.
+        for (int poll = 0; poll < 30000 && !programAsked(); ++poll)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        emulator->Stop();
+        done.Wait();
+        return true;
+    };
+    const auto before = host.shown().size();
+    EXPECT_TRUE(Run(kCmdReadFromController));
+    EXPECT_TRUE(programAsked());
+    const QStringList shown = Shown().mid(static_cast<int>(before));
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("DC46_"))) << shown[0].toStdString();
+    EXPECT_EQ(built, 0);
 }
 
 // Written from its file, the program is read back into that same file: the
