@@ -18,6 +18,7 @@
 #include "gfx/IhmMasque.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -64,7 +65,14 @@ BaseRect SubtractRect(const BaseRect& rect, const BaseRect& cut)
 
 CGfxLien* AsLien(CBaseObjet* object)
 {
-    return object && object->GetKind() == BaseKind::kGfxLien ? dynamic_cast<CGfxLien*>(object) : nullptr;
+    if (!object || object->GetKind() != BaseKind::kGfxLien)
+        return nullptr;
+    // The router asks this of every element of the sheet for each segment
+    // it tries: a link of this very class is known without the search
+    // through the class tree.
+    if (typeid(*object) == typeid(CGfxLien))
+        return static_cast<CGfxLien*>(object);
+    return dynamic_cast<CGfxLien*>(object);
 }
 
 CGfxLien::CGfxLien() : CGfxForme(BaseKind::kGfxLien)

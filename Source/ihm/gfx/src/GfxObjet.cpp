@@ -4,14 +4,19 @@
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctServices.h"
+#include "gfx/GfxConnexion.h"
 #include "gfx/GfxDiagramView.h"
 #include "gfx/GfxEvents.h"
+#include "gfx/GfxFonction.h"
 #include "gfx/GfxGestVue.h"
+#include "gfx/GfxLien.h"
 #include "gfx/GfxRect.h"
 #include "gfx/IhmDragRect.h"
 #include "gfx/IhmZoomMapping.h"
 
 #include <QRegion>
+
+#include <typeinfo>
 
 namespace {
 
@@ -29,6 +34,16 @@ CGfxObjet* AsGfx(CBaseObjet* object)
 {
     if (!object || !(object->GetKind() & BaseKind::kGfxObjet))
         return nullptr;
+    // The mask and the router ask this of every element of the sheet for
+    // each graphic moved and each segment tried: the classes a sheet holds
+    // by the hundred are known without the search through the class tree.
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(CGfxConnexion))
+        return static_cast<CGfxConnexion*>(object);
+    if (type == typeid(CGfxFonction))
+        return static_cast<CGfxFonction*>(object);
+    if (type == typeid(CGfxLien))
+        return static_cast<CGfxLien*>(object);
     return dynamic_cast<CGfxObjet*>(object);
 }
 
