@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -1732,4 +1734,64 @@ TEST(MacroViewJourney, TheMacrosWindowComesUpMaximisedAlsoInAProgramOpenedAgain)
             EXPECT_EQ(area->activeSubWindow(), macroFrame);
         }));
     }
+}
+
+// "Afficher la MACRO" chosen in the menu of a right-click on the macro's
+// block brings the macro's view to the front and nothing else: the click
+// that opened the view's menu is not also offered to the windows around the
+// view (the frame would open a menu of its own there, or the sub-window its
+// system menu, once the view that took the click has gone to the back), and
+// the Ctrl+A that follows selects the macro view's blocks.
+TEST(MacroViewJourney, AfterShowingTheMacroFromItsBlocksMenuCtrlASelectsTheMacrosBlocks)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        mvj::TwoGateMacro made;
+        mvj::MakeMacroOfBothAndGoBack(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        auto* programView = dynamic_cast<CIhmBaseView*>(sheet->parentWidget());
+        ASSERT_NE(programView, nullptr);
+        const std::vector<CGfxObjet*> blocks = mvj::MacroBlocksOf(*sheet);
+        ASSERT_EQ(blocks.size(), 1u);
+
+        // Every window the right-click is offered to as a request for a menu.
+        struct MenuRequests : QObject {
+            QList<QPointer<QObject>> offeredTo;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::ContextMenu)
+                    offeredTo << watched;
+                return false;
+            }
+        } requests;
+        qApp->installEventFilter(&requests);
+        const journey::ContextMenuSeen menu = journey::OpenContextMenu(
+            workshop, *sheet, mvj::MiddleOf(*programView, *blocks.front()), QStringLiteral("Afficher la MACRO"));
+        qApp->removeEventFilter(&requests);
+        ASSERT_TRUE(menu.chosen) << menu.items.join(u'|').toStdString();
+        for (const QPointer<QObject>& window : requests.offeredTo) {
+            auto* widget = qobject_cast<QWidget*>(window.data());
+            EXPECT_TRUE(widget && (widget == programView || programView->isAncestorOf(widget)))
+                << "the right-click on the sheet was offered to "
+                << (window ? window->metaObject()->className() : "a window gone since");
+        }
+        QWidget* macroSheet = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            macroSheet = Sheet(workshop);
+            return macroSheet && macroSheet != sheet;
+        })) << "the macro's view did not come to the front";
+        auto* macroView = dynamic_cast<CIhmBaseView*>(macroSheet->parentWidget());
+        ASSERT_NE(macroView, nullptr);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+
+        int blocksInView = 0;
+        for (CBaseObjet* element : macroView->Objects().Elements())
+            blocksInView += element->GetKind() == BaseKind::kGfxFonction ? 1 : 0;
+        ASSERT_EQ(blocksInView, 2);
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return macroView->Selection().GetCount() >= 2; }))
+            << "Ctrl+A selected " << macroView->Selection().GetCount() << " objects of the macro's view";
+    }));
 }

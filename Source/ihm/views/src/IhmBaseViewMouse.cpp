@@ -81,6 +81,11 @@ bool CIhmBaseView::eventFilter(QObject* watched, QEvent* event)
             QToolTip::hideText();
         return true;
     }
+    case QEvent::ContextMenu:
+        // The right press showed the view's own menu, if any: the windows
+        // around the view must not answer the same click with theirs.
+        event->accept();
+        return true;
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)

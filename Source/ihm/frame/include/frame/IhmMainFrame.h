@@ -213,6 +213,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The bars have no menu of their own: the View menu shows and hides them.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     // A bar hidden at start is made hidden (not shown docked with the window
