@@ -323,3 +323,51 @@ TEST(LibraryMacroJourney, TheLayoutOfALibraryMacroOutlivesUndoRedoAndThePrograms
         lmj::ExpectAsLaidOut(lmj::ShowTheMacro(workshop, *opened, *placed.front()), made);
     }));
 }
+
+// A macro made by Ctrl+M after a library macro was dropped takes the next
+// number: the library's loads (its list read when a macro is saved into it,
+// the drop's own read of the macro) leave no number taken that no macro of
+// the program carries.
+TEST(LibraryMacroJourney, AMacroMadeAfterALibraryDropTakesTheNextNumber)
+{
+    ASSERT_TRUE(RunWorkshop([](Workshop& workshop) {
+        lmj::LaidOutMacro made;
+        lmj::MakeLaidOutMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        lmj::SaveIntoTheLibraryAndStartAnother(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        Widen(workshop);
+        QWidget& sheet = *made.sheet;
+
+        const std::vector<CFctMacro*> dropped = lmj::DropFromTheLibrary(workshop, sheet, {300, 150});
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped.front()->FormatNumber(), QStringLiteral("M01"));
+
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
+        const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, sheet, QStringLiteral("Et"), {200, 420});
+        const std::optional<PlacedBlock> notGate = PlaceAndSee(workshop, sheet, QStringLiteral("Non"), {330, 420});
+        ASSERT_TRUE(gate && notGate) << "a gate could not be placed";
+        workshop.Drag(&sheet, Pins(*gate, Side::Outputs).front(), &sheet, Pins(*notGate, Side::Inputs).front());
+        ClickEmptyCorner(workshop, sheet);
+        ASSERT_NE(MakeMacroOf(workshop, sheet, gate->box.united(notGate->box), QStringLiteral("PAIRE"),
+                              QStringLiteral("Deux portes")),
+                  nullptr)
+            << "no macro view showed";
+        ASSERT_TRUE(BackToTheProgram(workshop, sheet));
+
+        CFctGraphe* graph = lmj::ShownGraph(workshop);
+        ASSERT_NE(graph, nullptr);
+        QStringList numbers;
+        for (const CFctMacro* macro : graph->Macros())
+            numbers << macro->FormatNumber();
+        numbers.sort();
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("M01"), QStringLiteral("M02")}))
+            << numbers.join(u' ').toStdString();
+        // Each definition's number is one a macro of the program carries.
+        for (const CFctMacroDef* definition : graph->MacroDefs())
+            EXPECT_TRUE(numbers.contains(QString::asprintf("M%02d", definition->GetKey() & 0xFF)))
+                << "definition " << std::hex << definition->GetKey() << " numbers no macro";
+    }));
+}

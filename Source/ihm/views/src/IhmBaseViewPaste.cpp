@@ -642,6 +642,9 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
     const bool copy = effect & kDropEffectCopy;
     const std::optional<QByteArray> record = TransferRecordOf(data);
     const auto finish = [this](bool result) {
+        // The macro numbers the drop's reads took are in the program now, or
+        // nowhere: none stays taken for the next macro.
+        ClearReservedMacroNumbers();
         ReleaseMoveRects(true);
         GetDragRects()->DeleteAll();
         m_dragFromHere = false;
@@ -677,6 +680,9 @@ bool CIhmBaseView::DropData(const QMimeData* data, std::uint32_t effect, QPoint 
     } else {
         const int position = BeginUndo(viewtext::kUndoDrop);
         ClearSelection(true, &area);
+        // Numbers that reads outside a transfer left taken (the library's
+        // macros read for its list) do not count against this one's.
+        ClearReservedMacroNumbers();
         const BasePoint anchor = *GetAnchor();
         // A drop that places nothing leaves no step to undo, and the steps
         // that Redo would restore stay.
