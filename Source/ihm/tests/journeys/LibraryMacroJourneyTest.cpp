@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
 #include <QRect>
 #include <QWidget>
 
@@ -40,6 +43,9 @@ const QString kIdentifier = QStringLiteral("TRIO");
 const QString kMacroName = QStringLiteral("Trois portes");
 const QString kMacroTab = QStringLiteral("Macros et assistants");
 constexpr std::uint16_t kNotType = 23;
+// The program's own macro, made by Ctrl+M beside the library's.
+const QString kOwnIdentifier = QStringLiteral("PAIRE");
+const QString kOwnName = QStringLiteral("Deux portes");
 
 // Where a macro's view draws each block of its definition, by the block's
 // own number (the low byte), in the sheet's units.
@@ -241,6 +247,77 @@ void ExpectAsLaidOut(const std::optional<Shown>& shown, const LaidOutMacro& made
     EXPECT_EQ(shown->joinedPoints, 1) << "the macro's input point is not joined";
 }
 
+// An AND gate linked into a NOT gate, low on the sheet, made a macro by the
+// rubber band around both and Ctrl+M: the program's own macro, the program's
+// sheet in front again.
+void MakeOwnMacro(Workshop& workshop, QWidget& sheet)
+{
+    ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
+    const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, sheet, QStringLiteral("Et"), {200, 420});
+    const std::optional<PlacedBlock> notGate = PlaceAndSee(workshop, sheet, QStringLiteral("Non"), {330, 420});
+    ASSERT_TRUE(gate && notGate) << "a gate could not be placed";
+    workshop.Drag(&sheet, Pins(*gate, Side::Outputs).front(), &sheet, Pins(*notGate, Side::Inputs).front());
+    ClickEmptyCorner(workshop, sheet);
+    ASSERT_NE(MakeMacroOf(workshop, sheet, gate->box.united(notGate->box), kOwnIdentifier, kOwnName), nullptr)
+        << "no macro view showed";
+    ASSERT_TRUE(BackToTheProgram(workshop, sheet));
+}
+
+// The program saved into its file at the path (File > Save, its file
+// chooser answered with the path while the program has no file yet),
+// closed, and that file opened again: the sheet of the program once it
+// shows that many macros; null when it did not.
+QWidget* SaveCloseAndOpen(Workshop& workshop, const QString& path, int macros)
+{
+    CIhmProjetDoc* document = ShownDocument(workshop);
+    if (!document)
+        return nullptr;
+    if (document->GetPathName().isEmpty()) {
+        if (!SaveAs(workshop, path))
+            return nullptr;
+    } else {
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Enregistrer")});
+        if (!Workshop::WaitFor([&] { return !document->IsModified(); }))
+            return nullptr;
+    }
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
+    if (!Workshop::WaitFor([&] { return ShownDocument(workshop) == nullptr; }))
+        return nullptr;
+    const QString file = path + QStringLiteral(".pk7");
+    ChooseFile(workshop, file);
+    workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
+    if (!workshop.ModalsAnswered())
+        return nullptr;
+    const bool shown = Workshop::WaitFor([&] {
+        return workshop.Window().windowTitle().contains(QFileInfo(file).fileName()) && ShownMacros(workshop) == macros;
+    });
+    return shown ? Sheet(workshop) : nullptr;
+}
+
+// The number of each macro of the shown program, by its definition's
+// identifier. Each macro names its own definition by its type (the
+// definition's key, which a saved program keeps to bind them again), so no
+// two definitions may share a key.
+void ExpectMacrosNamingTheirOwnDefinitions(Workshop& workshop, const std::map<std::string, std::string>& numbers)
+{
+    const CFctGraphe* graph = ShownGraph(workshop);
+    ASSERT_NE(graph, nullptr);
+    std::set<std::uint16_t> keys;
+    for (const CFctMacroDef* definition : graph->MacroDefs())
+        EXPECT_TRUE(keys.insert(definition->GetKey()).second)
+            << "two definitions take the key " << std::hex << definition->GetKey();
+    std::map<std::string, std::string> shown;
+    for (const CFctMacro* macro : graph->Macros()) {
+        const CFctMacroDef* own = macro->GetMacroDef();
+        ASSERT_NE(own, nullptr) << macro->FormatNumber().toStdString() << " has no definition";
+        EXPECT_EQ(graph->FindMacroDef(macro->GetType()), own)
+            << macro->FormatNumber().toStdString() << " names another definition by its key " << std::hex
+            << macro->GetType();
+        shown[own->GetIdentifier().toStdString()] = macro->FormatNumber().toStdString();
+    }
+    EXPECT_EQ(shown, numbers);
+}
+
 }  // namespace library_macro_journey
 
 namespace lmj = library_macro_journey;
@@ -305,19 +382,8 @@ TEST(LibraryMacroJourney, TheLayoutOfALibraryMacroOutlivesUndoRedoAndThePrograms
         ASSERT_TRUE(Workshop::WaitFor([&] { return lmj::ShownMacros(workshop) == 1; }))
             << "Ctrl+Y did not bring the macro back";
 
-        const QString path = workshop.Home() + QStringLiteral("/second");
-        ASSERT_TRUE(SaveAs(workshop, path));
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Fermer")});
-        ASSERT_TRUE(Workshop::WaitFor([&] { return ShownDocument(workshop) == nullptr; }));
-        ChooseFile(workshop, path + QStringLiteral(".pk7"));
-        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")});
-        ASSERT_TRUE(workshop.ModalsAnswered());
-        ASSERT_TRUE(Workshop::WaitFor([&] {
-            return workshop.Window().windowTitle().contains(QStringLiteral("second.pk7")) &&
-                   lmj::ShownMacros(workshop) == 1;
-        })) << workshop.Window().windowTitle().toStdString();
-        QWidget* opened = Sheet(workshop);
-        ASSERT_NE(opened, nullptr);
+        QWidget* opened = lmj::SaveCloseAndOpen(workshop, workshop.Home() + QStringLiteral("/second"), 1);
+        ASSERT_NE(opened, nullptr) << workshop.Window().windowTitle().toStdString();
         const std::vector<CGfxFonction*> placed = lmj::MacroBlocksOn(*opened);
         ASSERT_EQ(placed.size(), 1u);
         lmj::ExpectAsLaidOut(lmj::ShowTheMacro(workshop, *opened, *placed.front()), made);
@@ -345,17 +411,9 @@ TEST(LibraryMacroJourney, AMacroMadeAfterALibraryDropTakesTheNextNumber)
         ASSERT_EQ(dropped.size(), 1u);
         EXPECT_EQ(dropped.front()->FormatNumber(), QStringLiteral("M01"));
 
-        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
-        const std::optional<PlacedBlock> gate = PlaceAndSee(workshop, sheet, QStringLiteral("Et"), {200, 420});
-        const std::optional<PlacedBlock> notGate = PlaceAndSee(workshop, sheet, QStringLiteral("Non"), {330, 420});
-        ASSERT_TRUE(gate && notGate) << "a gate could not be placed";
-        workshop.Drag(&sheet, Pins(*gate, Side::Outputs).front(), &sheet, Pins(*notGate, Side::Inputs).front());
-        ClickEmptyCorner(workshop, sheet);
-        ASSERT_NE(MakeMacroOf(workshop, sheet, gate->box.united(notGate->box), QStringLiteral("PAIRE"),
-                              QStringLiteral("Deux portes")),
-                  nullptr)
-            << "no macro view showed";
-        ASSERT_TRUE(BackToTheProgram(workshop, sheet));
+        lmj::MakeOwnMacro(workshop, sheet);
+        if (testing::Test::HasFatalFailure())
+            return;
 
         CFctGraphe* graph = lmj::ShownGraph(workshop);
         ASSERT_NE(graph, nullptr);
@@ -371,3 +429,60 @@ TEST(LibraryMacroJourney, AMacroMadeAfterALibraryDropTakesTheNextNumber)
                 << "definition " << std::hex << definition->GetKey() << " numbers no macro";
     }));
 }
+
+// Where the program's own macro comes from before the library's is dropped.
+enum class OwnMacro { kMadeByCtrlM, kOpenedFromItsFile };
+
+std::string NameOf(OwnMacro own)
+{
+    return own == OwnMacro::kMadeByCtrlM ? "MadeByCtrlM" : "OpenedFromItsFile";
+}
+
+void PrintTo(OwnMacro own, std::ostream* out)
+{
+    *out << NameOf(own);
+}
+
+class LibraryMacroBesideOwn : public testing::TestWithParam<OwnMacro> {};
+
+// A library macro dropped into a program that holds a macro of its own
+// takes the next number and a key of its own: each macro names its own
+// definition by its key, at once and in the program saved and opened again.
+TEST_P(LibraryMacroBesideOwn, TheDroppedMacroTakesAKeyOfItsOwn)
+{
+    ASSERT_TRUE(RunWorkshop([this](Workshop& workshop) {
+        const QString program = workshop.Home() + QStringLiteral("/program");
+        lmj::LaidOutMacro made;
+        lmj::MakeLaidOutMacro(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        lmj::SaveIntoTheLibraryAndStartAnother(workshop, made);
+        if (testing::Test::HasFatalFailure())
+            return;
+        Widen(workshop);
+        QWidget* sheet = made.sheet;
+        lmj::MakeOwnMacro(workshop, *sheet);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const std::map<std::string, std::string> ownOnly{{lmj::kOwnIdentifier.toStdString(), "M01"}};
+        lmj::ExpectMacrosNamingTheirOwnDefinitions(workshop, ownOnly);
+        if (GetParam() == OwnMacro::kOpenedFromItsFile) {
+            sheet = lmj::SaveCloseAndOpen(workshop, program, 1);
+            ASSERT_NE(sheet, nullptr) << workshop.Window().windowTitle().toStdString();
+            lmj::ExpectMacrosNamingTheirOwnDefinitions(workshop, ownOnly);
+        }
+
+        ASSERT_EQ(lmj::DropFromTheLibrary(workshop, *sheet, {300, 150}).size(), 2u);
+        const std::map<std::string, std::string> both{{lmj::kOwnIdentifier.toStdString(), "M01"},
+                                                      {lmj::kIdentifier.toStdString(), "M02"}};
+        lmj::ExpectMacrosNamingTheirOwnDefinitions(workshop, both);
+
+        ASSERT_NE(lmj::SaveCloseAndOpen(workshop, program, 2), nullptr)
+            << workshop.Window().windowTitle().toStdString();
+        lmj::ExpectMacrosNamingTheirOwnDefinitions(workshop, both);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryMacroJourney, LibraryMacroBesideOwn,
+                         testing::Values(OwnMacro::kMadeByCtrlM, OwnMacro::kOpenedFromItsFile),
+                         [](const testing::TestParamInfo<OwnMacro>& info) { return NameOf(info.param); });

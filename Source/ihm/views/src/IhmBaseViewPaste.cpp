@@ -9,6 +9,7 @@
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
+#include "BlockModelRecord.h"
 #include "doc/IhmProjetDoc.h"
 #include "controls/IhmCtrlColorEdit.h"
 #include "fct/FctGestFonction.h"
@@ -67,6 +68,30 @@ void DeleteWithBlock(CGfxObjet* graphic)
             block->RemoveGfxAndDelete(blockGraphic);
         }
     delete graphic;
+}
+
+// A library macro is read without the program it joins, so its definition
+// may carry a key that a definition of the program already has; the macro
+// blocks name their definition by that key, so it takes a free one.
+void TakeFreeMacroKey(CIhmProjetDoc* document, CGfxObjet& graphic)
+{
+    auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(&graphic));
+    CFctMacroDef* definition = macro ? macro->GetMacroDef() : nullptr;
+    auto* graph = document ? dynamic_cast<CFctGraphe*>(document->GetBlockList()) : nullptr;
+    if (!definition || !graph)
+        return;
+    const CFctMacroDef* holder = graph->FindMacroDef(definition->GetKey());
+    if (!holder || holder == definition)
+        return;
+    // None free: the insertion's limit on macros refuses it.
+    const std::uint16_t key = document->AllocateMacroKey(GetReservedMacroNumbers());
+    if (key == kNoMacroKey)
+        return;
+    definition->SetKey(key);
+    // The model and the macro's instance carry the key as their type.
+    if (BlockModelRecord* model = definition->GetModelRecord())
+        model->typeCode = definition->GetKey();
+    macro->SetMacroDef(definition);
 }
 
 std::vector<CGfxSelection*> FramesOf(CBaseGestObjet& list)
@@ -445,6 +470,7 @@ void CIhmBaseView::InsertDroppedWizards(CGfxGestSelection& list)
             CGfxGestSelection expanded;
             if (wizard->Instantiate(expanded) == 1 && expanded.GetCount() == 1) {
                 if (CGfxObjet* object = AsGfx(expanded.GetHead())) {
+                    TakeFreeMacroKey(GetProjetDoc(), *object);
                     object->MoveTo(wizard->GetTopLeft());
                     list.Add(NewFrameAround(*object));
                 }
