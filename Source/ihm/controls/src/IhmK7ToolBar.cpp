@@ -1,11 +1,13 @@
 #include "controls/IhmK7ToolBar.h"
 
+#include <QAction>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "app/BaseRessources.h"
 #include "controls/BarSupport.h"
 #include "platform/Path.h"
+#include "platform/ui/Commands.h"
 
 namespace {
 
@@ -364,6 +366,27 @@ void CIhmK7ToolBar::ShowItem(unsigned index, bool show)
     if (CIhmToolBarItem* item = Item(index); item && item->window) {
         item->shown = show ? 1 : 0;
         item->window->setVisible(show);
+    }
+}
+
+bool CIhmK7ToolBar::FollowsCommandState(const CIhmToolBarItem& item) const
+{
+    return item.command != 0 && !IsScrollArrow(item.command);
+}
+
+void CIhmK7ToolBar::BindCommandStates()
+{
+    for (const auto& [index, item] : m_items) {
+        if (!item || !item->window || !FollowsCommandState(*item))
+            continue;
+        CIhmK7Button* button = item->window;
+        auto* action = new QAction(button);
+        k52::ui::SetActionCommand(action, item->command);
+        button->addAction(action);
+        connect(action, &QAction::changed, button, [button, action] {
+            button->setEnabled(action->isEnabled());
+            button->SetCheck(action->isChecked() ? 1 : 0);
+        });
     }
 }
 

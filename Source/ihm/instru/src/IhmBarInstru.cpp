@@ -1,10 +1,8 @@
 #include "ihminstru/IhmBarInstru.h"
 
-#include <QAction>
 #include <QBrush>
 
 #include "app/BaseRessources.h"
-#include "platform/ui/Commands.h"
 #include "toolbars/ToolbarPictures.h"
 
 namespace {
@@ -51,21 +49,4 @@ bool CIhmBarInstru::GetItemDefinitions(ToolBarItemMap& items)
         items[index++] = std::move(item);
     }
     return true;
-}
-
-void CIhmBarInstru::BindCommandStates()
-{
-    for (unsigned i = 0; i < GetItemCount(); ++i) {
-        CIhmToolBarItem* item = Item(i);
-        if (!item || !item->window)
-            continue;
-        CIhmK7Button* button = item->window;
-        auto* action = new QAction(button);
-        k52::ui::SetActionCommand(action, item->command);
-        button->addAction(action);
-        connect(action, &QAction::changed, button, [button, action] {
-            button->setEnabled(action->isEnabled());
-            button->SetCheck(action->isChecked() ? 1 : 0);
-        });
-    }
 }

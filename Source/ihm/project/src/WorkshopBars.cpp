@@ -35,16 +35,21 @@ CIhmProjetDoc* ActiveProjectOfFrame()
     return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
-// A bar's widget, built under its platform bar; false when it was not.
+// A click on a bar's item runs its command when the command's state allows
+// it, as a menu's item does: a button clicked before its idle update greys
+// it (a mode just changed) runs nothing the mode refuses.
 void ExecuteFrameCommand(std::uint32_t command)
 {
-    if (CIhmMainFrame* frame = GetMainFrame())
+    CIhmMainFrame* frame = GetMainFrame();
+    if (frame && frame->Commands().State(command).enabled)
         frame->Commands().Execute(command);
 }
 
-// A click on an item runs its command through the frame's route.
+// A click on an item runs its command through the frame's route, and the
+// item takes the command's state there at each idle pass.
 void RouteItemCommands(CIhmK7ToolBar& bar)
 {
+    bar.BindCommandStates();
     for (unsigned i = 0; i < bar.GetItemCount(); ++i) {
         CIhmToolBarItem* item = bar.Item(i);
         if (!item || !item->window || item->command == 0)
@@ -85,6 +90,7 @@ void StartOwnRow(ControlBar& bar)
     bar.setVisible(shown);
 }
 
+// A bar's widget, built under its platform bar; false when it was not.
 template <typename Bar>
 bool Build(QPointer<Bar>& slot, Bar* widget, ControlBar& bar)
 {
@@ -148,7 +154,6 @@ bool CWorkshopBars::Create(BarKind kind, ControlBar& bar)
         if (!Build(m_instrumentation, new CIhmBarInstru, bar))
             return false;
         RouteItemCommands(*m_instrumentation);
-        m_instrumentation->BindCommandStates();
         return true;
     default:
         return true;  // built by their own issues' kits

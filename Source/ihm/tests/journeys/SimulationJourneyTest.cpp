@@ -28,6 +28,7 @@
 #include "app/OstraneApp.h"
 #include "automation/InstruComServeur.h"
 #include "automation/WorkshopAutomation.h"
+#include "controls/IhmK7Button.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctBase.h"
 #include "fct/FctBlocksOf.h"
@@ -939,5 +940,32 @@ TEST(SimulationJourney, EachAnalogueInputsSliderSetsTheValueItsBlockShowsOnTheBa
             })) << "back at 0 V, the sheet shows 0 again";
         }
         EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+// The standard bar's controller buttons are the menu's commands: in
+// simulation the read from the controller is greyed and a click on it
+// does nothing, where it ended the simulation and read a controller.
+TEST(SimulationJourney, TheStandardBarsReadButtonIsGreyedAndDeadWhileSimulating)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewTimedProgram(workshop));
+        const auto readButton = [&]() -> CIhmK7Button* {
+            for (CIhmK7Button* button : workshop.Shown<CIhmK7Button>(&workshop.Window()))
+                if (button->toolTip().contains(QStringLiteral("Lire le contrôleur")))
+                    return button;
+            return nullptr;
+        };
+        ASSERT_NE(readButton(), nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return readButton() && readButton()->isEnabled(); }));
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return readButton() && !readButton()->isEnabled(); }))
+            << "the read button stays alive in simulation";
+        workshop.Click(readButton());
+        QApplication::processEvents();
+        EXPECT_TRUE(journey::SimulationStarted(workshop)) << "the click ended the simulation";
+        ASSERT_TRUE(journey::StopSimulation(workshop));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return readButton() && readButton()->isEnabled(); }));
     }));
 }

@@ -65,6 +65,12 @@ bool CIhmBarStandard::GetItemDefinitions(ToolBarItemMap& items)
     return true;
 }
 
+bool CIhmBarStandard::FollowsCommandState(const CIhmToolBarItem& item) const
+{
+    const bool indicator = item.command >= kIndicatorCommand && item.command < kIndicatorCommand + kIndicatorFrames;
+    return !indicator && CIhmK7ToolBar::FollowsCommandState(item);
+}
+
 bool CIhmBarStandard::CreateItems(bool create, QWidget* parent, int id, unsigned style)
 {
     const bool created = CIhmK7ToolBar::CreateItems(create, parent, id, style);

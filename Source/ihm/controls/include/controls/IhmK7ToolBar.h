@@ -73,6 +73,11 @@ public:
     virtual void LayoutVertical();
     virtual void MoveItem(CIhmToolBarItem* item, int x, int y);
 
+    // Each built button that stands for a command follows that command's
+    // state (enabled, checked), which the frame's idle update gives to a
+    // command action on it, as a menu's items take theirs when it opens.
+    void BindCommandStates();
+
     CIhmK7Button* FindButtonByCommand(std::uint32_t command, int* index = nullptr) const;
     void DeleteItems();
     // The scroll commands: one item to the left or the right.
@@ -122,6 +127,10 @@ public:
     long OnButtonMessage(unsigned message, std::uintptr_t childId, std::intptr_t lParam) override;
 
 protected:
+    // Whether the item's button takes its command's state: not the scroll
+    // arrows nor the filler, which stand for no command of the frame.
+    virtual bool FollowsCommandState(const CIhmToolBarItem& item) const;
+
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -23,7 +23,4 @@ public:
 
     // The eight items, each with its picture and its command's texts.
     bool GetItemDefinitions(ToolBarItemMap& items) override;
-    // Each built button follows its command's state (enabled, checked),
-    // which the frame's idle update gives to a command action on it.
-    void BindCommandStates();
 };

@@ -31,6 +31,10 @@ public:
     static void ResetIndicator();
     int LayoutCount() const { return m_layouts; }
 
+protected:
+    // The indicator's frames are pictures, not commands.
+    bool FollowsCommandState(const CIhmToolBarItem& item) const override;
+
 private:
     int m_layouts = 0;
 };
