@@ -583,6 +583,7 @@ TEST_F(ReadFromController, AControllerLostDuringTheReadIsToldOnce)
     std::uint8_t major = 0, minor = 0;
     CDevVexa().GetModeFirmwareVersion(major, minor);
     emulator->WithState([&](k52emu::ControllerState& state) {
+        MarkProgramHeld(state);
         state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
         state.Store(AddressSpace::Base, k52emu::kIdentity + 86, {major, minor});
     });
