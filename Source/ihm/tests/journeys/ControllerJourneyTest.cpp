@@ -17,6 +17,7 @@
 
 #include "ControllerSteps.h"
 #include "Journey.h"
+#include "SimulationSteps.h"
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
 
@@ -207,7 +208,7 @@ TEST(ControllerJourney, AControllerChosenAfterTheProgramOpensReceivesItsWrite)
         QStringList said;
         AnswerGoingOn(workshop, said);
         // The bar's write button, as a person who just chose the controller reaches it.
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Ecrire dans le contrôleur")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Ecrire dans le contrôleur"))));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
         EXPECT_TRUE(said.contains(QStringLiteral("Ecriture dans le contrôleur réussie.")))

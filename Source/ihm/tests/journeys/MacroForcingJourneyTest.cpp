@@ -18,6 +18,7 @@
 
 #include "ControllerSteps.h"
 #include "Journey.h"
+#include "SimulationSteps.h"
 #include "MacroSteps.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -176,7 +177,7 @@ TEST(MacroForcingJourney, ForceAndHoldOnAMacrosInputLinkForcesWhatFeedsTheMacro)
 
         const QStringList said = mfj::WriteAndRun(workshop);
         ASSERT_TRUE(said.contains(mfj::kWritten)) << said.join(u'|').toStdString();
-        workshop.Click(workshop.WithToolTip(mfj::kDebugMode));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(mfj::kDebugMode)));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         const int served = emulator.Requests();
         ASSERT_TRUE(Workshop::WaitFor([&] { return emulator.Requests() > served + 6; }));
@@ -233,7 +234,7 @@ TEST(MacroForcingJourney, ForceAndHoldOnAMacrosInputLinkForcesWhatFeedsTheMacro)
             QStringList ignored;
             AnswerWindowGoingOn(workshop, ignored, window);
         });
-        workshop.Click(workshop.WithToolTip(mfj::kEditionMode));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(mfj::kEditionMode)));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
     }));

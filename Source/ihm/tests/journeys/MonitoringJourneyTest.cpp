@@ -17,6 +17,7 @@
 #include "ControllerSteps.h"
 #include "dialogs/IhmDlgAttente.h"
 #include "Journey.h"
+#include "SimulationSteps.h"
 #include "LoopWatchdog.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -100,7 +101,7 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
         // Monitoring: the mode button (the write started the controller).
         said.clear();
         watchdog.Begin();
-        workshop.Click(workshop.WithToolTip(mj::kDebugMode));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(mj::kDebugMode)));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         const QRect outputBox = output->box.adjusted(-4, -4, 4, 4);
         // The values read back show: the drawing stays the same over more
@@ -133,7 +134,7 @@ TEST(MonitoringJourney, AnInputForcedFromTheDiagramChangesTheOutputTheController
 
         // Back to edition: the monitoring ends before the workshop does.
         AnswerGoingOn(workshop, said);
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Mode édition"))));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
     }));
@@ -275,7 +276,7 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
         ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
         EXPECT_TRUE(written.optionTicked) << "the write's options offer to start the controller";
 
-        workshop.Click(workshop.WithToolTip(mj::kDebugMode));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(mj::kDebugMode)));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         QWidget* running = Sheet(workshop);
         ASSERT_NE(running, nullptr);
@@ -321,7 +322,7 @@ TEST(MonitoringJourney, ClicksOnTheInputsForceTheControllerAndTheDiagramFollowsI
         EXPECT_EQ(mj::Value(records[2]), 0);
 
         // Leaving debugging releases every value forced in the controller.
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Mode édition"))));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
         EXPECT_TRUE(Workshop::WaitFor([&] {
@@ -373,7 +374,7 @@ TEST(MonitoringJourney, APluginBlockRunsInTheControllerAndDebuggingShowsItsOutpu
         const mj::Written written = mj::WriteWithOption(workshop, mj::kRunAfterWrite);
         ASSERT_TRUE(written.said.contains(mj::kWritten)) << written.said.join(u'|').toStdString();
 
-        workshop.Click(workshop.WithToolTip(mj::kDebugMode));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(mj::kDebugMode)));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         QWidget* running = Sheet(workshop);
         ASSERT_NE(running, nullptr);
@@ -385,7 +386,7 @@ TEST(MonitoringJourney, APluginBlockRunsInTheControllerAndDebuggingShowsItsOutpu
         EXPECT_FALSE(mj::ShownOn(*running, outputs[0], false)) << "a fault is no low level";
 
         AnswerGoingOn(workshop, said);
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Mode édition"))));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
     }));
@@ -413,7 +414,7 @@ TEST(MonitoringJourney, AWriteThatGoesOnDebuggingShowsTheDebuggingBarAsTheModeBu
         EXPECT_TRUE(Workshop::WaitFor([&] { return debuggingBar() != nullptr; })) << "the debugging bar shows";
         EXPECT_TRUE(Workshop::WaitFor([&] { return !palette->isVisible(); })) << "the palette goes";
 
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Mode édition"))));
         EXPECT_TRUE(Workshop::WaitFor([] { return !Workshop::ActiveModal(); }));
         workshop.WhenAnyModalShows({});
         EXPECT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && debuggingBar() == nullptr; }))
@@ -556,7 +557,7 @@ TEST(MonitoringJourney, AControllerThatAnswersSlowlyStaysDebuggedUntilThePersonL
         EXPECT_FALSE(palette->isVisible()) << "still debugging; windows: " << said.join(u'|').toStdString();
         EXPECT_EQ(said, QStringList()) << "nothing to tell while the controller answers";
 
-        workshop.Click(workshop.WithToolTip(QStringLiteral("Mode édition")));
+        EXPECT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(QStringLiteral("Mode édition"))));
         EXPECT_TRUE(Workshop::WaitFor([&] { return palette->isVisible() && !Workshop::ActiveModal(); }));
         EXPECT_EQ(said, QStringList()) << "no question on leaving: no parameter changed";
         workshop.WhenAnyModalShows({});
