@@ -13,6 +13,7 @@
 
 #include <QTest>
 
+#include "DropOnEditView.h"
 #include "MacroWorkshop.h"
 
 #include "doc/IhmProjetDoc.h"
@@ -24,22 +25,6 @@ namespace {
 // The tests' workshop, set up outside a test's run.
 struct BenchWorkshop : MacroWorkshop {
     void TestBody() override {}
-};
-
-// Plays the drop of the drag at a point of the view, as the platform's
-// drag loop would.
-struct DropAt : IIhmDragRunner {
-    CIhmEditView* target = nullptr;
-    QPoint at;
-    bool dropped = false;
-    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
-    {
-        if (!target || target->OnDragEnter(data.get(), 0, at) == kDropEffectNone)
-            return;
-        const std::uint32_t effect = target->OnDragOver(0, at);
-        if (effect != kDropEffectNone)
-            dropped = target->OnDrop(data.get(), effect, at);
-    }
 };
 
 constexpr int kColumns = 16;
@@ -104,7 +89,7 @@ bool DragEverything(CIhmEditView& view, int dx)
     CGfxObjet* grabbed = FirstGate(view);
     if (!grabbed)
         return false;
-    DropAt runner;
+    DropOnEditView runner;
     runner.target = &view;
     const QPoint from = Client(view, *grabbed);
     runner.at = from + QPoint(dx, 0);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <ostream>
 
+#include "DropOnEditView.h"
 #include "FlushedFrame.h"
 #include "AppCommandsFixture.h"
 #include "BlockLook.h"
@@ -952,22 +953,6 @@ TEST_F(EditViewWorkshop, ABlockATerminalDoesNotListMovesInwardsWithItsMessage)
     EXPECT_EQ(host.shown().back().text, Text(37125));
 }
 
-namespace {
-// Plays the drag's drop on the view at a point instead of the platform's loop.
-struct DropOnEditView : IIhmDragRunner {
-    CIhmEditView* target = nullptr;
-    QPoint at;
-    bool dropped = false;
-    void Run(QWidget*, std::unique_ptr<QMimeData> data) override
-    {
-        if (!target || target->OnDragEnter(data.get(), 0, at) == kDropEffectNone)
-            return;
-        const std::uint32_t effect = target->OnDragOver(0, at);
-        if (effect != kDropEffectNone)
-            dropped = target->OnDrop(data.get(), effect, at);
-    }
-};
-}  // namespace
 
 TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
 {
