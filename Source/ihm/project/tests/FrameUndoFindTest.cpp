@@ -29,7 +29,10 @@
 #include "param/IhmPageFactory.h"
 #include "controls/IhmDialogBar.h"
 #include "controls/IhmFonctUtilListCtrl.h"
+#include "doc/DocBlockParameterBytes.h"
 #include "doc/DocGraph.h"
+#include "base/FctLabelTable.h"
+#include "base/ProgCarteFille.h"
 #include "views/IhmBlocBarreFonct.h"
 #include "dialogs/IhmDlgFind.h"
 #include "fct/FctGraphe.h"
@@ -88,9 +91,9 @@ struct FrameUndoFindWorkshop : CatalogueWorkshop {
         SetShowBlockNumbers(true);
     }
     // A block of the library on the sheet at the point.
-    CGfxFonction* PlaceOnSheet(BasePoint at, const QString& comment = {})
+    CGfxFonction* PlaceOnSheet(BasePoint at, const QString& comment = {}, std::uint16_t type = 31)
     {
-        CFctBase* block = PlaceBlock(*project, 31);
+        CFctBase* block = PlaceBlock(*project, type);
         if (!block)
             return nullptr;
         if (!comment.isEmpty())
@@ -292,6 +295,75 @@ TEST_F(ParameterUndoWorkshop, ACancelledParameterDialogKeepsTheRedo)
     ASSERT_TRUE(Run(kFindCmdRedo));
     EXPECT_EQ(project->GetUndoName(), lastStep);
     EXPECT_FALSE(project->CanRedo());
+}
+
+// After an Undo, a block's parameter dialog closed by OK with nothing
+// changed keeps the history as a Cancel does, and a program with nothing to
+// save still has nothing to save: the dialog's OK writes the block back
+// whatever the person did.
+TEST_F(ParameterUndoWorkshop, AnOkThatChangedNothingKeepsTheRedoAndNothingToSave)
+{
+    ASSERT_TRUE(PlaceOnSheet({200, 100}));
+    ASSERT_TRUE(Run(kCmdNumbersNone));
+    ASSERT_TRUE(Run(kCmdNumbersAll));
+    const QString lastStep = project->GetUndoName();
+    ASSERT_TRUE(Run(kFindCmdUndo));
+    const QString undoName = project->GetUndoName();
+    // As just saved.
+    project->SetModifiedFlag(false);
+
+    ASSERT_TRUE(EditOnlyBlock(k52::ui::kIdOk)) << "the block's parameter dialog";
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_TRUE(project->CanRedo());
+    EXPECT_EQ(project->GetRedoName(), lastStep);
+    EXPECT_EQ(project->GetUndoName(), undoName);
+}
+
+// What the parameter dialog's OK is compared by: written twice with nothing
+// changed it comes out the same, and each part that some block's pages write
+// into tells its own change, the message table and the plug-in variables
+// outside the block included.
+TEST_F(ParameterUndoWorkshop, TheRecordComparedAroundTheDialogShowsEachPartItWrites)
+{
+    // A counter, which has parameters.
+    CGfxFonction* graphic = PlaceOnSheet({200, 100}, QStringLiteral("Pompe"), 5);
+    ASSERT_NE(graphic, nullptr);
+    CFctBase& block = *graphic->GetGraphicBlock();
+    ASSERT_GT(block.GetInstanceParamCount(), 0);
+    const auto record = [&] { return DocBlockParameterBytes(*project, block); };
+    ASSERT_TRUE(record());
+    EXPECT_EQ(record(), record()) << "written twice with nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a parameter", [&] { block.SetParamValue(0, block.GetParamValue(0) + 1); }},
+        {"the comment", [&] { block.SetComment(QStringLiteral("Vanne")); }},
+        {"the block number shown", [&] { block.SetShowBlockNumber(!block.GetShowBlockNumber()); }},
+        {"a message of the table",
+         [&] {
+             MessageRecord message{};
+             project->GetCarteFille()->GetMessage(3, message);
+             message.Subject[0] = 'A';
+             project->GetCarteFille()->SetMessage(message, 3);
+         }},
+        {"a label",
+         [&] {
+             std::vector<LABEL_RECORD> records(GetLabelSectionSize(kLabelXWin));
+             project->GetLabelTable()->GetSection(kLabelXWin, 1, records.data(), false);
+             records[2].DefaultValue = 0x5A5;
+             project->GetLabelTable()->SetSection(kLabelXWin, 1, records.data(), false);
+         }},
+        {"a plug-in block's variables", [&] { project->GetMetierVariables(7, 2).values[1] = 9; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const std::optional<QByteArray> before = record();
+        change.make();
+        EXPECT_NE(record(), before);
+    }
 }
 
 // The project made while a stub monitor thread is installed, so that it can
@@ -569,7 +641,8 @@ TEST_F(FindFixture, CancelEscapeAndTheCloseBoxEachCloseTheDialog)
 // the view's found object go with it.
 TEST_F(FindFixture, HidingTheFunctionBarEndsTheHighlight)
 {
-    CGfxFonction* graphic = PlaceOnSheet({200, 100}, QStringLiteral("Pompe"));
+    // A counter, which has parameters.
+    CGfxFonction* graphic = PlaceOnSheet({200, 100}, QStringLiteral("Pompe"), 5);
     ASSERT_TRUE(graphic);
     auto* bar = dynamic_cast<QWidget*>(edit->GetFunctionDialogBar());
     ASSERT_TRUE(bar);

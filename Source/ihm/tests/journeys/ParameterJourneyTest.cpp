@@ -1,12 +1,16 @@
 // Journeys of a block's parameter dialog: its tabs stay where the pointer
 // found them whichever page is open, a parameter changed by OK goes and
-// comes back with undo and redo, the Edit menu naming the step, and a change
-// given up by Cancel leaves neither the value nor a step behind.
+// comes back with undo and redo, the Edit menu naming the step, a change
+// given up by Cancel leaves neither the value nor a step behind, and an OK
+// that changed nothing leaves the Edit menu and the saved state as they were.
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QStringList>
 #include <QTabBar>
@@ -16,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "MacroSteps.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "SimulationSteps.h"
+#include "TimedProgramSteps.h"
 
 using journey::ClickButton;
 using journey::FieldAfter;
@@ -26,6 +33,7 @@ using journey::NewProgram;
 using journey::OpenPaletteTab;
 using journey::PlaceBlock;
 using journey::ReadHistory;
+using journey::SaveAs;
 using journey::Sheet;
 using journey::TypeOver;
 using journey::Widen;
@@ -75,9 +83,172 @@ QString ShownPreset(Workshop& workshop, QWidget& sheet)
     return shown;
 }
 
+// Turns the dialog to the tab of that title by a click on it; false when
+// the dialog has no such tab.
+bool OpenTab(Workshop& workshop, QWidget& dialog, const QString& title)
+{
+    const QList<QTabBar*> bars = workshop.Shown<QTabBar>(&dialog);
+    if (bars.isEmpty())
+        return false;
+    QTabBar& tabs = *bars.front();
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (journey::PlainText(tabs.tabText(i)) != title)
+            continue;
+        workshop.Click(&tabs, tabs.tabRect(i).center());
+        return Workshop::WaitFor([&] { return tabs.currentIndex() == i; });
+    }
+    return false;
+}
+
+// A block family, where the palette offers it, and what a person changes in
+// its dialog: a field of one of its tabs.
+struct Family {
+    const char* what;
+    QString paletteTab;
+    QString block;
+    QString page;
+    // The field's text as the open page shows it, after typing `typed` over
+    // it when given; none when the page shows no such field.
+    std::function<std::optional<QString>(Workshop&, QWidget& dialog, const QString& typed)> field;
+};
+
+std::optional<QString> Preset(Workshop& workshop, QWidget& dialog, const QString& typed)
+{
+    QLineEdit* field = FieldAfter(workshop, dialog, kPreset);
+    if (!field)
+        return std::nullopt;
+    if (!typed.isEmpty())
+        TypeOver(workshop, *field, typed);
+    return field->text();
+}
+
+std::optional<QString> Comment(Workshop& workshop, QWidget& dialog, const QString& typed)
+{
+    const QList<QPlainTextEdit*> fields = workshop.Shown<QPlainTextEdit>(&dialog);
+    if (fields.isEmpty())
+        return std::nullopt;
+    QPlainTextEdit& field = *fields.front();
+    if (!typed.isEmpty()) {
+        workshop.Click(field.viewport());
+        workshop.Key(Qt::Key_A, Qt::ControlModifier);
+        workshop.Type(typed);
+    }
+    return field.toPlainText();
+}
+
+// The block's dialog opened by a double-click at kPlace and turned to the
+// family's page: its field read (and typed over when `typed` is given),
+// then the dialog closed by a click on `button`. None when no dialog or no
+// such field showed.
+std::optional<QString> ThroughTheDialog(Workshop& workshop, QWidget& sheet, const Family& family,
+                                        const QString& button, const QString& typed = {})
+{
+    std::optional<QString> shown;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        if (OpenTab(workshop, dialog, family.page))
+            shown = family.field(workshop, dialog, typed);
+        ClickButton(workshop, dialog, button);
+    });
+    workshop.DoubleClick(&sheet, kPlace);
+    EXPECT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+    EXPECT_EQ(Workshop::ActiveModal(), nullptr) << button.toStdString() << " left a window open";
+    return shown;
+}
+
+bool ShowsUnsavedChanges(Workshop& workshop)
+{
+    return workshop.Window().windowTitle().contains(QLatin1Char('*'));
+}
+
 }  // namespace parameter_journey
 
 using namespace parameter_journey;
+
+// For a block with a page of its own and for one changed on the common
+// page, in a program just saved: OK on a dialog where nothing was changed
+// leaves the Edit menu as it was and nothing to save. OK after a change is
+// one step named in the Edit menu and a change to save; one Ctrl+Z gives
+// back the value shown before and the Edit menu of the saved program.
+TEST(ParameterJourney, AnOkThatChangedNothingRecordsNoStepAndOneThatChangedIsOneStep)
+{
+    const Family families[] = {
+        {"a counter's preset, on its own page", kCounterTab, kCounter, QStringLiteral("Paramètres"), Preset},
+        {"an input's comment, on the common page", QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR"),
+         QStringLiteral("Commentaires"), Comment},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.what);
+        ASSERT_TRUE(journey::RunWorkshop([&family](Workshop& workshop) {
+            ASSERT_TRUE(NewProgram(workshop));
+            Widen(workshop);
+            QWidget* sheet = Sheet(workshop);
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(OpenPaletteTab(workshop, family.paletteTab, family.block));
+            ASSERT_TRUE(PlaceBlock(workshop, *sheet, family.block, kPlace));
+            ASSERT_TRUE(SaveAs(workshop, workshop.Home() + QStringLiteral("/reglages")));
+            ASSERT_TRUE(Workshop::WaitFor([&] { return !ShowsUnsavedChanges(workshop); }))
+                << workshop.Window().windowTitle().toStdString();
+            const History saved = ReadHistory(workshop);
+
+            const std::optional<QString> original =
+                ThroughTheDialog(workshop, *sheet, family, QStringLiteral("OK"));
+            ASSERT_TRUE(original) << "no such field on the page";
+            const History untouched = ReadHistory(workshop);
+            EXPECT_EQ(untouched.undo, saved.undo) << "an OK that changed nothing left a step";
+            EXPECT_EQ(untouched.redo, saved.redo);
+            EXPECT_FALSE(ShowsUnsavedChanges(workshop)) << workshop.Window().windowTitle().toStdString();
+
+            const QString typed = *original == QStringLiteral("7") ? QStringLiteral("8") : QStringLiteral("7");
+            EXPECT_EQ(ThroughTheDialog(workshop, *sheet, family, QStringLiteral("OK"), typed), typed);
+            const History changed = ReadHistory(workshop);
+            EXPECT_EQ(changed.undo, QStringLiteral("Annuler Paramètres"));
+            EXPECT_EQ(changed.redo, QStringLiteral("-"));
+            EXPECT_TRUE(Workshop::WaitFor([&] { return ShowsUnsavedChanges(workshop); }))
+                << workshop.Window().windowTitle().toStdString();
+
+            workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+            const History undone = ReadHistory(workshop);
+            EXPECT_EQ(undone.undo, saved.undo) << "one Ctrl+Z does not go back to the saved program";
+            EXPECT_EQ(undone.redo, QStringLiteral("Rétablir Paramètres"));
+            QWidget* now = Sheet(workshop);
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(ThroughTheDialog(workshop, *now, family, QStringLiteral("Annuler")), original);
+        }));
+    }
+}
+
+// In simulation, "Afficher la MACRO" on a macro block's dialog closes it as
+// OK: the saved program has nothing new to save, and back in edition the
+// Edit menu offers what it offered before.
+TEST(ParameterJourney, ShowingTheMacroFromItsDialogInSimulationRecordsNoStep)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        QWidget* sheet = drawn->sheet;
+        const QRect gate = drawn->program.gate.box;
+        ASSERT_NE(journey::MakeMacroOf(workshop, *sheet, gate, QStringLiteral("PT"), QStringLiteral("Porte")), nullptr)
+            << "no macro view showed";
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, *sheet));
+        ASSERT_TRUE(SaveAs(workshop, workshop.Home() + QStringLiteral("/macro")));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !ShowsUnsavedChanges(workshop); }))
+            << workshop.Window().windowTitle().toStdString();
+        const History saved = ReadHistory(workshop);
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_FALSE(ShowsUnsavedChanges(workshop)) << workshop.Window().windowTitle().toStdString();
+        ASSERT_NE(journey::ShowMacroFromItsBlock(workshop, *sheet, gate.center()), nullptr)
+            << "the macro's view did not show";
+        EXPECT_FALSE(ShowsUnsavedChanges(workshop)) << workshop.Window().windowTitle().toStdString();
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, *sheet));
+        ASSERT_TRUE(journey::StopSimulation(workshop));
+
+        const History after = ReadHistory(workshop);
+        EXPECT_EQ(after.undo, saved.undo) << "showing the macro left a step";
+        EXPECT_EQ(after.redo, saved.redo);
+        EXPECT_FALSE(ShowsUnsavedChanges(workshop)) << workshop.Window().windowTitle().toStdString();
+    }));
+}
 
 TEST(ParameterJourney, TheTabsStayInPlaceAndAChangedParameterGoesAndComesBackWithUndoAndRedo)
 {

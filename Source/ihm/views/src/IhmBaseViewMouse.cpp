@@ -4,6 +4,7 @@
 #include "views/IhmBaseView.h"
 
 #include "base/BaseUserInteraction.h"
+#include "doc/DocBlockParameterBytes.h"
 #include "doc/IhmProjetDoc.h"
 #include "fct/FctGfx.h"
 #include "frame/IhmMainFrame.h"
@@ -25,6 +26,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <QScrollBar>
 #include <QTimer>
@@ -522,11 +524,33 @@ int CIhmBaseView::EditBlockParameters(CGfxFonction* block)
 {
     if (!block)
         return 0;
+    // The dialog's OK writes everything back and marks the program modified
+    // even when the person changed nothing: the step is kept only when what
+    // the dialog writes came out different, else the modified mark is put
+    // back as it was.
+    CIhmProjetDoc* document = GetProjetDoc();
+    CFctBase* edited = block->GetGraphicBlock();
+    // With the picture the graphic shows, which the common page chooses.
+    const auto written = [&]() -> std::optional<std::pair<QByteArray, int>> {
+        if (!document || !edited)
+            return std::nullopt;
+        std::optional<QByteArray> bytes = DocBlockParameterBytes(*document, *edited);
+        if (!bytes)
+            return std::nullopt;
+        return std::pair{std::move(*bytes), int(block->GetPartIndex())};
+    };
+    const bool wasModified = document && document->IsModified();
+    const auto before = written();
     const int position = BeginUndo(viewtext::kUndoParameters);
     // A double click or the parameter window asks the user in every working
     // mode: the block's dialog shows.
     const int result = block->EditParameters(CGfxFonction::kWithDialog);
-    EndUndo(position, result != 1);
+    const bool unchanged = result == 1 && before && written() == before;
+    EndUndo(position, result != 1 || unchanged);
+    if (unchanged && document->IsModified() != wasModified) {
+        document->SetModifiedFlag(wasModified);
+        document->UpdateFrameTitles();
+    }
     return result;
 }
 
