@@ -165,6 +165,45 @@ std::vector<CFctMacro*> CFctMacroDef::CollectMacroInstances()
     return graph ? graph->CollectMacroInstances(this) : std::vector<CFctMacro*>{};
 }
 
+namespace {
+
+// The macro blocks of a list that use the definition, those among the inner
+// blocks of its macros too.
+void CollectUsers(CFctGestFonction& list, const CFctMacroDef& definition, std::vector<CFctMacro*>& users)
+{
+    for (CBaseObjet* element : list.Elements()) {
+        auto* macro = dynamic_cast<CFctMacro*>(element);
+        if (!macro)
+            continue;
+        if (macro->GetMacroDef() == &definition)
+            users.push_back(macro);
+        CollectUsers(macro->GetInnerList(), definition, users);
+    }
+}
+
+}  // namespace
+
+void CFctMacroDef::ChangeKey(std::uint16_t key, const std::vector<CFctMacro*>& outside)
+{
+    const std::uint16_t former = m_key;
+    m_key = static_cast<std::uint16_t>(kMacroKeyBase | (key & 0xFF));
+    CFctGraphe* graph = GetGraphe();
+    // The compiler finds a macro's model by the type its record names.
+    std::vector<CFctMacro*> users = outside;
+    if (graph)
+        CollectUsers(*graph, *this, users);
+    for (CFctMacro* macro : users)
+        if (BlockInstance* record = macro->GetInstance())
+            record->NumGene = m_key;
+    if (m_model) {
+        m_model->typeCode = m_key;
+        RegisterModel();
+    }
+    CFctMacroDef* holder = graph && former != m_key ? graph->FindMacroDef(former) : nullptr;
+    if (holder && holder != this && holder->m_model)
+        holder->RegisterModel();
+}
+
 // --- Pictures -----------------------------------------------------------------------
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -359,6 +360,53 @@ TEST_F(FctMacroTest, KeysSkipTheNumbersOfMacrosSharingADefinition)
     EXPECT_EQ(AllocateMacroKey(graph, {0xFB06}), 0xFB08);
     EXPECT_FALSE(IsMacroKeyFree(graph, 0xFB08, {0xFB08}));
     EXPECT_FALSE(IsMacroKeyFree(graph, kNoMacroKey, {}));
+}
+
+// A definition given another key takes every macro block that uses it
+// along, wherever it lies: each one's record names the new key, as do the
+// definition's model and the model the library holds under that key.
+TEST_F(FctMacroTest, ANewKeyReachesEveryMacroOfTheDefinitionAtAnyDepth)
+{
+    CFctMacroDef* renumbered = MakeDefinition(1);
+    CFctMacro* placed = AddMacro(renumbered, 1);
+    CFctMacro* other = AddMacro(MakeChainedDefinition(2, 2), 2);
+    // A damaged file may leave a macro among another macro's inner blocks.
+    CFctMacro* nested = renumbered->CreateMacro(3);
+    other->GetInnerList().AddFonction(nested);
+    // A macro dropped from the library is not in the program yet.
+    std::unique_ptr<CFctMacro> dropped(renumbered->CreateMacro(4));
+
+    renumbered->ChangeKey(5, {dropped.get()});
+
+    EXPECT_EQ(renumbered->GetKey(), 0xFB05);
+    for (CFctMacro* macro : {placed, nested, dropped.get()}) {
+        EXPECT_EQ(macro->GetType(), 0xFB05) << macro->FormatNumber().toStdString();
+        EXPECT_EQ(macro->GetInstance()->NumGene, 0xFB05) << macro->FormatNumber().toStdString();
+    }
+    EXPECT_EQ(other->GetInstance()->NumGene, 0xFB02) << "another definition's macro keeps its key";
+    EXPECT_EQ(renumbered->GetModelRecord()->typeCode, 0xFB05);
+    ASSERT_TRUE(registry.held.count(0xFB05));
+    EXPECT_EQ(registry.held[0xFB05].inputCount, 4);
+}
+
+// A library macro's definition is read without the program: it may come
+// with the key of one of the program's and its model take that key's place
+// in the library. Given a key of its own, it leaves the library the model
+// of the program's definition again.
+TEST_F(FctMacroTest, ADefinitionLeavingAKeyItSharedGivesTheLibraryBackTheOtherOnesModel)
+{
+    CFctMacroDef* own = MakeChainedDefinition(1, 2);
+    AddMacro(own, 1);
+    std::unique_ptr<CFctMacroDef> library(MakeDefinition(1));
+    std::unique_ptr<CFctMacro> dropped(library->CreateMacro(2));
+    ASSERT_EQ(registry.held[0xFB01].inputCount, 4) << "the library macro's pins registered its model";
+
+    library->ChangeKey(2, {dropped.get()});
+
+    EXPECT_EQ(dropped->GetInstance()->NumGene, 0xFB02);
+    EXPECT_EQ(registry.held[0xFB02].inputCount, 4);
+    EXPECT_EQ(registry.held[0xFB01].inputCount, 1) << "the program's definition lost its model";
+    EXPECT_EQ(registry.held[0xFB01].typeCode, 0xFB01);
 }
 
 // --- Streams ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "fct/FctMacroDef.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,24 +35,29 @@ private:
 };
 
 // Also registers macro models, or refuses to; records the commands
-// ("remove FB01", "add FB01").
+// ("remove FB01", "add FB01") and the model each type holds.
 class RegistryModelSource : public FakeModelSource {
 public:
     int AddModele(const BlockModelRecord* record) override
     {
         commands.push_back("add " + std::to_string(record->typeCode));
-        if (accept)
+        if (accept) {
             last = *record;
+            held[record->typeCode] = *record;
+        }
         return accept ? 1 : 0;
     }
     int RemoveModele(std::uint16_t type) override
     {
         commands.push_back("remove " + std::to_string(type));
+        if (accept)
+            held.erase(type);
         return accept ? 1 : 0;
     }
     bool accept = true;
     std::vector<std::string> commands;
     BlockModelRecord last{};
+    std::map<std::uint16_t, BlockModelRecord> held;
 };
 
 class FctMacroTest : public FctTest {

@@ -22,7 +22,7 @@ void CDocFctGraphFile::SetMacroDefNumber(std::size_t index, std::uint16_t number
 {
     const std::vector<CFctMacroDef*> definitions = m_graph.MacroDefs();
     if (index < definitions.size())
-        definitions[index]->SetKey(number);
+        definitions[index]->ChangeKey(number);
 }
 
 void CDocFctGraphFile::BuildMacroInnerLinks()

@@ -112,7 +112,13 @@ public:
 
     // --- Name, identifier, key.
     std::uint16_t GetKey() const { return m_key; }
-    void SetKey(std::uint16_t key) { m_key = static_cast<std::uint16_t>(kMacroKeyBase | (key & 0xFF)); }
+    // Renumbers the definition to the key 0xFB00 | (its low byte). What
+    // names it by key follows: its model record and the model registered
+    // under the key, and the instance record of every macro block using it,
+    // in the program at any depth and among `outside`, macros not in the
+    // program yet. A definition of the program keeping the former key has
+    // its model registered again, in case this one's had replaced it.
+    void ChangeKey(std::uint16_t key, const std::vector<CFctMacro*>& outside = {});
     const QString& GetMacroName() const { return m_name; }
     void SetMacroName(const QString& name) { m_name = name; }
     const QString& GetIdentifier() const { return m_identifier; }

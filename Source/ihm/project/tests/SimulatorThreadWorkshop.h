@@ -96,7 +96,8 @@ struct SimulatorThreadWorkshop : CatalogueWorkshop {
         ASSERT_TRUE(workshop->Create());
         orders = std::make_unique<CConnexionLoaderDC46>(*GetGestDll()->GetDllChargeur(),
                                                         GetGestDll()->GetDllMonitoring());
-        DocServices services = saved;
+        // Over the services the workshop's window installed (its main frame).
+        DocServices services = GetDocServices();
         services.makeMonitor = [this] {
             auto made = std::make_unique<CIhmMonitorThread>();
             made->SetLoader(orders.get());

@@ -9,7 +9,6 @@
 #include "base/BaseException.h"
 #include "base/BaseLoader.h"
 #include "base/BaseUserInteraction.h"
-#include "BlockModelRecord.h"
 #include "doc/IhmProjetDoc.h"
 #include "controls/IhmCtrlColorEdit.h"
 #include "fct/FctGestFonction.h"
@@ -71,8 +70,9 @@ void DeleteWithBlock(CGfxObjet* graphic)
 }
 
 // A library macro is read without the program it joins, so its definition
-// may carry a key that a definition of the program already has; the macro
-// blocks name their definition by that key, so it takes a free one.
+// may carry a key that a definition of the program already has, and its
+// model may stand in the library under that key; the macro blocks name
+// their definition by that key, so it takes a free one.
 void TakeFreeMacroKey(CIhmProjetDoc* document, CGfxObjet& graphic)
 {
     auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(&graphic));
@@ -87,11 +87,8 @@ void TakeFreeMacroKey(CIhmProjetDoc* document, CGfxObjet& graphic)
     const std::uint16_t key = document->AllocateMacroKey(GetReservedMacroNumbers());
     if (key == kNoMacroKey)
         return;
-    definition->SetKey(key);
-    // The model and the macro's instance carry the key as their type.
-    if (BlockModelRecord* model = definition->GetModelRecord())
-        model->typeCode = definition->GetKey();
-    macro->SetMacroDef(definition);
+    // The dropped macro is not in the program yet.
+    definition->ChangeKey(key, {macro});
 }
 
 std::vector<CGfxSelection*> FramesOf(CBaseGestObjet& list)

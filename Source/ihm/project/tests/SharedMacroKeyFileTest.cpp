@@ -1,0 +1,189 @@
+// A project file whose two macro definitions share one key, as older files
+// may hold: once opened, the first definition has a key of its own, and each
+// macro block still names, shows and runs its own definition's body, also
+// after the program is saved and opened again.
+#include <gtest/gtest.h>
+
+#include "MacroWorkshop.h"
+#include "SimulatorThreadWorkshop.h"
+
+#include "BlockModelRecord.h"
+#include "doc/DocFctGraphFile.h"
+#include "fct/FctServices.h"
+#include "project/AppFileCommands.h"
+#include "project/ProjectCommandHost.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr std::uint16_t kOnOffInput = 35;
+constexpr std::uint16_t kOnOffOutput = 38;
+constexpr std::uint16_t kNot = MacroWorkshop::kNot;
+constexpr std::uint16_t kAnd = MacroWorkshop::kAnd;
+
+// What one macro holds and what its output shows while the inputs are off.
+struct Body {
+    std::uint16_t type;  // its only block
+    int inputs;
+    std::int32_t output;
+};
+
+struct SharedMacroKeyFile : SimulatorThreadWorkshop {
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SimulatorThreadWorkshop::SetUp());
+        ASSERT_TRUE(BuildPalette());
+        Frame().resize(800, 600);
+        Frame().show();
+    }
+
+    CFctGraphe& Graph() { return *dynamic_cast<CFctGraphe*>(project->GetBlockList()); }
+    CIhmEditView& View() { return *FindMainEditView(*project); }
+
+    CGfxObjet* Place(std::uint16_t type, int x, int y)
+    {
+        CFctBase* block = PlaceBlock(*project, type);
+        CBaseObjet* graphic = block ? View().CreateBlockGraphic(block, x, y) : nullptr;
+        if (graphic) {
+            block->LayoutConnexions(static_cast<CBaseAbonne*>(graphic));
+            View().AddGraphic(graphic);
+        }
+        return AsGfx(graphic);
+    }
+    void Link(CGfxObjet* from, CGfxObjet* to, int input)
+    {
+        CGfxConnexion* source = MacroWorkshop::PinOf(from, 0, 0);
+        CGfxConnexion* destination = MacroWorkshop::PinOf(to, 1, input);
+        ASSERT_TRUE(source && destination);
+        if (!source->GetLinkList())
+            source->CreateLinkList();
+        CGfxLien* link = CreateGfxLien(source, destination, true);
+        ASSERT_NE(link, nullptr);
+        View().Objects().Add(link);
+        link->Route(1);
+    }
+    // The block made a macro by 42000.
+    void MakeMacro(CGfxObjet* block)
+    {
+        View().ClearSelection(false, nullptr);
+        View().AddSelectionMark(block);
+        Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+        ASSERT_TRUE(Run(42000));
+    }
+    CFctMacro* MacroFeeding(CFctBase& output)
+    {
+        const S_CNX* source = output.GetInputCell(0) ? output.GetInputCell(0)->SourceS : nullptr;
+        for (CFctMacro* macro : Graph().Macros())
+            if (source && macro->GetOutputRecord(0) == source)
+                return macro;
+        return nullptr;
+    }
+    // File > Open of the file the last Save As wrote.
+    bool OpenAgain()
+    {
+        if (!Run(CAppFileCommands::kCmdFileOpen))
+            return false;
+        project = Only();
+        return project != nullptr;
+    }
+
+    // Each macro block, found by the output block it feeds, names its own
+    // definition by a key no other definition has: its record, its model and
+    // the model the library holds under the key (which the compiler reads)
+    // are that definition's; the definition's view shows its own body, and
+    // in simulation the macro runs that body.
+    void ExpectEachMacroRunsItsOwnBody(const char* when)
+    {
+        SCOPED_TRACE(when);
+        std::set<std::uint16_t> keys;
+        for (const CFctMacroDef* definition : Graph().MacroDefs())
+            EXPECT_TRUE(keys.insert(definition->GetKey()).second) << "two definitions take " << std::hex
+                                                                  << definition->GetKey();
+        IFctModelSource* library = GetFctModelSource();
+        ASSERT_NE(library, nullptr);
+        for (const auto& [output, body] : bodies) {
+            CFctBase* fed = Graph().FindFonction(output, 0xFFFF);
+            ASSERT_NE(fed, nullptr);
+            CFctMacro* macro = MacroFeeding(*fed);
+            ASSERT_NE(macro, nullptr) << "the output block is fed by no macro";
+            CFctMacroDef* definition = macro->GetMacroDef();
+            ASSERT_NE(definition, nullptr);
+            const std::uint16_t key = definition->GetKey();
+            EXPECT_EQ(macro->GetType(), key);
+            EXPECT_EQ(macro->GetInstance()->NumGene, key) << "the macro's record names another definition";
+            ASSERT_NE(definition->GetModelRecord(), nullptr);
+            EXPECT_EQ(definition->GetModelRecord()->typeCode, key);
+            BlockModelRecord registered{};
+            ASSERT_EQ(library->GetModele(key, &registered), 1);
+            EXPECT_EQ(registered.inputCount, body.inputs) << "the library holds another model under " << std::hex << key;
+
+            ShowMacroInDocument(*project, *macro);
+            auto* view = dynamic_cast<CIhmMacroView*>(definition->GetMacroView());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetShownMacro(), macro);
+            std::vector<std::uint16_t> shown;
+            for (CBaseObjet* element : view->Objects().Elements())
+                if (CFctBase* block = element->GetKind() == BaseKind::kGfxFonction ? BlockOfGraphic(element) : nullptr)
+                    shown.push_back(block->GetType());
+            EXPECT_EQ(shown, std::vector<std::uint16_t>{body.type}) << "the macro's view shows another body";
+        }
+
+        ASSERT_TRUE(Run(kCmdModeSimulation));
+        ASSERT_EQ(project->GetMode(), kDocModeSimulation)
+            << (host.shown().empty() ? std::string() : host.shown().back().text.toStdString());
+        ASSERT_NO_FATAL_FAILURE(Cycles(3));
+        for (const auto& [output, body] : bodies)
+            EXPECT_EQ(Graph().FindFonction(output, 0xFFFF)->GetInputCell(0)->SourceS->Val, body.output)
+                << "the macro feeding block " << output << " runs another body";
+        gate.Open();
+        ASSERT_TRUE(Run(kCmdModeEdition));
+        gate.Close();
+    }
+
+    // By the number of the output block each macro feeds.
+    std::map<std::uint16_t, Body> bodies;
+};
+
+// Macro 1 inverts its input; macro 2 is an AND of two inputs. The file is
+// written with the second definition renumbered to the first's key, as the
+// open renumbers a definition.
+TEST_F(SharedMacroKeyFile, EachMacroKeepsItsOwnBodyOnceOpenedAndAfterSavingAgain)
+{
+    CGfxObjet* inverted = Place(kOnOffInput, 100, 200);
+    CGfxObjet* inverter = Place(kNot, 300, 200);
+    CGfxObjet* invertedOut = Place(kOnOffOutput, 500, 200);
+    CGfxObjet* first = Place(kOnOffInput, 100, 400);
+    CGfxObjet* second = Place(kOnOffInput, 100, 480);
+    CGfxObjet* gateBlock = Place(kAnd, 300, 400);
+    CGfxObjet* bothOut = Place(kOnOffOutput, 500, 400);
+    ASSERT_TRUE(inverted && inverter && invertedOut && first && second && gateBlock && bothOut);
+    ASSERT_NO_FATAL_FAILURE(Link(inverted, inverter, 0));
+    ASSERT_NO_FATAL_FAILURE(Link(inverter, invertedOut, 0));
+    ASSERT_NO_FATAL_FAILURE(Link(first, gateBlock, 0));
+    ASSERT_NO_FATAL_FAILURE(Link(second, gateBlock, 1));
+    ASSERT_NO_FATAL_FAILURE(Link(gateBlock, bothOut, 0));
+    bodies[BlockOfGraphic(invertedOut)->GetNumber()] = {kNot, 1, 1};
+    bodies[BlockOfGraphic(bothOut)->GetNumber()] = {kAnd, 2, 0};
+
+    k52::ui::ModalHookScope configAnswers{AnswerConfigMacroWithOk};
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(inverter));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(gateBlock));
+    ASSERT_EQ(Graph().MacroDefs().size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectEachMacroRunsItsOwnBody("made"));
+
+    CDocFctGraphFile(Graph(), project).SetMacroDefNumber(1, Graph().MacroDefs().front()->GetKey() & 0xFF);
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Shared.pk7"))));
+    ASSERT_TRUE(OpenAgain());
+    ExpectEachMacroRunsItsOwnBody("opened");
+
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Again.pk7"))));
+    ASSERT_TRUE(OpenAgain());
+    ExpectEachMacroRunsItsOwnBody("saved and opened again");
+}
+
+}  // namespace
