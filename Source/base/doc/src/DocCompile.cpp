@@ -107,6 +107,10 @@ CIhmProjetDoc::CompilePass CIhmProjetDoc::RunCompilePass(std::uint32_t command, 
 bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
 {
     std::uint8_t* image = request.image ? request.image : GetImage();
+    // The red frames of an earlier compile name blocks it flagged: this one
+    // flags its own.
+    if (m_views)
+        m_views->DropFoundMarks();
     BlockList forbidden, second;
     CollectForbiddenBlocks(forbidden, second);
     ApplyGprsDefaults();
@@ -146,7 +150,7 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
             request.questionId = kTextConfirm;
         if (result == 52 || result == 60 || result == 61 || IsSfcWarning(result)) {
             if (IDocSessionViews* views = GetSessionViews(*this))
-                views->HighlightFlaggedBlock();
+                views->HighlightFlaggedBlock(nullptr);
         }
         if (CDllDC42::IsFatalError(result)) {
             compiler->ReportErrorWith(result, 0);

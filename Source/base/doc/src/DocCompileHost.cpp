@@ -50,11 +50,12 @@ void CDocCompileHost::ShowMacroView(CFctMacro* macro)
     host->ShowMacro(m_document, &block);
 }
 
-void CDocCompileHost::HighlightFlaggedBlock(CFctMacroDef* /*definition*/, std::uint16_t /*number*/)
+void CDocCompileHost::HighlightFlaggedBlock(CFctMacroDef* definition, std::uint16_t /*number*/)
 {
-    // The views frame the block the compiler flagged.
-    if (IDocSessionViews* views = GetSessionViews(m_document))
-        views->HighlightFlaggedBlock();
+    // The compiler flags the definition's blocks, not the program's: the
+    // macro view draws them. The result record names no block.
+    if (IDocSessionViews* views = GetSessionViews(m_document); views && definition)
+        views->HighlightFlaggedBlock(definition);
 }
 
 void CDocCompileHost::PostPendingCommand()

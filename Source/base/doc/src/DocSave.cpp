@@ -121,7 +121,7 @@ bool CIhmProjetDoc::OnSaveDocument(const QString& path)
         unit->WriteText(kFctTraceDataIn, 0, path, "PK5_FILE");
     const bool silent = IsSilent();
     if (m_views)
-        m_views->DropSearchMarks();
+        m_views->DropFoundMarks();
     if (!StoreToFile(path, silent)) {
         trace.Report(0);
         return false;

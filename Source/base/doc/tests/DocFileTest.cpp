@@ -707,7 +707,7 @@ public:
         calls << QStringLiteral("restore %1").arg(macrosLocked);
         return restores;
     }
-    void DropSearchMarks() override { calls << QStringLiteral("drop marks"); }
+    void DropFoundMarks() override { calls << QStringLiteral("drop marks"); }
     void RefreshAfterSave() override { calls << QStringLiteral("refresh"); }
 
     QStringList calls;

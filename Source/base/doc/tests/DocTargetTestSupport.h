@@ -289,7 +289,7 @@ public:
     bool StartViewTimer() override;
     void LeaveParamView() override { calls << QStringLiteral("LeaveParamView"); }
     void SetViewsMode(int mode) override { calls << QStringLiteral("SetViewsMode %1").arg(mode); }
-    void HighlightFlaggedBlock() override { calls << QStringLiteral("Highlight"); }
+    void HighlightFlaggedBlock(CFctMacroDef*) override { calls << QStringLiteral("Highlight"); }
     void ResetClockPeriod(CIhmProjetDoc&) override { calls << QStringLiteral("ResetClockPeriod"); }
     void ClockAction(int action) override { calls << QStringLiteral("ClockAction %1").arg(action); }
     void MacroViewCopyValues() override {}

@@ -5,6 +5,7 @@
 
 #include "doc/DocGraph.h"
 #include "fct/FctBase.h"
+#include "fct/FctBlocksOf.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "project/ProgramEditViews.h"
@@ -93,7 +94,7 @@ void CProjectDocViews::RedrawBlockLists()
         frame->RedrawBlockRows();
 }
 
-void CProjectDocViews::DropSearchMarks()
+void CProjectDocViews::DropFoundMarks()
 {
     for (CIhmBaseView* view : DiagramViews())
         view->RemoveFoundMarks(nullptr);
@@ -110,10 +111,12 @@ void CProjectDocViews::SetViewsMode(int mode)
         ApplyMonitorRefreshPeriod(m_document);
 }
 
-void CProjectDocViews::HighlightFlaggedBlock()
+void CProjectDocViews::HighlightFlaggedBlock(CFctMacroDef* definition)
 {
     std::vector<CFctBase*> blocks;
-    if (IDocGraph* graph = m_document.GetDocGraph())
+    if (definition)
+        blocks = BlocksOf(*definition);
+    else if (IDocGraph* graph = m_document.GetDocGraph())
         for (IDocBlock* block : graph->GetBlocks())
             if (auto* base = block ? dynamic_cast<CFctBase*>(block->GetObject()) : nullptr)
                 blocks.push_back(base);

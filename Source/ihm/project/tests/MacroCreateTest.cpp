@@ -51,16 +51,6 @@ struct MacroCreateTest : MacroWorkshop {
         CFctMacro* macro = definition->CreateMacro(static_cast<std::uint8_t>(number));
         graph.InsertFonction(macro, false, 0);
     }
-    // A flow link between two steps: the first step's flow output to the
-    // second's flow input.
-    CGfxLien* FlowLink(CGfxObjet* from, CGfxObjet* to)
-    {
-        const auto flow = [](CGfxConnexion& pin) { return pin.GetPinKind() == kFlowPin; };
-        return LinkPins(FindPin(from, 0, flow), FindPin(to, 1, flow));
-    }
-    static constexpr std::uint16_t kStep = 44;
-    static constexpr int kFlowPin = 3;
-
     void SelectAllBlocks()
     {
         view->ClearSelection(false, nullptr);

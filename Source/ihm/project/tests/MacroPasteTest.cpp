@@ -16,6 +16,7 @@
 #include "gfx/GfxNumBlock.h"
 #include "project/AppFileCommands.h"
 #include "shell/ProgramFolders.h"
+#include "views/IhmEditFrame.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

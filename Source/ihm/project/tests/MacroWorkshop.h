@@ -70,6 +70,9 @@ struct MacroWorkshop : CatalogueWorkshop {
     static constexpr std::uint16_t kNot = 23;
     static constexpr std::uint16_t kAnd = 2;
     static constexpr std::uint16_t kDisplay = 7;
+    static constexpr std::uint16_t kInitialStep = 43;
+    static constexpr std::uint16_t kStep = 44;
+    static constexpr int kFlowPin = 3;
 
     MacroWorkshop()
     {
@@ -132,6 +135,13 @@ struct MacroWorkshop : CatalogueWorkshop {
             link->Route(1);  // as the editor lays a drawn link
         }
         return link;
+    }
+    // A flow link between two steps: the first step's flow output to the
+    // second's flow input.
+    CGfxLien* FlowLink(CGfxObjet* from, CGfxObjet* to)
+    {
+        const auto flow = [](CGfxConnexion& pin) { return pin.GetPinKind() == kFlowPin; };
+        return LinkPins(FindPin(from, 0, flow), FindPin(to, 1, flow));
     }
     void Select(std::initializer_list<CGfxObjet*> graphics)
     {

@@ -91,8 +91,9 @@ public:
     // locked), the plots, block graphics and junctions refresh, the main
     // edit frame becomes active; false when the layout cannot be rebuilt.
     virtual bool RestoreAfterOpen(bool /*macrosLocked*/) { return true; }
-    // Every diagram view drops its search marks (before a save).
-    virtual void DropSearchMarks() {}
+    // Every diagram view drops the red frames it shows over blocks (before
+    // a save, and before a compile flags blocks anew).
+    virtual void DropFoundMarks() {}
     // Every diagram view rebuilds its layout and is redrawn, the edit frame
     // refreshes its title (after a save).
     virtual void RefreshAfterSave() {}

@@ -26,6 +26,7 @@
 #include <vector>
 
 class CDevVexa;
+class CFctMacroDef;
 class CIhmProjetDoc;
 
 namespace k52::platform {
@@ -226,7 +227,9 @@ public:
     virtual void LeaveParamView() = 0;
     // The main edit, supervision and macro views take the mode and relayout.
     virtual void SetViewsMode(int mode) = 0;
-    virtual void HighlightFlaggedBlock() = 0;
+    // The views frame in red the blocks the compiler flagged: those of a
+    // macro definition compiled on its own, or the program's when null.
+    virtual void HighlightFlaggedBlock(CFctMacroDef* definition) = 0;
     // The simulated-clock window: a period from now to 7 days later, then
     // one of the clock actions below.
     virtual void ResetClockPeriod(CIhmProjetDoc& document) = 0;

@@ -35,7 +35,7 @@ public:
     // and macro views do not.
     void StoreObjectParts(CBaseBuffer& stream) override;
     CBaseObjet* GetWindowObjectPart(std::uint32_t kind) override;
-    void DropSearchMarks() override;
+    void DropFoundMarks() override;
     // The red cross over a block graphic, or its picture back.
     void SetCrossedOut(CBaseObjet* blockGraphic, bool on) override;
     void UpdateHeaderTexts() override;
@@ -49,8 +49,9 @@ public:
     bool StartViewTimer() override;
     void LeaveParamView() override {}
     void SetViewsMode(int mode) override;
-    // The views frame the program's blocks the compile check refused.
-    void HighlightFlaggedBlock() override;
+    // The views frame the blocks the compile check refused: the program's,
+    // or a macro definition's in its macro view.
+    void HighlightFlaggedBlock(CFctMacroDef* definition) override;
     void ResetClockPeriod(CIhmProjetDoc& document) override;
     void ClockAction(int action) override;
     // Each macro view's macro takes its inner blocks' values of the refresh.
