@@ -85,6 +85,10 @@ CIhmMainFrame::CIhmMainFrame(FrameNeighbours neighbours, FrameAppFlags flags, k5
         if (m_activeDocumentListener)
             m_activeDocumentListener(GetActiveDocument());
         FollowCurrentChildTitle();
+        // A frame brought to the front need not give the keys to its view
+        // (the program's frame gives them back to a button of its bar): the
+        // zoom strip follows the view the frame shows, not the focus.
+        UpdateZoomCombo();
     });
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);

@@ -1,24 +1,29 @@
 // Journeys of the zoom strip at the bottom of the window: with a program
 // open, its zoom-out and zoom-in pictures show beside the gauge, and a click
 // on each draws the sheet smaller or larger by one zoom step, read from the
-// size of a block on the screen.
+// size of a block on the screen; the zoom it shows is that of the view in
+// front.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSet>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "MacroSteps.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
+#include "toolbars/IhmK7BarZoomJauge.h"
 #include "platform/gfx/QtPicture.h"
 
 using journey::Workshop;
@@ -106,5 +111,85 @@ TEST(ZoomStripJourney, TheStripsZoomPicturesDrawTheSheetOneStepSmallerOrLarger)
         EXPECT_EQ(back, full);
         const int larger = widthAfterClickOn(zoomIn, back);
         EXPECT_TRUE(near(larger, full * 5 / 4)) << larger << " at 5/4 of " << full;
+    }));
+}
+
+// A macro made of the program's gate; the program's sheet zoomed in, its
+// communication settings looked at (the title block's button keeps the
+// keys in the program's window), the macro's view zoomed out. Back in the
+// program's view by "Vue programme", the macro bar's button or the
+// Affichage menu's item, the strip shows the program's zoom again, not the
+// macro view's.
+TEST(ZoomStripJourney, TheStripShowsTheProgramsZoomAgainBackInTheProgramsView)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        journey::Widen(workshop);
+        QWidget* sheet = journey::Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const std::optional<journey::PlacedBlock> gate =
+            journey::PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(250, 250));
+        ASSERT_TRUE(gate);
+        QWidget* macroSheet =
+            journey::MakeMacroOf(workshop, *sheet, gate->box, QStringLiteral("PT"), QStringLiteral("Porte"));
+        ASSERT_NE(macroSheet, nullptr);
+        ASSERT_TRUE(journey::BackToTheProgram(workshop, *sheet));
+        const QList<CIhmK7BarZoomJauge*> strips = workshop.Shown<CIhmK7BarZoomJauge>();
+        ASSERT_EQ(strips.size(), 1);
+        const CIhmK7BarZoomJauge& strip = *strips.front();
+
+        // One zoom step by the keys in the sheet; the text the strip shows.
+        const auto zoomStep = [&](QWidget& in, int key) {
+            journey::ClickEmptyCorner(workshop, in);
+            const QString before = strip.ZoomText();
+            workshop.Key(key, Qt::ControlModifier);
+            Workshop::WaitFor([&] { return strip.ZoomText() != before; });
+            // The person looks at the sheet drawn at its new zoom.
+            journey::Settled(in);
+            return strip.ZoomText();
+        };
+        // The Window menu's entry of the macro's window chosen.
+        const auto macroInFront = [&] {
+            QMenu* menu = workshop.OpenMenu(QStringLiteral("Fenêtre"));
+            ASSERT_NE(menu, nullptr);
+            QAction* entry = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && journey::PlainText(action->text()).contains(QStringLiteral("MACRO")))
+                    entry = action;
+            ASSERT_NE(entry, nullptr);
+            const QPoint at = menu->actionGeometry(entry).center();
+            workshop.MoveTo(menu, at);
+            workshop.Click(menu, at);
+            ASSERT_TRUE(Workshop::WaitFor([&] { return journey::Sheet(workshop) == macroSheet; }));
+        };
+
+        const QString program = zoomStep(*sheet, Qt::Key_Plus);
+        ASSERT_EQ(program, QStringLiteral("125%"));
+        workshop.WhenModalShows(
+            [&](QWidget& settings) { journey::ClickButton(workshop, settings, QStringLiteral("Annuler")); });
+        QWidget* communication = workshop.WithToolTip(journey::CommunicationTitle());
+        ASSERT_NE(communication, nullptr);
+        workshop.Click(communication);
+        ASSERT_TRUE(workshop.ModalsAnswered());
+
+        struct Way {
+            const char* name;
+            std::function<void()> choose;
+        };
+        const Way button{"the macro bar's button", [&] { ASSERT_TRUE(journey::BackToTheProgram(workshop, *sheet)); }};
+        const Way menu{"the Affichage menu's item", [&] {
+                           workshop.ChooseMenu({QStringLiteral("Affichage"), QStringLiteral("Vue programme")});
+                           ASSERT_TRUE(Workshop::WaitFor([&] { return journey::Sheet(workshop) == sheet; }));
+                       }};
+        const Way ways[] = {button, menu, button};
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            macroInFront();
+            const QString macro = zoomStep(*macroSheet, Qt::Key_Minus);
+            ASSERT_NE(macro, program);
+            way.choose();
+            EXPECT_TRUE(Workshop::WaitFor([&] { return strip.ZoomText() == program; }))
+                << "the strip shows " << strip.ZoomText().toStdString();
+        }
     }));
 }
