@@ -190,6 +190,13 @@ TEST(ZoomStripJourney, TheStripShowsTheProgramsZoomAgainBackInTheProgramsView)
             way.choose();
             EXPECT_TRUE(Workshop::WaitFor([&] { return strip.ZoomText() == program; }))
                 << "the strip shows " << strip.ZoomText().toStdString();
+            // The keys are the program view's again (the sheet is its viewport):
+            // arrows and Delete act on its sheet.
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                QWidget* keys = QApplication::focusWidget();
+                return keys && (keys == sheet || keys == sheet->parentWidget());
+            })) << "the keys are with "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         }
     }));
 }

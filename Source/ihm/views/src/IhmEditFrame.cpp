@@ -278,6 +278,11 @@ void CIhmEditFrame::ShowViewInFront(unsigned command)
         showNormal();
     else if (mdiArea() && mdiArea()->activeSubWindow() != this)
         mdiArea()->setActiveSubWindow(this);
+    // The keys go to the view brought forward, not back to the control of
+    // the frame that last had them (a button of the title block), nor
+    // nowhere when the frame was minimised.
+    if (k52::ui::View* view = GetActiveView(); view && view->isVisible())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CIhmEditFrame::RefreshParamView()
