@@ -1,6 +1,7 @@
 // Input and output blocks over the I/O images of base and extensions.
 #include <cstdint>
 
+#include "AnalogInputScaling.h"
 #include "BlockSupport.h"
 #include "Blocks.h"
 
@@ -84,11 +85,8 @@ K52_BLOCK(InTor)
 
 K52_BLOCK(InAnaF)
 {
-    std::int64_t value = FilteredAnalogInput(2);
-    if (Read_Byte_At(2, 4) == 1) {
-        const std::int64_t minimum = Read_Word_At(2, 5), maximum = Read_Word_At(2, 7);
-        value = minimum + value * (maximum - minimum) / 4095;
-    }
+    const std::int64_t value = VoltageInputValue(FilteredAnalogInput(2), Read_Byte_At(2, 4) == 1,
+                                                 Read_Word_At(2, 5), Read_Word_At(2, 7));
     Write_Word(0, std::uint32_t(value));
 }
 
@@ -99,24 +97,9 @@ K52_BLOCK(InAnaI)
     const auto holds = [code](std::uint32_t bits) { return (code & bits) == bits; };
     const std::uint8_t type = Read_Byte_At(4, 3);
     bool fault = true;
-    if (holds(0x04000007) || holds(0x040003E9) || holds(0x040007D2)) {
-        // Module fault: the value stays unscaled.
-    } else if (value < 390 && type == 3) {
-        value = 0;
-    } else {
-        fault = false;
-        if (Read_Byte_At(4, 4) == 1) {
-            const std::int64_t minimum = Read_Word_At(4, 5), maximum = Read_Word_At(4, 7);
-            if (type == 3) {
-                // 4-20 mA: 400..2000 maps onto minimum..maximum.
-                const std::int64_t v =
-                    value * ((maximum - minimum) * 5 / 8) / 1000 + (5 * minimum - maximum) / 4;
-                value = v < minimum || v > maximum ? 0 : v;
-            } else {
-                value = minimum + value * (maximum - minimum) / 2000;
-            }
-        }
-    }
+    // Module fault: the value stays unscaled.
+    if (!holds(0x04000007) && !holds(0x040003E9) && !holds(0x040007D2))
+        value = CurrentInputValue(value, type, Read_Byte_At(4, 4) == 1, Read_Word_At(4, 5), Read_Word_At(4, 7), fault);
     Write_Word(0, std::uint32_t(value));
     Write_Bit(2, fault);
 }

@@ -4,6 +4,7 @@
 #include "FctBlockTextsSupport.h"
 #include "FctStreamTestSupport.h"
 
+#include "AnalogInputScaling.h"
 #include "base/BaseException.h"
 #include "dev/DevVexa.h"
 #include "fct/blocks/FctFbdInAna.h"
@@ -251,6 +252,75 @@ TEST_F(FctInAnaSystemTest, SliderConversions)
         EXPECT_EQ(liveZero, c.liveZero);
         EXPECT_EQ(rangeMin, 0);
         EXPECT_EQ(rangeMax, c.type == 106 ? 2000 : 4095);
+    }
+}
+
+// What a slider position shows is what the simulated program reads: the
+// controller's scaling of the raw value the slider forces. A slider set to a
+// whole value on the scale's line gives the program that value wherever the
+// converter reaches it: the first raw value that reaches it, not the
+// truncated share of the raw range that read one less.
+TEST_F(FctInAnaSystemTest, ASliderShowsTheValueTheProgramReads)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        std::int32_t code, scaling, minimum, maximum;
+        // A position and what the program reads there.
+        int position;
+        std::int64_t reads;
+    };
+    const Case cases[] = {
+        {"0-10 V on 0..1000", 33, 0, 1, 0, 1000, 100, 100},
+        {"0-10 V on 0..1000", 33, 0, 1, 0, 1000, 300, 300},
+        {"0-10 V on 0..1000", 33, 0, 1, 0, 1000, 500, 500},
+        {"0-10 V on 0..1000", 33, 0, 1, 0, 1000, 663, 663},
+        {"0-10 V on 0..1000", 33, 0, 1, 0, 1000, 1000, 1000},
+        {"0-Vcc on 0..1000", 33, 1, 1, 0, 1000, 100, 100},
+        {"0-10 V on -100..100", 33, 0, 1, -100, 100, 500, 0},
+        {"0-10 V on -100..100", 33, 0, 1, -100, 100, 505, 1},
+        {"0-10 V on -100..100", 33, 0, 1, -100, 100, 0, -100},
+        // Finer than the converter: the first value it reaches.
+        {"0-10 V on 0..10000", 33, 0, 1, 0, 10000, 100, 1001},
+        {"0-10 V on 0..10000", 33, 0, 1, 0, 10000, 1000, 10000},
+        {"0-10 V unscaled", 33, 0, 0, 0, 0, 500, 2047},
+        {"0-20 mA on 0..1000", 106, 2, 1, 0, 1000, 300, 300},
+        {"0-20 mA on 0..300", 106, 2, 1, 0, 300, 10, 3},
+        {"4-20 mA on 0..1000", 106, 3, 1, 0, 1000, 600, 500},
+        {"4-20 mA on 0..1000", 106, 3, 1, 0, 1000, 199, 0},
+        // The controller's 4-20 mA scaling truncates its factors: 100 is
+        // out of its reach, 50 is reached a few raw values late.
+        {"4-20 mA on 0..100", 106, 3, 1, 0, 100, 600, 50},
+        {"4-20 mA on 0..100", 106, 3, 1, 0, 100, 1000, 99},
+        {"4-20 mA unscaled", 106, 3, 0, 0, 0, 600, 1200},
+    };
+    ActivateCycle(10, kFctModeSimulation);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.position));
+        auto block = MakeInput(c.type, {1, 0, c.code, c.scaling, c.minimum, c.maximum});
+        auto& slider = dynamic_cast<CFctBaseInAna&>(*block);
+        slider.SetPositionRange(0, 1000);
+        // The simulator's own reading of a raw value.
+        const auto programReads = [&](std::int32_t raw) {
+            bool fault = false;
+            return c.type == 33 ? VoltageInputValue(raw, c.scaling == 1, c.minimum, c.maximum)
+                                : CurrentInputValue(raw, static_cast<std::uint8_t>(c.code), c.scaling == 1,
+                                                    c.minimum, c.maximum, fault);
+        };
+        const auto forced = [&](int position) {
+            bridge.imageWrites.clear();
+            slider.ForceSliderPosition(position, 1);
+            return bridge.imageWrites.empty() ? -1 : bridge.imageWrites.back().value;
+        };
+        EXPECT_EQ(programReads(forced(c.position)), c.reads);
+        EXPECT_EQ(slider.ReadingAt(c.position).value, c.reads);
+        // Every position of the slider shows what the program reads there.
+        int differing = 0;
+        for (int position = 0; position <= 1000; ++position)
+            if (slider.ReadingAt(position).value != programReads(forced(position)) && ++differing == 1)
+                ADD_FAILURE() << "position " << position << " shows " << slider.ReadingAt(position).value
+                              << ", the program reads " << programReads(forced(position));
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // registration in the program table and adaptation to a controller.
 #include "fct/blocks/FctFbdInAna.h"
 
+#include "AnalogInputScaling.h"
 #include "base/BaseBuffer.h"
 #include "base/BaseUserInteraction.h"
 #include "dev/DevVexa.h"
@@ -206,9 +207,62 @@ void GetPhysicalScale(const CFctBase& block, bool voltage, int& scaleMin, int& s
     }
 }
 
+std::int64_t ProgramValue(const CFctBase& block, bool voltage, std::int32_t raw)
+{
+    // As the compiled block holds them: a flag byte, a type byte and
+    // 16-bit bounds.
+    const bool scaled = static_cast<std::uint8_t>(block.GetParamValue(kParamScaling)) == 1;
+    const auto minimum = static_cast<std::int16_t>(block.GetParamValue(kParamMinimum));
+    const auto maximum = static_cast<std::int16_t>(block.GetParamValue(kParamMaximum));
+    if (voltage)
+        return VoltageInputValue(raw, scaled, minimum, maximum);
+    bool fault = false;
+    return CurrentInputValue(raw, static_cast<std::uint8_t>(block.GetParamValue(kParamType)), scaled, minimum,
+                             maximum, fault);
+}
+
 }  // namespace fct_ana
 
-CFctFbdInAnaU::CFctFbdInAnaU() : CFctFbdInAna<33>(&kFctVoltageAcquisitionTypes, 4095) {}
+AnalogScale CFctBaseInAna::Scale()
+{
+    AnalogScale scale;
+    GetPhysicalScale(scale.physicalMin, scale.physicalMax, scale.trigger, scale.numericMin, scale.numericMax,
+                     scale.unit);
+    return scale;
+}
+
+std::int32_t CFctBaseInAna::RawAtPosition(int position)
+{
+    if (m_positionMax == m_positionMin)
+        return m_rawMin;
+    const double positions = m_positionMax - m_positionMin;
+    const auto share =
+        static_cast<std::int32_t>(m_rawMin + static_cast<double>(m_rawMax - m_rawMin) * position / positions);
+    const AnalogScale scale = Scale();
+    bool below = false;
+    const std::int64_t wanted = NumericValueAt(scale, PhysicalValueAt(scale, position, positions), below);
+    // Under the live zero the line gives no value to reach.
+    if (below)
+        return share;
+    for (std::int32_t raw = share; raw <= m_rawMax; ++raw)
+        if (ProgramValue(raw) >= wanted)
+            return raw;
+    return share;
+}
+
+AnalogSliderReading CFctBaseInAna::ReadingAt(int position)
+{
+    const std::int32_t raw = RawAtPosition(position);
+    const AnalogScale scale = Scale();
+    AnalogSliderReading reading;
+    reading.physical =
+        m_rawMax == m_rawMin ? scale.physicalMin : PhysicalValueAt(scale, raw - m_rawMin, m_rawMax - m_rawMin);
+    NumericValueAt(scale, reading.physical, reading.belowTrigger);
+    reading.value = ProgramValue(raw);
+    return reading;
+}
+
+CFctFbdInAnaU::CFctFbdInAnaU() : CFctFbdInAna<33>(&kFctVoltageAcquisitionTypes, kVoltageInputRawMax) {}
 
 int CFctFbdInAnaU::FindLoadedParam(const CBaseBuffer& stream, int position, const char* name) const
 {
@@ -217,7 +271,7 @@ int CFctFbdInAnaU::FindLoadedParam(const CBaseBuffer& stream, int position, cons
     return CFctFbdInAna<33>::FindLoadedParam(stream, position, name);
 }
 
-CFctFbdInAnaI::CFctFbdInAnaI() : CFctFbdInAna<106>(&kFctCurrentAcquisitionTypes, 2000) {}
+CFctFbdInAnaI::CFctFbdInAnaI() : CFctFbdInAna<106>(&kFctCurrentAcquisitionTypes, kCurrentInputRawMax) {}
 
 void CFctFbdInAna10Bit::GetOutputRange(int i, std::int32_t& min, std::int32_t& max) const
 {

@@ -1,7 +1,6 @@
 #include "sim/IhmSimuAiWnd.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QLabel>
 #include <QPainter>
@@ -44,24 +43,6 @@ Label* Text(QWidget* parent, const QRect& place)
 }
 
 }  // namespace
-
-double PhysicalValueAt(const AnalogScale& scale, int position)
-{
-    return scale.physicalMin + static_cast<double>(scale.physicalMax - scale.physicalMin) * position / 1000.0;
-}
-
-std::int64_t NumericValueAt(const AnalogScale& scale, double physical, bool& below)
-{
-    below = scale.trigger > 0 && static_cast<int>(std::floor(physical)) < scale.trigger;
-    if (below)
-        return 0;
-    const double x1 = scale.trigger > 0 ? scale.trigger : scale.physicalMin;
-    const double x2 = scale.physicalMax;
-    if (x1 == x2)
-        return 0;
-    const double value = scale.numericMin + (physical - x1) * (scale.numericMax - scale.numericMin) / (x2 - x1);
-    return static_cast<std::int64_t>(std::floor(value));
-}
 
 // --- one panel ----------------------------------------------------------------------
 
@@ -151,12 +132,18 @@ int CIhmSimuAiSlider::GetPosition() const
 
 void CIhmSimuAiSlider::UpdateTexts(int position)
 {
-    const double physical = PhysicalValueAt(m_scale, position);
-    m_physical->setText(QString::asprintf("%02.2f", physical));
-    bool below = false;
-    const std::int64_t numeric = NumericValueAt(m_scale, physical, below);
-    m_numeric->setText(QString::number(numeric));
-    m_numeric->SetBackColor(below ? kRed : kBlue);
+    // What the program reads: the block's scaling of the raw value the
+    // position forces. Without a block, the scale's line.
+    AnalogSliderReading reading;
+    if (m_block) {
+        reading = m_block->ReadingAt(position);
+    } else {
+        reading.physical = PhysicalValueAt(m_scale, position, kPositions);
+        reading.value = NumericValueAt(m_scale, reading.physical, reading.belowTrigger);
+    }
+    m_physical->setText(QString::asprintf("%02.2f", reading.physical));
+    m_numeric->setText(QString::number(reading.value));
+    m_numeric->SetBackColor(reading.belowTrigger ? kRed : kBlue);
     m_numeric->update();
 }
 

@@ -34,7 +34,14 @@ public:
         rangeMax = scale.numericMax;
         label = scale.unit;
     }
-    void SetPositionRange(int minimum, int maximum) override { range = {minimum, maximum}; }
+    void SetPositionRange(int minimum, int maximum) override
+    {
+        range = {minimum, maximum};
+        m_positionMin = minimum;
+        m_positionMax = maximum;
+    }
+    // The converter's value itself, as an input without scaling reads it.
+    std::int64_t ProgramValue(std::int32_t raw) override { return raw; }
 
     AnalogScale scale;
     int position;

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxPlotES.h"
 #include "sim/IhmMagnetoDisplayWnd.h"
+#include "sim/IhmSimuAiWnd.h"
 #include "views/IhmEditView.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
@@ -938,6 +940,87 @@ TEST(SimulationJourney, EachAnalogueInputsSliderSetsTheValueItsBlockShowsOnTheBa
                 return input.block->GetPinValue(0, kPinGroupOutput) == 0 &&
                        sj::ValueShown(*sheet, input.out) == input.atZero;
             })) << "back at 0 V, the sheet shows 0 again";
+        }
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+namespace simulation_journey {
+
+// The analogue input's parameters, opened by a double click on its block:
+// scaling on, onto `minimum`..`maximum`, then OK. True once they were typed.
+bool ScaleTheInput(Workshop& workshop, QWidget& sheet, const PlacedBlock& input, const QString& minimum,
+                   const QString& maximum)
+{
+    const QString scaling = QStringLiteral("Mise à l'échelle");
+    bool typed = false;
+    workshop.WhenModalShows([&](QWidget& dialog) {
+        // The page of the scaling, whichever tab holds it.
+        const QList<QTabBar*> bars = workshop.Shown<QTabBar>(&dialog);
+        for (int i = 0; !bars.isEmpty() && i < bars.front()->count() && !workshop.WithText(scaling, &dialog); ++i) {
+            QTabBar& tabs = *bars.front();
+            workshop.Click(&tabs, tabs.tabRect(i).center());
+        }
+        QLineEdit* low = FieldAfter(workshop, dialog, QStringLiteral("Valeur MIN"));
+        QLineEdit* high = FieldAfter(workshop, dialog, QStringLiteral("Valeur MAX"));
+        if (!low || !high || !ClickButton(workshop, dialog, scaling)) {
+            ClickButton(workshop, dialog, QStringLiteral("Annuler"));
+            return;
+        }
+        TypeOver(workshop, *low, minimum);
+        TypeOver(workshop, *high, maximum);
+        typed = true;
+        ClickButton(workshop, dialog, QStringLiteral("OK"));
+    });
+    workshop.DoubleClick(&sheet, input.box.center());
+    return workshop.ModalsAnswered() && typed && !Workshop::ActiveModal();
+}
+
+}  // namespace simulation_journey
+
+// An analogue input on I7 scaled onto 0..1000: its slider, moved by its
+// keys a page at a time from the start of its scale, shows at each step the
+// value the simulated program reads, 100 at 1 V, 300 at 3 V, 500 at 5 V
+// (where it showed one more than the program read).
+TEST(SimulationJourney, AScaledAnalogueInputsSliderShowsTheValueTheProgramReads)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        CIhmEditView* view = sj::EditView(workshop);
+        ASSERT_NE(view, nullptr);
+        QWidget* sheet = view->Viewport();
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsTab, sj::kAnalogInput));
+        const std::optional<PlacedBlock> input = PlaceAndSee(workshop, *sheet, sj::kAnalogInput, sj::kSeventhInput);
+        ASSERT_TRUE(input) << "the analogue input could not be placed on I7";
+        CFctBase* block = sj::BlockOnTerminal(*view, QStringLiteral("I7"));
+        ASSERT_NE(block, nullptr);
+        ASSERT_TRUE(sj::ScaleTheInput(workshop, *sheet, *input, QStringLiteral("0"), QStringLiteral("1000")));
+        ASSERT_EQ(block->GetParamValue(3), 1) << "scaling on";
+        ASSERT_EQ(block->GetParamValue(5), 1000);
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
+        QWidget* window = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            window = journey::ShownWindow(sj::kAnalogInputsTitle);
+            return window && !workshop.Shown<QSlider>(window).isEmpty();
+        })) << "the analogue inputs' window shows the input's slider";
+        QSlider* slider = workshop.Shown<QSlider>(window).front();
+        auto* panel = qobject_cast<CIhmSimuAiSlider*>(slider->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        const auto reads = [&] { return block->GetPinValue(0, kPinGroupOutput); };
+
+        workshop.Click(slider, QPoint(4, slider->height() / 2));
+        workshop.Key(Qt::Key_Home);
+        for (int step = 1; step <= 5; ++step) {
+            SCOPED_TRACE(step);
+            workshop.Key(Qt::Key_PageUp);
+            ASSERT_EQ(slider->value(), 100 * step);
+            EXPECT_EQ(panel->PhysicalText(), QStringLiteral("%1.00").arg(step));
+            EXPECT_EQ(panel->NumericText(), QString::number(100 * step)) << "the value the slider is set to";
+            EXPECT_TRUE(Workshop::WaitFor([&] { return reads() == 100 * step; }))
+                << "the program reads " << reads() << " where the panel shows " << panel->NumericText().toStdString();
         }
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));

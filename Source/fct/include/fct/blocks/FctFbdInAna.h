@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "fct/FctBaseFonction.h"
+#include "fct/blocks/FctAnalogSlider.h"
 
 #include <QString>
 
@@ -60,9 +61,23 @@ public:
     virtual void GetPhysicalScale(int& scaleMin, int& scaleMax, int& liveZero, std::int32_t& rangeMin,
                                   std::int32_t& rangeMax, QString& label) = 0;
     virtual void SetPositionRange(int minimum, int maximum) = 0;
+    // What the block gives its diagram for a raw value: the controller's
+    // own scaling of the block's acquisition type.
+    virtual std::int64_t ProgramValue(std::int32_t raw) = 0;
+
+    // The raw value a slider position forces: the position's share of the
+    // raw range, raised where needed to the first raw value whose scaled
+    // value reaches the whole value of the position on the scale's line, so
+    // that a slider set to a value gives the program that value wherever
+    // the converter's resolution allows it. The raw range's minimum without
+    // a position range.
+    std::int32_t RawAtPosition(int position);
+    // What the program reads at a slider position, for the panel to show.
+    AnalogSliderReading ReadingAt(int position);
 
 protected:
     explicit CFctBaseInAna(std::int32_t rawMax) : m_rawMax(rawMax) {}
+    AnalogScale Scale();
 
     std::int32_t m_positionMin = 0;
     std::int32_t m_positionMax = 0;
@@ -81,6 +96,7 @@ int AdaptToTarget(CFctBase& block, const FctAcquisitionTypes* types, const CDevV
 void RegisterPhysicalIo(const CFctBase& block, const FctAcquisitionTypes* types);
 void GetPhysicalScale(const CFctBase& block, bool voltage, int& scaleMin, int& scaleMax, int& liveZero,
                       QString& label);
+std::int64_t ProgramValue(const CFctBase& block, bool voltage, std::int32_t raw);
 
 }  // namespace fct_ana
 
@@ -106,8 +122,9 @@ public:
         this->ReadPhysicalOutput(&raw, input);
         if (m_rawMax == m_rawMin)
             return m_rawMin;
-        // To the nearest position: the forcing truncates, and a truncated
-        // read of its value would move the slider down a step at each read.
+        // To the nearest position: the value forced for a position lies a
+        // step below or above its share of the range, and a truncated read
+        // would move the slider down a step at each read.
         const double position = static_cast<double>(m_positionMax - m_positionMin) * raw / (m_rawMax - m_rawMin);
         return m_rawMin + static_cast<int>(std::lround(position));
     }
@@ -115,9 +132,7 @@ public:
     {
         if (m_positionMax == m_positionMin)
             return;
-        const double raw = m_rawMin + static_cast<double>(m_rawMax - m_rawMin) * position /
-                                          static_cast<double>(m_positionMax - m_positionMin);
-        this->ForcePinValue(0, kPinGroupOutput, kForceMode, static_cast<std::int32_t>(raw), option);
+        this->ForcePinValue(0, kPinGroupOutput, kForceMode, RawAtPosition(position), option);
     }
     void GetPhysicalScale(int& scaleMin, int& scaleMax, int& liveZero, std::int32_t& rangeMin,
                           std::int32_t& rangeMax, QString& label) override
@@ -129,6 +144,10 @@ public:
     {
         m_positionMin = minimum;
         m_positionMax = maximum;
+    }
+    std::int64_t ProgramValue(std::int32_t raw) override
+    {
+        return fct_ana::ProgramValue(*this, N == kVoltageType, raw);
     }
 
 protected:

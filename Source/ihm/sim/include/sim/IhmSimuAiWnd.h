@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "controls/IhmSlider.h"
+#include "fct/blocks/FctAnalogSlider.h"
 
 class CFctBase;
 class CFctBaseInAna;
@@ -21,21 +22,6 @@ class CIhmProjetDoc;
 class CIhmEdit;
 class CTransparentStatic;
 class QScrollBar;
-
-// The block's scale: physical range, trigger (live zero), numeric range.
-struct AnalogScale {
-    int physicalMin = 0;
-    int physicalMax = 10;
-    int trigger = 0;
-    std::int32_t numericMin = 0;
-    std::int32_t numericMax = 4095;
-    QString unit;
-};
-// The physical value of a slider position (0 to 1000).
-double PhysicalValueAt(const AnalogScale& scale, int position);
-// The numeric value at a physical value, rounded down; `below` when the
-// value's whole part lies under the trigger (the value is then 0).
-std::int64_t NumericValueAt(const AnalogScale& scale, double physical, bool& below);
 
 class CIhmSimuAiSlider : public QWidget {
     Q_OBJECT
