@@ -305,13 +305,13 @@ void CIhmQu2Button::mouseReleaseEvent(QMouseEvent* event)
     UpdateHover(pointerAfter == pointerBefore ? event->position().toPoint() : mapFromGlobal(pointerAfter));
 }
 
+// The hover follows the pointer's moves over the button and its leaving,
+// without holding the mouse: a pointer that jumps from the button to another
+// control (a pen, a touch screen, a remote desktop) gives its next press to
+// that control.
 void CIhmQu2Button::UpdateHover(const QPoint& point)
 {
     if (HitTest(point.x(), point.y())) {
-        if (!m_captured) {
-            grabMouse();
-            m_captured = true;
-        }
         if (!m_hover) {
             m_hover = true;
             repaint();
@@ -320,11 +320,22 @@ void CIhmQu2Button::UpdateHover(const QPoint& point)
             m_bar->ShowPrompt(m_childId);
         return;
     }
-    Release();
+    EndHover();
+}
+
+void CIhmQu2Button::EndHover()
+{
     m_hover = false;
     repaint();
     if (m_bar)
         m_bar->RestartStatusTimer();
+}
+
+void CIhmQu2Button::leaveEvent(QEvent* event)
+{
+    if (m_hover && !m_leftPressed)
+        EndHover();
+    QAbstractButton::leaveEvent(event);
 }
 
 void CIhmQu2Button::changeEvent(QEvent* event)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Journey.h"
+#include "controls/IhmK7Button.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
@@ -33,6 +34,7 @@ namespace simulation_windows_journey {
 const QString kPauseTip = QStringLiteral("Pause");
 const QString kClockTip = QStringLiteral("Contrôleur de saut d'évènements TIME PROG");
 const QString kClockTitle = QStringLiteral("Saut d'événement Time Prog");
+const QString kNextEventTip = QStringLiteral("Prochain événement");
 const QString kFaceTitle = QStringLiteral("Face Avant");
 const QString kSimulationBarTitle = QStringLiteral("Barre de simulation/debugging");
 const QString kAnalogInputsTitle = QStringLiteral("Entrées analogiques");
@@ -280,6 +282,38 @@ TEST(SimulationWindowsJourney, PausingClosingTheClockAndANoticeLeaveTheMainWindo
         EXPECT_EQ(main.windowState(), before);
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(states.minimised.isEmpty()) << states.minimised.join(u',').toStdString();
+    }));
+}
+
+// A click on the time-program window's "Prochain événement", then at once a
+// click on the simulation bar's pause, the pointer gone straight there as a
+// pen or a remote desktop takes it: the pause takes that first click, which
+// the clock's button held on to while the pointer had last been over it.
+TEST(SimulationWindowsJourney, AClickStraightAfterAClockButtonGoesToTheButtonItLandsOn)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* bar = journey::ShownWindow(sw::kSimulationBarTitle);
+        ASSERT_NE(bar, nullptr);
+        auto* pause = qobject_cast<CIhmK7Button*>(workshop.WithToolTip(sw::kPauseTip, bar));
+        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, workshop.WithToolTip(sw::kClockTip)));
+        QWidget* clock = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (clock = journey::ShownWindow(sw::kClockTitle)) != nullptr; }));
+        QWidget* next = workshop.WithToolTip(sw::kNextEventTip, clock);
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return next->isEnabled() && pause->isEnabled(); }));
+        ASSERT_EQ(pause->GetCheck(), 0);
+
+        workshop.Click(next);
+        workshop.Click(pause);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return pause->GetCheck() == 1; })) << "the first click paused";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no button holds the mouse";
+
+        workshop.Click(pause);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return pause->GetCheck() == 0; })) << "and the next goes on";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
 

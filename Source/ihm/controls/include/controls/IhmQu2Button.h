@@ -2,8 +2,8 @@
 // from the resource lookup, or a caption drawn over three pieces (left cap,
 // repeated middle, right cap); every pixel of the transparent colour in its
 // normal picture lies outside the button, for the mask and the mouse alike.
-// While the pointer is over it the button holds the mouse, shows its hover
-// picture and has its bar show the command's prompt.
+// While the pointer is over it the button shows its hover picture and has
+// its bar show the command's prompt; it holds the mouse only while pressed.
 #pragma once
 
 #include <array>
@@ -72,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -79,6 +80,7 @@ private:
     void GiveBackPictures();
     void ApplyShape();
     void UpdateHover(const QPoint& point);
+    void EndHover();
     void Release();
 
     CIhmQu2ToolBar* m_bar = nullptr;
