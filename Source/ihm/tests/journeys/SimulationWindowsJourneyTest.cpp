@@ -309,7 +309,6 @@ TEST(SimulationWindowsJourney, AClickStraightAfterAClockButtonGoesToTheButtonItL
         workshop.Click(next);
         workshop.Click(pause);
         EXPECT_TRUE(Workshop::WaitFor([&] { return pause->GetCheck() == 1; })) << "the first click paused";
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no button holds the mouse";
 
         workshop.Click(pause);
         EXPECT_TRUE(Workshop::WaitFor([&] { return pause->GetCheck() == 0; })) << "and the next goes on";

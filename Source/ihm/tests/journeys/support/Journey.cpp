@@ -107,7 +107,11 @@ void Activate(QWindow* window)
 void SendMouse(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButton button,
                Qt::KeyboardModifiers modifiers, ulong timestamp)
 {
-    QWindow* window = WindowOf(widget);
+    // A window that holds the pointer gets its events wherever the pointer
+    // is, as the window system sends them (a press elsewhere then neither
+    // reaches nor activates the window under the pointer).
+    QWidget* grabber = QWidget::mouseGrabber();
+    QWindow* window = WindowOf(grabber ? grabber : widget);
     if (type == QEvent::MouseButtonPress)
         Activate(window);
     const QPoint global = widget->mapToGlobal(at);
