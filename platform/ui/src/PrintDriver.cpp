@@ -1,5 +1,7 @@
 #include "platform/ui/PrintDriver.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -16,14 +18,40 @@ namespace {
 
 constexpr int kMaxUnknownPages = 9999;
 
-// Pages asked for in the print dialog, within what the printable offers.
+// Pages asked for in the print dialog. They stay apart from the last page,
+// which the printable may only learn when it begins.
 void ApplyPageRange(const QPrinter& printer, PrintJob& job)
 {
     if (printer.printRange() != QPrinter::PageRange)
         return;
-    job.minPage = std::max(job.minPage, printer.fromPage());
-    if (printer.toPage() > 0)
-        job.maxPage = job.maxPage > 0 ? std::min(job.maxPage, printer.toPage()) : printer.toPage();
+    job.fromPage = printer.fromPage();
+    job.toPage = printer.toPage();
+}
+
+// The dialog offers the printout's pages, all of them as the range: the
+// known last page, or the dialog's bound while the printable has yet to
+// count them.
+void OfferPages(QPrintDialog& dialog, const PrintJob& job)
+{
+    const int last = job.maxPage > 0 ? job.maxPage : kMaxUnknownPages;
+    dialog.setMinMax(job.minPage, last);
+    dialog.setFromTo(job.minPage, last);
+}
+
+bool WithinRange(const PrintJob& job)
+{
+    return (job.maxPage == 0 || job.currentPage <= job.maxPage) && (job.toPage == 0 || job.currentPage <= job.toPage);
+}
+
+// Ends the printout on the printer. One the status window stopped is
+// withdrawn where the printer allows it; a file the printer cannot take back
+// goes once closed, so that no file passes for the whole printout.
+void EndPrintout(QPainter& painter, QPrinter& printer, bool cancelled)
+{
+    const bool withdrawn = cancelled && printer.abort();
+    painter.end();
+    if (cancelled && !withdrawn && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
 }
 
 // The preview's own close button, as the bar of the preview the workshop's
@@ -44,19 +72,31 @@ void AddCloseButton(QPrintPreviewDialog& dialog)
 
 }  // namespace
 
-int PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
+int PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job, IPrintStatus* status)
 {
     int printed = 0;
-    job.currentPage = job.minPage;
+    job.currentPage = std::max(job.minPage, job.fromPage);
     job.continuePrinting = true;
+    job.cancelled = false;
     printable.OnBeginPrinting(painter, job);
     bool first = true;
-    while (job.continuePrinting && (job.maxPage == 0 || job.currentPage <= job.maxPage)) {
+    while (job.continuePrinting && WithinRange(job)) {
         painter.save();
         printable.OnPrepareDC(painter, job);
         if (!job.continuePrinting) {
             painter.restore();
             break;
+        }
+        if (status) {
+            // The window shows the page and stays alive; a Cancel pressed
+            // during the page before stops the printout here.
+            status->ShowPage(job.currentPage, job.maxPage);
+            QCoreApplication::processEvents();
+            if (status->IsCancelled()) {
+                job.cancelled = true;
+                painter.restore();
+                break;
+            }
         }
         if (!first)
             job.printer->newPage();
@@ -74,7 +114,7 @@ int PrintPreparedPages(IPrintable& printable, QPainter& painter, PrintJob& job)
     return printed;
 }
 
-bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
+bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct, IPrintStatus* status)
 {
     UseChosenPrinter(printer);
     PrintJob job;
@@ -84,7 +124,7 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
         return false;
     if (!direct) {
         QPrintDialog dialog(&printer);
-        dialog.setMinMax(job.minPage, job.maxPage > 0 ? job.maxPage : 9999);
+        OfferPages(dialog, job);
         if (RunModal(dialog) != QDialog::Accepted) {
             printable.OnCancelPrinting(job);
             return false;
@@ -97,9 +137,11 @@ bool RunPrintJob(IPrintable& printable, QPrinter& printer, bool direct)
         printable.OnCancelPrinting(job);
         return false;
     }
-    PrintPreparedPages(printable, painter, job);
-    painter.end();
-    return true;
+    PrintPreparedPages(printable, painter, job, status);
+    EndPrintout(painter, printer, job.cancelled);
+    if (status)
+        status->Close();
+    return !job.cancelled;
 }
 
 void RunPrintPreview(IPrintable& printable, QPrinter& printer, const std::function<void(QDialog*)>& showing,

@@ -14,6 +14,7 @@
 #include "print/IhmDlgPrintEnTete.h"
 #include "print/IhmPrintIntroductionView.h"
 #include "print/IhmPrintTableauView.h"
+#include "print/PrintStatusWindow.h"
 
 PrintoutSources DocumentPrintSources(CIhmProjetDoc& document)
 {
@@ -33,13 +34,15 @@ PrintoutSources DocumentPrintSources(CIhmProjetDoc& document)
     return sources;
 }
 
-bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct)
+bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct,
+                   QWidget* owner)
 {
     CIhmPrintInfo* info = document.GetPrintInfo();
     if (!info)
         return false;
     CProjectPrintout printout(*info, sources);
-    return k52::ui::RunPrintJob(printout, printer, direct);
+    CPrintStatusWindow status(owner);
+    return k52::ui::RunPrintJob(printout, printer, direct, &status);
 }
 
 void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer,

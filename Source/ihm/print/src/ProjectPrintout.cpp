@@ -307,8 +307,10 @@ void CProjectPrintout::OnPrint(QPainter& painter, k52::ui::PrintJob&)
     const double header = m_info.m_dHeaderHeight * m_metrics.logPixelsY;
     const QRectF area(left, top + header, page->width, page->height);
     painter.save();
-    painter.setClipRect(area);
     if (m_page.diagram && m_page.grid.scale > 0) {
+        // A diagram runs on past its page; the cover and the tables are laid
+        // out to fit theirs, and draw the sides of their boxes one unit out.
+        painter.setClipRect(area);
         const PageOffset offset = ComputePageOffset(m_page.grid, *page, m_page.extent, m_page.pageInSection);
         painter.translate(area.left() - offset.x, area.top() - offset.y);
         painter.scale(m_page.grid.scale, m_page.grid.scale);

@@ -4,8 +4,11 @@
 #include "print/IhmPrintTableauView.h"
 #include "print/HeaderFooterPainter.h"
 #include "print/ProjectPrintout.h"
+#include "print/IhmPrintIntroductionView.h"
+#include "platform/ui/ModalRun.h"
 
 #include <QApplication>
+#include <QPrintDialog>
 
 #include "PrintTestApp.h"
 #include <QFile>
@@ -246,6 +249,93 @@ TEST_F(ProjectPrintoutTest, AHighResolutionPrinterPrintsAt600)
     EXPECT_TRUE(Print());
     EXPECT_EQ(printer.resolution(), 600);
     EXPECT_EQ(CProjectPrintout::MetricsOf(printer).logPixelsY, 600);
+}
+
+// The pages asked for in the print dialog print, and those alone, whether
+// the printout knows its last page before the dialog or counts its pages
+// when it begins; the dialog offers every page it knows, all of them as the
+// range.
+TEST_F(ProjectPrintoutTest, ThePrintDialogsRangePrintsThosePagesAlone)
+{
+    struct Case {
+        const char* situation;
+        bool coverAndTables;
+        int offeredTo;
+        QStringList printed;
+    };
+    for (const Case& c : {Case{"counted when it begins", true, 9999, {"program 1: 2 / 4", "tables 1: 3 / 4"}},
+                          Case{"known before the dialog", false, 3, {"macroA 1: 2 / 3", "macroB 1: 3 / 3"}}}) {
+        SCOPED_TRACE(c.situation);
+        info = CIhmPrintInfo{};
+        info.m_strHeaderFooter = {QString(), QString(), QStringLiteral("{36078} / {36079}"), QString(), QString(),
+                                  QString()};
+        info.m_bCoverPage = info.m_bSummaryTable = c.coverAndTables;
+        info.m_bMacros = !c.coverAndTables;
+        sources.macros = {&macroA, &macroB};
+        cover.pages = 1;
+        tables.pages = 2;
+        log.pages.clear();
+        QFile::remove(pdf);
+        int offeredFrom = 0, offeredTo = 0;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            if (!print)
+                return int(QDialog::Rejected);
+            offeredFrom = print->fromPage();
+            offeredTo = print->toPage();
+            // What the dialog's OK leaves in the printer for "Pages from 2 to 3".
+            print->setPrintRange(QAbstractPrintDialog::PageRange);
+            print->setFromTo(2, 3);
+            return int(QDialog::Accepted);
+        });
+        CProjectPrintout printout(info, sources);
+        EXPECT_TRUE(k52::ui::RunPrintJob(printout, printer));
+        EXPECT_EQ(offeredFrom, 1);
+        EXPECT_EQ(offeredTo, c.offeredTo);
+        EXPECT_EQ(log.pages, c.printed);
+        EXPECT_EQ(PdfPageCount(pdf), 2);
+        printer.setPrintRange(QPrinter::AllPages);
+    }
+}
+
+// The cover's device boxes draw their sides one unit outside the box; the
+// first box's left side lies left of the printable area and is printed.
+TEST_F(ProjectPrintoutTest, TheCoversFirstDeviceBoxPrintsItsLeftSide)
+{
+    info.m_bEditWindow = info.m_bSummaryTable = false;
+    info.m_strHeaderFooter = {};
+    PrintCoverContent content;
+    content.devices = {PrintCoverDevice{QStringLiteral("Controller : VX 12E"), {}, {}}};
+    CIhmPrintIntroductionView coverView(std::move(content));
+    sources.cover = &coverView;
+    printer.setResolution(150);
+    CProjectPrintout printout(info, sources);
+    k52::ui::PrintJob job;
+    job.printer = &printer;
+    job.direct = true;
+    ASSERT_TRUE(printout.OnPreparePrinting(job));
+    // The page as the printer paints it: its origin at the printable page's
+    // corner, at the printer's resolution.
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    QImage page(paint.size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(printer.resolution() / 0.0254));
+    page.setDotsPerMeterY(qRound(printer.resolution() / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_EQ(k52::ui::PrintPreparedPages(printout, painter, job), 1);
+    }
+    const PrinterMetrics metrics = CProjectPrintout::MetricsOf(printer);
+    const int left = static_cast<int>(PrintableMargin(metrics, info.m_dMargins, 0) * metrics.logPixelsX);
+    const int top = static_cast<int>(PrintableMargin(metrics, info.m_dMargins, 1) * metrics.logPixelsY);
+    ASSERT_GE(left, 4);
+    // The side, one screen unit (1.6 pixels here) left of the area: the
+    // lines the cover draws at the edge itself do not reach that far.
+    int side = 0;
+    for (int y = top; y < page.height(); ++y)
+        for (int x = left - 3; x < left - 1; ++x)
+            side += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GE(side, 10) << "the box's left side";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "InterfaceLanguage.h"
 
 #include "base/BaseHisto.h"
+#include "base/BaseUserInteraction.h"
+#include "dialogs/IhmDlgAttente.h"
 #include "doc/DocGraph.h"
 #include "doc/IhmPrintInfo.h"
 #include "fct/FctBase.h"
@@ -31,6 +33,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +278,81 @@ TEST_F(PrintEndToEnd, ThePrintCommandPrintsTheProgramAndTheOpenMacroIntoTheChose
     k52::ui::ModalHookScope cancel([](QDialog&) { return k52::ui::kIdCancel; });
     Run(kCmdPrint);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The printer a printout receives, counting the pages it begins after the
+// first.
+struct CountingPrinter : QPrinter {
+    int newPages = 0;
+    bool newPage() override
+    {
+        ++newPages;
+        return QPrinter::newPage();
+    }
+};
+
+// The printing status window on screen, if any.
+CIhmDlgAttente* ShownPrintStatus()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* status = qobject_cast<CIhmDlgAttente*>(window); status && status->isVisible())
+            return status;
+    return nullptr;
+}
+
+// While it prints, a status window names the page under way, modal so that
+// the workshop takes no other input; its Cancel, pressed while a page
+// prints, stops the printout before the next page and leaves no file that
+// would pass for the whole printout.
+TEST_F(PrintEndToEnd, TheStatusWindowsCancelStopsThePrintoutBetweenPages)
+{
+    ASSERT_TRUE(libraries);
+    Place(kNot, 150, 100);
+    ASSERT_TRUE(MakeMacro(200, QStringLiteral("Vanne"), QString()));
+    ASSERT_TRUE(MakeMacro(300, QStringLiteral("Pompe"), QString()));
+    Choose();
+    Frame().show();
+    Frame().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("projet.pdf"));
+    CountingPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    k52::ui::ModalHookScope hook([](QDialog& dialog) {
+        return qobject_cast<QPrintDialog*>(&dialog) ? int(QDialog::Accepted) : k52::ui::kIdCancel;
+    });
+    // Each turn of the events the printout lets through: the page it names,
+    // and on the third page's turn a click on Cancel.
+    QStringList announced;
+    bool modal = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        CIhmDlgAttente* status = ShownPrintStatus();
+        if (!status || (!announced.isEmpty() && announced.last() == status->GetText()))
+            return;
+        announced << status->GetText();
+        modal = modal && QApplication::activeModalWidget() == status;
+        if (announced.size() == 3) {
+            auto* cancel = status->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel && cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        }
+    });
+    watch.start();
+    const bool printed = PrintViewDocument(*view, printer, false);
+    watch.stop();
+
+    const auto page = [](int n) {
+        return FormatText(LoadResString(61760), {QString::number(n), QStringLiteral("3")});
+    };
+    EXPECT_EQ(announced, (QStringList{page(1), page(2), page(3)}));
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printer.newPages, 1) << "pages 1 and 2 printed, not 3";
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(ShownPrintStatus(), nullptr) << "the status window goes with the printout";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The cover pages and the summary tables with the program: the page count

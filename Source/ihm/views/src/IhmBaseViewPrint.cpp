@@ -86,7 +86,8 @@ PrintoutSources ViewPrintSources(CIhmBaseView& view)
 bool PrintViewDocument(CIhmBaseView& view, QPrinter& printer, bool direct)
 {
     CIhmProjetDoc* document = view.GetProjetDoc();
-    const bool printed = document && PrintDocument(*document, ViewPrintSources(view), printer, direct);
+    const bool printed =
+        document && PrintDocument(*document, ViewPrintSources(view), printer, direct, view.MainFrame());
     if (document)
         document->RedrawViews(true, false);
     return printed;

@@ -14,7 +14,10 @@ class QWidget;
 PrintoutSources DocumentPrintSources(CIhmProjetDoc& document);
 
 // False when there is no print information or the printout was cancelled.
-bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct);
+// The printing status shows over `owner`, its Cancel stopping the printout
+// between pages.
+bool PrintDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer, bool direct,
+                   QWidget* owner = nullptr);
 // The preview, the frame's preview flag and closer set while it shows.
 void PreviewDocument(CIhmProjetDoc& document, const PrintoutSources& sources, QPrinter& printer,
                      CIhmMainFrame* frame);
