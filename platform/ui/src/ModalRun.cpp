@@ -112,6 +112,10 @@ int RunModalOverClosable(QDialog& dialog, QWidget& owner)
         holder->releaseMouse();
     const QPointer<QWidget> before = QApplication::activeWindow();
     const QPointer<QWidget> window = owner.window();
+    // Disabling the window takes the focus from its widget for good: the
+    // window would give it, when next activated, to the first widget of its
+    // tab chain (another document frame, which that activates).
+    const QPointer<QWidget> focused = window->focusWidget();
     const bool wasEnabled = window->isEnabled();
     window->setEnabled(false);
     dialog.setWindowModality(Qt::NonModal);
@@ -130,6 +134,8 @@ int RunModalOverClosable(QDialog& dialog, QWidget& owner)
         loop.exec(QEventLoop::DialogExec);
     if (window)
         window->setEnabled(wasEnabled);
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
     GiveKeyboardBack(before);
     return dialog.result();
 }

@@ -602,6 +602,42 @@ TEST_F(PrintFromPreview, ThePreviewsPrintButtonPrintsWhatItShowsAndKeepsTheActiv
     }
 }
 
+// The preview hides every bar of the workshop, the macro frame's own bar
+// too; closed, it gives the keyboard back to the program's view that had
+// it, whose frame stays the active one.
+TEST_F(PrintFromPreview, ThePreviewHidesTheMacroBarAndGivesTheKeyboardBackToTheView)
+{
+    CIhmMacroFrame* macroFrame = project->FindMacroFrame();
+    QWidget* macroBar = macroFrame->GetOwnBar();
+    ASSERT_TRUE(macroBar && macroBar->isVisible());
+    CIhmBaseView* program = edit->GetFirstPane();
+    // A click on an empty spot of the program's sheet.
+    QTest::mouseClick(program->Viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_TRUE(keyboard && (keyboard == program || program->isAncestorOf(keyboard)));
+
+    bool macroBarWhileShown = true;
+    bool previewShown = false;
+    k52::ui::ModalHookScope shownForReal{k52::ui::ModalHook{}};
+    QTimer::singleShot(0, &Frame(), [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window); preview && preview->isVisible()) {
+                previewShown = true;
+                macroBarWhileShown = macroBar->isVisible();
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+    });
+    ASSERT_TRUE(Run(kCmdPrintPreview));
+    ASSERT_TRUE(previewShown);
+    EXPECT_FALSE(macroBarWhileShown) << "the macro bar beside the preview";
+    EXPECT_TRUE(macroBar->isVisible()) << "back with the other bars";
+    // The window activated again, as the window system tells it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), edit);
+    EXPECT_EQ(QApplication::focusWidget(), keyboard) << "the keys go to the view they went to";
+}
+
 // A program with a macro MAC1, saved and opened again as after a restart
 // of the workshop: its macro view is made with the program, hidden.
 struct PrintOfAReopenedProgram : WorkshopWithAMacro {

@@ -24,10 +24,14 @@
 #include "gfx/GfxSelection.h"
 
 #include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,8 @@ constexpr int kWholeDepth = 0xFFFF;
 
 // Which of the main frame's eight bars were shown before a preview hid them.
 std::uint32_t g_barsBeforePreview = 0;
+// The own bars of the other editor frames that a preview hid.
+std::vector<QPointer<QWidget>> g_ownBarsBeforePreview;
 
 // The bar an editor frame holds above its views: the program's title block,
 // the macro bar; null for any other frame.
@@ -632,6 +638,15 @@ void CIhmBaseView::HideBarsForPreview()
     // out again, as they are without the frame's own bar.
     if (QWidget* bar = OwnBarOf(GetParentFrame()))
         bar->hide();
+    // The other editor frames' bars, which the preview's commands grey,
+    // go too: no bar of the workshop shows beside the preview.
+    g_ownBarsBeforePreview.clear();
+    if (QMdiArea* area = frame->MdiArea())
+        for (QMdiSubWindow* window : area->subWindowList())
+            if (QWidget* bar = OwnBarOf(window); bar && bar != OwnBarOf(GetParentFrame()) && bar->isVisible()) {
+                g_ownBarsBeforePreview.emplace_back(bar);
+                bar->hide();
+            }
 }
 
 void CIhmBaseView::RestoreBarsAfterPreview()
@@ -646,6 +661,10 @@ void CIhmBaseView::RestoreBarsAfterPreview()
     frame->menuBar()->show();
     if (QWidget* bar = OwnBarOf(GetParentFrame()))
         bar->show();
+    for (const QPointer<QWidget>& bar : g_ownBarsBeforePreview)
+        if (bar)
+            bar->show();
+    g_ownBarsBeforePreview.clear();
 }
 
 void CIhmBaseView::OnEndPrintPreview()
