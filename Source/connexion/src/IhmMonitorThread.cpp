@@ -680,7 +680,11 @@ int CIhmMonitorThread::ReadData(int full)
         readMonitoring();
         std::int32_t more = 0;
         int done = Watched([&] { return loader->Ordre72(destination, &more); });
-        if (done && more == kOrdre72More)
+        // The data's code is the one the session's end tells: the failed
+        // order's, never the success of the read before it, which told nothing.
+        if (!done)
+            code = more;
+        else if (more == kOrdre72More)
             done = Watched([&] { return loader->Ordre73(destination, &code, DeviceRecord(), image.data()); });
         part = code == kDataWholeImage ? 1 : 0;
         return done;

@@ -269,6 +269,41 @@ TEST_F(MonitorTest, AFailedDataReadEndsTheLoopAtTheNextCycle)
     EXPECT_FALSE(monitor.IsRunning());
 }
 
+// A debugging read is the monitoring read and the order that asks for more:
+// whichever of them fails, the data's code is the failure's, which the
+// session's end tells the person; the monitoring read's success (0, or 90 for
+// the whole image) told nothing, and a box of no error was no box at all.
+TEST_F(MonitorTest, ADebuggingReadThatFailsKeepsTheCodeOfTheOrderThatFailed)
+{
+    struct Case {
+        const char* name;
+        std::int32_t monitoringCode;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"the monitoring read's part, then the more order", 0, "ORDRE_72"},
+        {"the whole image, then the more order", 90, "ORDRE_72"},
+        {"the further zone", 0, "ORDRE_73"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConnexionLoader fresh;
+        monitor.SetLoader(&fresh);
+        documentTakes.store(true);
+        fresh.Answer("LIRE_DONNEES_MONITORING", 1, c.monitoringCode);
+        fresh.Answer("ORDRE_72", 1, 100);
+        fresh.Answer(c.failing, 0, 10);
+        monitor.Start(1, 1, &device, false);
+        monitor.WaitUntilEnded();
+        EXPECT_EQ(fresh.Count(c.failing), 1);
+        const DocMonitorStatus status = monitor.GetStatus();
+        EXPECT_FALSE(status.dataValid);
+        EXPECT_EQ(status.errorCode, 10) << "the code of the order that failed";
+        monitor.StopAndWait();
+    }
+    monitor.SetLoader(&loader);
+}
+
 // The simulator's clock is read each cycle. A read that fails after
 // writing part of its record leaves the clock shown as last read whole,
 // reads the clock no more and ends the loop at the next cycle, as a failed
