@@ -13,12 +13,17 @@
 #include <mbedtls/net_sockets.h>
 #include <mbedtls/x509.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
+
+// A refusal comes at once; a controller that takes the connection late is
+// still there.
+constexpr std::uint32_t kDropProbeTimeoutMs = 1000;
 
 // The identity that command 0 reports: module 48, version 1.
 constexpr std::uint16_t kModuleNumber = 48;
@@ -229,12 +234,25 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
     // connection at the hello is going away or coming back, as when it
     // restarts: its listener still takes connections it will not serve.
     if (exchanged_) {
-        cause_.Set(kCommCausePeerGone, {endpoint});
+        NoteDropped(peer);
         return;
     }
     // Bytes that are no TLS record, or a peer that drops the connection at
     // the client's hello: the controller speaks plain TCP.
     cause_.Set(kCommCausePeerNotTls, {endpoint, TlsSettingsSource().string()});
+}
+
+// A controller that stops drops its connections, and those its listener
+// took in its last moment, then refuses: a drop followed by a refusal is a
+// controller gone, where one that still takes a connection is coming back.
+void CommLink::NoteDropped(const Peer& peer)
+{
+    const std::string endpoint = EndpointText(peer.ip, peer.port);
+    SocketTransport probe;
+    const std::uint32_t waitMs =
+        peer.timeoutMs == 0 ? kDropProbeTimeoutMs : std::min(peer.timeoutMs, kDropProbeTimeoutMs);
+    const bool refused = !probe.Connect(peer.ip, peer.port, waitMs) && probe.LastError() == ECONNREFUSED;
+    cause_.Set(refused ? kCommCauseNothingListens : kCommCausePeerGone, {endpoint});
 }
 
 CommResult CommLink::ReconnectUnlessClean()
@@ -352,7 +370,7 @@ void CommLink::NoteCause(CommResult result, ReplyFault fault)
         // going away or coming back; one that never answered and drops plain
         // bytes at once speaks only TLS.
         if (exchanged_)
-            cause_.Set(kCommCausePeerGone, {endpoint});
+            NoteDropped(peer_);
         else if (!peer_.tls)
             cause_.Set(kCommCausePeerWantsTls, {endpoint, LinkSettingsFile().string()});
     }

@@ -561,4 +561,41 @@ TEST(LinkCause, AControllerThatDropsTheNewConnectionIsNotBlamedOnTheSecureLink)
     }
 }
 
+// A controller that stops drops its connection, and then the one its listener
+// took in its last moment, unanswered; then nothing listens. The link's
+// retry meets the second drop: what it says is that nothing listens any more,
+// not that the controller may be restarting.
+TEST(LinkCause, AControllerThatDropsTheNewConnectionAndThenRefusesIsGone)
+{
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        linktest::TempConfig config;
+        if (!tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        auto controller = std::make_unique<k52emu::ControllerEmulator>(tls ? linktest::TlsOptions()
+                                                                          : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(controller->Start()) << controller->Error();
+        const std::uint16_t port = controller->Port();
+        CommLink link;
+        const CommLinkContext ctx = linktest::LoopbackContext(port, true);
+        ASSERT_EQ(Open(link, ctx), 0);
+        ASSERT_EQ(ReadStatus(link), 0);
+
+        controller->Stop();
+        controller.reset();
+        // Its last moment: the listener takes the new connection and never
+        // serves it; then it closes, which resets that connection.
+        auto stopping = std::make_unique<ForeignPeer>(ForeignPeer::Manner::Silent, std::string(), port);
+        ASSERT_EQ(stopping->Port(), port);
+        auto exchange = std::async(std::launch::async, [&link] { return ReadStatus(link, 20000); });
+        ASSERT_TRUE(stopping->ConnectionWaiting(20000)) << "the retry's connection is taken";
+        stopping.reset();
+        EXPECT_NE(exchange.get(), 0);
+        EXPECT_EQ(link.Cause().Code(), kCommCauseNothingListens);
+        char detail[512];
+        link.Cause().CopyOut(detail, sizeof detail);
+        EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+    }
+}
+
 } // namespace causetest

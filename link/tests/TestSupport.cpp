@@ -199,6 +199,12 @@ ForeignPeer::~ForeignPeer()
             close(fd);
 }
 
+bool ForeignPeer::ConnectionWaiting(int timeoutMs) const
+{
+    pollfd listening{listener_, POLLIN, 0};
+    return poll(&listening, 1, timeoutMs) > 0 && (listening.revents & POLLIN) != 0;
+}
+
 void ForeignPeer::Serve()
 {
     std::vector<int> kept; // connections greeted and left open

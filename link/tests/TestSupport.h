@@ -98,6 +98,9 @@ public:
     ForeignPeer& operator=(const ForeignPeer&) = delete;
     // 0 when the listener could not be set up.
     std::uint16_t Port() const { return port_; }
+    // Whether a connection waits in the backlog, within `timeoutMs` (a
+    // guard: the caller waits for one it knows is coming).
+    bool ConnectionWaiting(int timeoutMs) const;
 
 private:
     void Serve();

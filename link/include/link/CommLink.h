@@ -55,6 +55,9 @@ private:
     CommResult Connect(const Peer& peer);
     // Records why the handshake `error` failed.
     void ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files);
+    // Records why a controller that answered before dropped the connection:
+    // it went away when nothing takes a connection at its address any more.
+    void NoteDropped(const Peer& peer);
     // Before an exchange on a held link: a connection that is closed (by the
     // controller meanwhile, or by the link after an exchange out of step), or
     // that holds bytes no request asked for, is replaced by a new one, once.
