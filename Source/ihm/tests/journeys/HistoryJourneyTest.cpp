@@ -28,6 +28,7 @@ using journey::PlaceAndSee;
 using journey::Pins;
 using journey::ReadHistory;
 using journey::Sheet;
+using journey::ShownEditView;
 using journey::Side;
 using journey::Widen;
 using journey::Workshop;
@@ -36,15 +37,6 @@ namespace history_journey {
 
 // The terminal of I1 on the left edge of a new program's sheet.
 constexpr QPoint kInput1(90, 88);
-
-// The program's edit view the window shows (a step may have made it anew).
-CIhmEditView* ShownEditView(Workshop& workshop)
-{
-    for (CIhmEditView* view : workshop.Window().findChildren<CIhmEditView*>())
-        if (view->isVisible())
-            return view;
-    return nullptr;
-}
 
 // The bends of every link of the sheet, in drawing order.
 std::vector<std::vector<CCoude>> Routes(Workshop& workshop)

@@ -7,8 +7,10 @@
 #include "gfx/GfxGestVue.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxLinkCrossing.h"
+#include "gfx/GfxPlotES.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
+#include "views/IhmPlotLayout.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -179,14 +181,20 @@ bool CIhmBaseView::MoveSelectionBy(int dx, int dy)
     for (CGfxSelection* frame : SelectedFrames()) {
         if (frame->GetFollowersMaskKinds() & kBoundBlockBits)
             continue;
+        // A terminal steps along its edge as its edge keeps it.
+        int step = dy;
+        if (const auto* plot = terminals ? dynamic_cast<const CGfxPlotES*>(frame->GetFollower()) : nullptr)
+            step = CIhmPlotLayout::StepAlongEdge(m_grille, *plot, dy);
+        if (dx == 0 && step == 0)
+            continue;
         BaseRect rect{};
         frame->GetFollowersRect(rect, kMovedDepth);
-        if (gfx::IsRectEmpty(rect) || !CanStepFrame(frame, rect, dx, dy, terminals))
+        if (gfx::IsRectEmpty(rect) || !CanStepFrame(frame, rect, dx, step, terminals))
             continue;
         BaseRect before{};
         frame->FrameBoundingRect(before, nullptr, CGfxSelection::kFollowersAndNext);
         InvalidateDocRect(before, true);
-        frame->Offset({dx, dy});
+        frame->Offset({dx, step});
         BaseRect after{};
         frame->FrameBoundingRect(after, nullptr, CGfxSelection::kFollowersAndNext);
         InvalidateDocRect(after, true);

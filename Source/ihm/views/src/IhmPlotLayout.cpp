@@ -369,12 +369,30 @@ void CIhmPlotLayout::PlacePlotOnEdge(CGfxPlotES* plot)
 
 BasePoint CIhmPlotLayout::CornerOnEdge(BasePoint point, bool input) const
 {
-    const CIhmGrille& grid = *m_view.GetGrille();
+    return CornerOnEdge(*m_view.GetGrille(), point, input);
+}
+
+BasePoint CIhmPlotLayout::CornerOnEdge(const CIhmGrille& grid, BasePoint point, bool input)
+{
     if (input)
         grid.PlaceOnEdge(point, -kWidth, 0, CIhmGrille::kSideLeft);
     else
         grid.ClampToEdge(point, CIhmGrille::kSideRight);
     return point;
+}
+
+int CIhmPlotLayout::StepAlongEdge(const CIhmGrille& grid, const CGfxPlotES& plot, int dy)
+{
+    if (!plot.IsInput() || dy == 0)
+        return dy;
+    const BasePoint from = plot.GetTopLeft();
+    const int way = dy > 0 ? 1 : -1;
+    int to = CornerOnEdge(grid, {from.x, from.y + dy}, true).y;
+    // A step shorter than half a cell would snap back to where it started.
+    if ((to - from.y) * way <= 0)
+        to = CornerOnEdge(grid, {from.x, from.y + dy + way * grid.GetStep()}, true).y;
+    // Held against the sheet's top or bottom, the edge gives nothing further.
+    return (to - from.y) * way > 0 ? to - from.y : 0;
 }
 
 int CIhmPlotLayout::ComparePlotLabels(const CGfxPlotES& first, const CGfxPlotES& second)

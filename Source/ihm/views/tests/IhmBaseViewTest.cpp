@@ -669,14 +669,40 @@ TEST_F(ViewFixture, HeldArrowsMoveInGrowingStepsTerminalsOnlyVerticallyAndDelete
     EXPECT_LT(shape->Rect().top, before.top);
     EXPECT_LT(shape->Rect().left, before.left);
 
-    view->ClearSelection(true, nullptr);
-    CGfxPlotES* terminal = AddTerminal({kBaseViewSheet.left - CGfxPlotES::kWidth, 300});
-    view->AddSelectionMark(terminal);
-    const BaseRect t = terminal->Rect();
-    QTest::keyClick(view, Qt::Key_Right);
-    QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(terminal->Rect().left, t.left);
-    EXPECT_EQ(terminal->Rect().top, t.top + 2);
+    // A terminal moves only up and down. An output takes the key's step;
+    // an input, which reading the program back puts on a grid node again,
+    // goes to the node nearest the step, at least the next one that way.
+    const struct {
+        const char* what;
+        bool input;
+        int top;
+        Qt::Key key;
+        int movedTo;
+    } terminals[] = {
+        {"an input on a node, down", true, 297, Qt::Key_Down, 308},
+        {"an input on a node, up", true, 297, Qt::Key_Up, 286},
+        {"an input off the grid, down", true, 300, Qt::Key_Down, 308},
+        {"an input off the grid, up", true, 300, Qt::Key_Up, 297},
+        {"an output, down", false, 300, Qt::Key_Down, 302},
+        {"an output, up", false, 300, Qt::Key_Up, 298},
+    };
+    for (const auto& each : terminals) {
+        SCOPED_TRACE(each.what);
+        view->ClearSelection(true, nullptr);
+        CGfxPlotES* terminal = AddTerminal({each.input ? kBaseViewSheet.left - CGfxPlotES::kWidth : kBaseViewSheet.right,
+                                            each.top});
+        terminal->Init(0, 0, {}, each.input);
+        view->AddSelectionMark(terminal);
+        const BaseRect t = terminal->Rect();
+        QTest::keyClick(view, Qt::Key_Right);
+        EXPECT_EQ(terminal->Rect(), t);
+        QTest::keyClick(view, each.key);
+        EXPECT_EQ(terminal->Rect().left, t.left);
+        EXPECT_EQ(terminal->Rect().top, each.movedTo);
+        view->ClearSelection(true, nullptr);
+        view->Objects().Remove(terminal);
+        delete terminal;
+    }
 
     view->ClearSelection(true, nullptr);
     undo->steps.clear();

@@ -8,6 +8,7 @@
 #include "doc/IhmProjetDoc.h"
 #include "frame/IhmMainFrame.h"
 #include "toolbars/IhmBarFBD.h"
+#include "views/IhmEditView.h"
 
 namespace journey {
 
@@ -99,6 +100,14 @@ CIhmProjetDoc* ShownDocument(Workshop& workshop)
 {
     auto* frame = dynamic_cast<CIhmMainFrame*>(&workshop.Window());
     return frame ? dynamic_cast<CIhmProjetDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+CIhmEditView* ShownEditView(Workshop& workshop)
+{
+    for (CIhmEditView* view : workshop.Window().findChildren<CIhmEditView*>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
 }
 
 }  // namespace journey

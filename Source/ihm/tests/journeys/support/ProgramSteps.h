@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CIhmEditView;
 class CIhmProjetDoc;
 class QWidget;
 
@@ -31,6 +32,10 @@ QWidget* Sheet(Workshop& workshop);
 
 // The document of the program the window shows; none without one.
 CIhmProjetDoc* ShownDocument(Workshop& workshop);
+
+// The program's edit view the window shows (an undo or a redo may have
+// made it anew); none without one.
+CIhmEditView* ShownEditView(Workshop& workshop);
 
 // Answers the next file chooser by typing the path into its name field.
 void ChooseFile(Workshop& workshop, const QString& path);

@@ -17,6 +17,7 @@
 class CDevExtension;
 class CDevVexa;
 class CIhmBaseView;
+class CIhmGrille;
 struct DES_ES;
 
 class CIhmPlotLayout {
@@ -77,6 +78,13 @@ public:
     // its height: an input's on the left edge at the nearest grid node, 55
     // units left of it; an output's on the right edge.
     BasePoint CornerOnEdge(BasePoint point, bool input) const;
+    static BasePoint CornerOnEdge(const CIhmGrille& grid, BasePoint point, bool input);
+    // How far an arrow key that asks for dy moves the terminal along its
+    // edge. An output takes dy. An input goes to the corner its edge gives
+    // the height dy away, and at least to the next grid node that way, so
+    // that reading the program back (an undo, a redo, an open), which puts
+    // it on its edge again, finds it where the key left it. 0: no move.
+    static int StepAlongEdge(const CIhmGrille& grid, const CGfxPlotES& plot, int dy);
     // 1 when the first name is greater, case-insensitive; else 0.
     static int ComparePlotLabels(const CGfxPlotES& first, const CGfxPlotES& second);
     // The terminal list in name order, ascending, case-insensitive.
