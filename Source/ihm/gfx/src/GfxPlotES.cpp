@@ -15,6 +15,7 @@
 #include "gfx/GfxNumBlock.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
+#include "gfx/GfxViewAtZoom.h"
 #include "gfx/IhmMasque.h"
 #include "gfx/IhmZoomMapping.h"
 #include "platform/gfx/QtDrawSurface.h"
@@ -290,7 +291,13 @@ void CGfxPlotES::BuildLabel()
     if (auto* note = notes.GetCount() ? dynamic_cast<CGfxNote*>(*notes.Elements().begin()) : nullptr) {
         note->SetText(label);
         note->SetTextFormat((note->GetTextFormat() & ~(kTextRight | kTextCentre)) | (m_input ? kTextRight : 0));
-        note->AutoSize(nullptr, nullptr, 0);
+        // Measured at 1:1: the place is kept in document units, and a width
+        // measured at another zoom's font rounds otherwise, which would leave
+        // the label off by a pixel or two once the sheet is back at 100 %.
+        if (IGfxDiagramView* view = note->GetView()) {
+            CGfxViewAtZoom unitScale(*view, CIhmZoom::kUnitLevel);
+            note->AutoSize(nullptr, &unitScale, 0);
+        }
         const BaseRect& own = note->Rect();
         const int width = own.right - own.left;
         const int left = m_input ? m_rect.left - kLabelGap - width : m_rect.right + kLabelGap;
