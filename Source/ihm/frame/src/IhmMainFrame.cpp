@@ -2,6 +2,7 @@
 // connection of the current controller, and the frame's own commands.
 #include "frame/IhmMainFrame.h"
 
+#include "frame/ActiveChildFrame.h"
 #include "frame/ChildFrame.h"
 
 #include <QAbstractButton>
@@ -207,13 +208,9 @@ ActiveChild CIhmMainFrame::GetActiveChild() const
 
 ActiveChild CIhmMainFrame::ActiveChildOfClient() const
 {
-    QMdiSubWindow* window = m_mdi->activeSubWindow();
-    // A click on a floating bar makes the bar the active window, which
-    // leaves no active sub-window: the bar's commands still go to the
-    // program under it.
-    if (!window && !isActiveWindow())
-        window = m_mdi->currentSubWindow();
-    return ChildOfWindow(window);
+    // A click on a floating bar makes the bar the active window: its
+    // commands still go to the program under it.
+    return ChildOfWindow(ActiveChildFrame(*this, *m_mdi));
 }
 
 ActiveChild CIhmMainFrame::ChildOfWindow(const QMdiSubWindow* window)

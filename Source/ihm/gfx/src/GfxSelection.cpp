@@ -66,6 +66,10 @@ bool CGfxSelection::Serialize(CBaseBuffer& stream)
     m_diagonal = diagonal != 0;
     m_handles = handles != 0;
     m_pinned = pinned != 0;
+    // The depth is not stored: pinned frames are those of groups and
+    // terminals, measured by their members alone; any other framed one
+    // graphic with its pins and labels.
+    m_depth = m_pinned ? 0 : kGraphicAndPins;
     return true;
 }
 
@@ -272,12 +276,14 @@ void CGfxSelection::AttachToList(CBaseGestObjet& list)
 {
     m_style = kStyleFrame;
     m_handles = false;
+    // A group is measured by its members alone.
+    m_depth = 0;
     UnsubscribeAllAbonnes(this);
     // Whatever list holds them, the frame goes around the graphics.
     BaseRect rect{};
     for (CBaseObjet* member : list.Elements())
         if (CGfxObjet* graphic = AsGfx(member))
-            graphic->GetBoundingRect(rect, 0);
+            graphic->GetBoundingRect(rect, m_depth);
     FitTo(rect);
     const std::vector<CBaseObjet*> members(list.Elements().begin(), list.Elements().end());
     for (CBaseObjet* member : members)
@@ -287,9 +293,15 @@ void CGfxSelection::AttachToList(CBaseGestObjet& list)
 
 void CGfxSelection::Refit()
 {
+    // Measured as when attached: a redraw of the same selection after a
+    // dialog or a mode change keeps the frame the person saw, a block's
+    // number and comment inside it.
     BaseRect rect{};
-    const BaseValuePairRecord record{reinterpret_cast<uintptr_t>(&rect), 0};
-    NotifyAbonnes(this, gfx::kEventBoundingRect, &record, gfx::kPairSize, gfx::kDirectFollowers, 0);
+    CBaseGestObjet followers;
+    CollectAbonnes(this, followers, gfx::kDirectFollowers, 0);
+    for (CBaseObjet* follower : followers.Elements())
+        if (CGfxObjet* graphic = AsGfx(follower))
+            graphic->GetBoundingRect(rect, m_depth);
     FitTo(rect);
 }
 

@@ -235,6 +235,46 @@ TEST(GfxSelection, AFrameBoundingRectangleReachesOneLevelBelowItsFollowers)
     EXPECT_EQ(frame->GetFollowersMaskKinds(), BaseKind::kGfxFonction);
 }
 
+// Fitting a frame again measures what it frames as attaching it did: a
+// block with its number label, a group by its members alone, and a frame
+// read back from its stored form by what it frames.
+TEST(GfxSelection, RefittingMeasuresAsAttachingDid)
+{
+    TestGraphic block(BaseKind::kGfxFonction, {10, 10, 40, 30});
+    TestGraphic label(BaseKind::kGfxNumBlock, {10, 30, 20, 40});
+    block.AddSubscriber(&label);
+
+    std::unique_ptr<CGfxSelection> single(NewFrameAround(block));
+    const BaseRect attached = single->Rect();
+    EXPECT_EQ(attached, (BaseRect{7, 7, 43, 43})) << "the label is framed with the block";
+    single->Refit();
+    EXPECT_EQ(single->Rect(), attached);
+
+    CBaseGestObjet members;
+    members.Add(&block);
+    CGfxSelection group;
+    group.SetDepth(CGfxSelection::kFollowersAndNext);
+    group.AttachToList(members);
+    members.RemoveAll();
+    const BaseRect grouped = group.Rect();
+    EXPECT_EQ(grouped, (BaseRect{7, 7, 43, 33})) << "a group frames its members alone";
+    group.Refit();
+    EXPECT_EQ(group.Rect(), grouped);
+
+    for (const bool pinned : {false, true}) {
+        CGfxSelection stored;
+        stored.SetPinned(pinned);
+        const std::vector<uint8_t> bytes = StoredBytes(stored);
+        CGfxSelection read;
+        StoredReader reader(bytes, 71, 8);
+        read.Serialize(reader.stream);
+        read.AddSubscriber(&block);
+        read.Refit();
+        EXPECT_EQ(read.Rect(), pinned ? grouped : attached) << "pinned " << pinned;
+        UnsubscribeAllAbonnes(&read);
+    }
+}
+
 TEST(GfxGestSelection, FramesMoveOnGridNodesAndHandlesAreFoundFromTheTail)
 {
     CIhmGrille grid;

@@ -642,9 +642,7 @@ void CIhmBaseView::RefitFrameOf(CGfxObjet& graphic)
     for (CGfxSelection* frame : SelectedFrames())
         if (frame->GetFollower() == &graphic) {
             InvalidateDocRect(frame->Rect(), true);
-            BaseRect rect{};
-            graphic.GetBoundingRect(rect, CGfxSelection::kGraphicAndPins);
-            frame->FitTo(rect);
+            frame->Refit();
             InvalidateDocRect(frame->Rect(), true);
         }
 }

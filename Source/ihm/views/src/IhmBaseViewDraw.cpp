@@ -7,6 +7,7 @@
 
 #include "base/BaseException.h"
 #include "base/BaseUserInteraction.h"
+#include "frame/ActiveChildFrame.h"
 #include "frame/IhmMainFrame.h"
 #include "gfx/GfxObjet.h"
 #include "gfx/GfxRect.h"
@@ -41,7 +42,9 @@ bool CIhmBaseView::IsSelectionShown() const
         return false;
     if (GetKind() == kViewMacro)
         return true;
-    QMdiSubWindow* active = frame->MdiArea() ? frame->MdiArea()->activeSubWindow() : nullptr;
+    // The main window's active child, also while another window is active:
+    // a selection does not vanish from the screen while it stays selected.
+    QMdiSubWindow* active = frame->MdiArea() ? ActiveChildFrame(*frame, *frame->MdiArea()) : nullptr;
     return active && active == GetParentFrame();
 }
 
