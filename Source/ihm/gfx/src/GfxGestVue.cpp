@@ -79,6 +79,27 @@ void CGfxGestVue::RemoveList(const CBaseGestObjet& other)
         Remove(element);
 }
 
+void CGfxGestVue::RemoveGraphics(const std::vector<CGfxObjet*>& graphics)
+{
+    if (!m_maskFlag || KeepsNoMask()) {
+        for (CGfxObjet* graphic : graphics)
+            Remove(graphic);
+        return;
+    }
+    std::vector<CGfxObjet*> leaving;
+    for (CGfxObjet* graphic : graphics)
+        if (graphic && graphic->GetKind() != BaseKind::kGfxSelection)
+            leaving.push_back(graphic);
+    for (CGfxObjet* graphic : leaving)
+        m_masque.RemoveRect(graphic->Rect(), graphic->GetMaskKind());
+    m_maskFlag = false;
+    for (CGfxObjet* graphic : graphics)
+        Remove(graphic);
+    m_maskFlag = true;
+    for (CGfxObjet* graphic : leaving)
+        RestoreCells(graphic->Rect(), {});
+}
+
 void CGfxGestVue::AddRectToMasque(const BaseRect& rect, uint32_t kind)
 {
     if (!KeepsNoMask())
@@ -128,16 +149,20 @@ void CGfxGestVue::RestoreCells(const BaseRect& rect, const std::vector<CGfxObjet
     BasePoint first, last;
     zone->RectToCells(rect, first, last);
     const int pitch = zone->GetPitch();
+    // Every graphic of the sheet is looked at for each one that leaves: the
+    // place is compared first, as a pin's kind asks its block's parameters.
     for (CBaseObjet* element : Elements()) {
         CGfxObjet* other = AsGfx(element);
-        if (!other || std::find(leaving.begin(), leaving.end(), other) != leaving.end())
-            continue;
-        const uint32_t kind = other->GetMaskKind();
-        if (kind == 0 || gfx::IsRectEmpty(other->Rect()))
+        if (!other || gfx::IsRectEmpty(other->Rect()))
             continue;
         BasePoint from, to;
         zone->RectToCells(other->Rect(), from, to);
         if (to.x < first.x || from.x > last.x || to.y < first.y || from.y > last.y)
+            continue;
+        if (std::find(leaving.begin(), leaving.end(), other) != leaving.end())
+            continue;
+        const uint32_t kind = other->GetMaskKind();
+        if (kind == 0)
             continue;
         const BaseRect overlap{std::max(from.x, first.x) * pitch, std::max(from.y, first.y) * pitch,
                                std::min(to.x, last.x) * pitch + 1, std::min(to.y, last.y) * pitch + 1};

@@ -15,6 +15,7 @@
 
 #include "DropOnEditView.h"
 #include "MacroWorkshop.h"
+#include "ViewChecksum.h"
 
 #include "doc/IhmProjetDoc.h"
 #include "dnd/IhmDragSource.h"
@@ -101,24 +102,13 @@ bool DragEverything(CIhmEditView& view, int dx)
     return runner.dropped;
 }
 
-// A checksum of what a move gives: the place of every graphic of the view
-// and every bend of every link, in list order. Equal figures before and
-// after a change of the code say that the move gives the same result.
+// A checksum of what a move gives: equal figures before and after a change
+// of the code say that the move gives the same result.
 double LayoutChecksum(CIhmEditView& view)
 {
     std::vector<int> values;
-    for (CBaseObjet* element : view.Objects().Elements()) {
-        const CGfxObjet* graphic = AsGfx(element);
-        if (!graphic)
-            continue;
-        const BaseRect& r = graphic->Rect();
-        values.insert(values.end(), {static_cast<int>(element->GetKind()), r.left, r.top, r.right, r.bottom});
-        if (element->GetKind() == BaseKind::kGfxLien)
-            for (const CCoude& bend : static_cast<const CGfxLien*>(graphic)->GetBends())
-                values.insert(values.end(), {bend.x, bend.y});
-    }
-    return static_cast<double>(
-        qChecksum(QByteArrayView(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(int))));
+    AppendLayout(view, values);
+    return ChecksumOf(values);
 }
 
 void Repaint(CIhmEditView& view)

@@ -715,18 +715,29 @@ void CIhmMacroView::PostLoad(CBaseBuffer& stream)
 void CIhmMacroView::TakeGraphics(const std::vector<CBaseObjet*>& graphics)
 {
     m_taken.clear();
+    // Each list lets its graphics go at once: the selection is most often
+    // all of one view's.
+    std::vector<std::pair<CGfxGestVue*, std::vector<CGfxObjet*>>> leaving;
+    std::set<CGfxObjet*> seen;
     for (CBaseObjet* object : graphics) {
         CGfxObjet* graphic = AsGfx(object);
-        if (!graphic)
+        if (!graphic || !seen.insert(graphic).second)
             continue;
         CGfxGestVue* from = graphic->GetGestVue();
         if (from == &Objects())
             continue;
-        if (from)
-            from->Remove(graphic);
-        Objects().Add(graphic);
         m_taken.emplace_back(graphic, from);
+        if (!from)
+            continue;
+        const auto list = std::find_if(leaving.begin(), leaving.end(),
+                                       [from](const auto& entry) { return entry.first == from; });
+        (list != leaving.end() ? list->second : leaving.emplace_back(from, std::vector<CGfxObjet*>{}).second)
+            .push_back(graphic);
     }
+    for (auto& [from, taken] : leaving)
+        from->RemoveGraphics(taken);
+    for (const auto& [graphic, from] : m_taken)
+        Objects().Add(graphic);
 }
 
 void CIhmMacroView::GiveGraphicsBack()

@@ -26,6 +26,11 @@ public:
     bool Remove(CBaseObjet* object) override;
     // This list's Remove for every element of the other list.
     void RemoveList(const CBaseGestObjet& other) override;
+    // Remove for each graphic, in order, with the same mask at the end: the
+    // cells they covered are set back once, from the graphics that stay,
+    // where one at a time each would look at the whole sheet again (a
+    // macro made of a whole program).
+    void RemoveGraphics(const std::vector<CGfxObjet*>& graphics);
 
     void SetView(IGfxDiagramView* view) { m_view = view; }
     IGfxDiagramView* GetView() const { return m_view; }
