@@ -115,8 +115,8 @@ TEST(HistoryJourney, UndoAndRedoOfAnUngroupKeepTheRouteOfALinkUnderAPastedBlock)
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR")));
-        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entree TOR"), hj::kInput1);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrées et sorties"), QStringLiteral("Entrée TOR")));
+        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entrée TOR"), hj::kInput1);
         ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
         const auto gate = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(260, 60));
         const auto other = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(260, 300));
@@ -165,8 +165,8 @@ TEST(HistoryJourney, GesturesThatChangeNothingLeaveNoStepToUndo)
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR")));
-        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entree TOR"), hj::kInput1);
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrées et sorties"), QStringLiteral("Entrée TOR")));
+        const auto input = PlaceAndSee(workshop, *sheet, QStringLiteral("Entrée TOR"), hj::kInput1);
         ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Fonctions logiques"), QStringLiteral("Et")));
         const auto gate = PlaceAndSee(workshop, *sheet, QStringLiteral("Et"), QPoint(330, 200));
         ASSERT_TRUE(input && gate);

@@ -38,7 +38,7 @@ using namespace journey;
 namespace macro_library_journey {
 
 const QString kMiscTab = QStringLiteral("Fonctions diverses");
-const QString kNetworkTab = QStringLiteral("Reseau et Modbus");
+const QString kNetworkTab = QStringLiteral("Réseau et Modbus");
 const QString kMacroTab = QStringLiteral("Macros et assistants");
 const QString kConstant = QStringLiteral("Constante");
 const QString kDataLog = QStringLiteral("Enregistrement");

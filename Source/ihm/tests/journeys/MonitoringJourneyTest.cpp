@@ -31,8 +31,8 @@ using namespace journey;
 // helpers of these names too.
 namespace monitoring_journey {
 
-const QString kInputsAndOutputs = QStringLiteral("Entrees et sorties");
-const QString kDigitalInput = QStringLiteral("Entree TOR");
+const QString kInputsAndOutputs = QStringLiteral("Entrées et sorties");
+const QString kDigitalInput = QStringLiteral("Entrée TOR");
 const QString kDigitalOutput = QStringLiteral("Sortie TOR");
 const QString kDebugMode = QStringLiteral("Mode mise au point");
 const QString kWritten = QStringLiteral("Ecriture dans le contrôleur réussie.");
@@ -348,7 +348,7 @@ TEST(MonitoringJourney, APluginBlockRunsInTheControllerAndDebuggingShowsItsOutpu
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
         const QString levelName = QStringLiteral("NIVEAU");
-        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Modeles de fonctions"), levelName));
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Modèles de fonctions"), levelName));
         QStringList said;
         AnswerGoingOn(workshop, said);
         const std::optional<PlacedBlock> level = PlaceAndSee(workshop, *sheet, levelName, mj::kGatePlace);

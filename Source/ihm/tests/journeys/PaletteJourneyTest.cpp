@@ -133,7 +133,7 @@ TEST(PaletteJourney, ABlockPastThePalettesEndIsReachedByItsArrowsAndPlacedOnTheS
         ASSERT_TRUE(OpenTab(workshop, QStringLiteral("Temporisations et compteurs")));
         // The timers come through their wizard's button.
         for (const char* block :
-             {"Temporisateurs", "Compteur", "Compteur horaire", "Programmateur", "Compteur/decompteur"})
+             {"Temporisateurs", "Compteur", "Compteur horaire", "Programmateur", "Compteur/décompteur"})
             EXPECT_TRUE(ScrollUntilShown(workshop, QString::fromUtf8(block), true)) << block;
 
         // The person narrows the window until the calculation tab's blocks
@@ -369,7 +369,7 @@ TEST(PaletteJourney, APluginBlockComesWithItsPinsAndOpensThePageOfItsLibrary)
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
         const QString level = QStringLiteral("NIVEAU");
-        ASSERT_TRUE(journey::OpenPaletteTab(workshop, QStringLiteral("Modeles de fonctions"), level));
+        ASSERT_TRUE(journey::OpenPaletteTab(workshop, QStringLiteral("Modèles de fonctions"), level));
 
         QString notice;
         workshop.WhenAnyModalShows([&](QWidget& box) {

@@ -173,7 +173,7 @@ TEST(ParameterJourney, AnOkThatChangedNothingRecordsNoStepAndOneThatChangedIsOne
 {
     const Family families[] = {
         {"a counter's preset, on its own page", kCounterTab, kCounter, QStringLiteral("Paramètres"), Preset},
-        {"an input's comment, on the common page", QStringLiteral("Entrees et sorties"), QStringLiteral("Entree TOR"),
+        {"an input's comment, on the common page", QStringLiteral("Entrées et sorties"), QStringLiteral("Entrée TOR"),
          QStringLiteral("Commentaires"), Comment},
     };
     for (const Family& family : families) {
@@ -396,8 +396,8 @@ TEST(ParameterJourney, AnInputsDialogShowsEachPageWholeAndItsTabsStayInPlace)
         Widen(workshop);
         QWidget* sheet = Sheet(workshop);
         ASSERT_NE(sheet, nullptr);
-        const QString input = QStringLiteral("Entree TOR");
-        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), input));
+        const QString input = QStringLiteral("Entrée TOR");
+        ASSERT_TRUE(OpenPaletteTab(workshop, QStringLiteral("Entrées et sorties"), input));
         ASSERT_TRUE(PlaceBlock(workshop, *sheet, input, kPlace));
 
         std::vector<QRect> placesAtFirst;

@@ -364,8 +364,8 @@ TEST(SimulationJourney, AnInputClickedOnInSimulationLooksAtRestOnceTheSimulation
 
 namespace simulation_journey {
 
-const QString kInputsTab = QStringLiteral("Entrees et sorties");
-const QString kAnalogInput = QStringLiteral("Entree analogique");
+const QString kInputsTab = QStringLiteral("Entrées et sorties");
+const QString kAnalogInput = QStringLiteral("Entrée analogique");
 // The terminal of I7, the base's first analogue input: the terminals stand
 // 87 pixels apart from that of I1.
 constexpr QPoint kSeventhInput(90, 88 + 6 * 87);

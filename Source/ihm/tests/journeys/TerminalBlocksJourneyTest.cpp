@@ -29,8 +29,8 @@ using journey::Workshop;
 
 namespace terminal_journey {
 
-const QString kInputsAndOutputs = QStringLiteral("Entrees et sorties");
-const QString kInput = QStringLiteral("Entree TOR");
+const QString kInputsAndOutputs = QStringLiteral("Entrées et sorties");
+const QString kInput = QStringLiteral("Entrée TOR");
 const QString kOutput = QStringLiteral("Sortie TOR");
 const QString kGate = QStringLiteral("Et");
 

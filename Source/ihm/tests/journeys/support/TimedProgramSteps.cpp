@@ -61,10 +61,10 @@ std::optional<TimedProgram> DrawTimedProgram(Workshop& workshop, QWidget& sheet)
             block = *placed;
         return placed.has_value();
     };
-    const QString input = QStringLiteral("Entree TOR");
+    const QString input = QStringLiteral("Entrée TOR");
     const QString output = QStringLiteral("Sortie TOR");
     const QString gate = QStringLiteral("Et");
-    if (!OpenPaletteTab(workshop, QStringLiteral("Entrees et sorties"), input) ||
+    if (!OpenPaletteTab(workshop, QStringLiteral("Entrées et sorties"), input) ||
         !place(program.input1, input, kInput1) || !place(program.input2, input, kInput2) ||
         !place(program.output, output, kOutput1))
         return std::nullopt;
