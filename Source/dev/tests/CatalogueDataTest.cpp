@@ -245,6 +245,21 @@ TEST_F(CatalogueData, StandardFunctionBar)
 }
 
 
+// The French device texts are Windows-1252 text: the wizard and the
+// diagnostic show their accented letters as written.
+TEST_F(CatalogueData, TheFrenchDeviceTextsGiveTheirAccentedLetters)
+{
+    const CDevBase* controller = k52.FindDevice(QStringLiteral("51741103"), kDevKindVexa);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetDescription(false), QStringLiteral("Contrôleur 12 E/S"));
+    EXPECT_EQ(controller->GetComment(), QStringLiteral("Contrôleur autonome de 8 entrées et 4 sorties.\n"));
+    EXPECT_EQ(controller->GetIoLabel(0, true), QStringLiteral("I1-Entrée 1"));
+    const CDevBase* extension = k52.FindDevice(QStringLiteral("K52XMB21"), kDevKindExtension);
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->GetDescription(false), QStringLiteral("Extension Modbus série"));
+    EXPECT_EQ(extension->GetIoLabel(0, false), QStringLiteral("O%d.1-Sortie réseau"));
+}
+
 // The English device texts name every reference the French ones name, with
 // texts of their own: the English workshop's controller wizard reads English.
 TEST_F(CatalogueData, TheEnglishDeviceTextsNameEveryReferenceInEnglish)
@@ -276,9 +291,11 @@ TEST_F(CatalogueData, TheEnglishDeviceTextsNameEveryReferenceInEnglish)
         EXPECT_EQ(englishTexts.name, frenchTexts.name) << "a reference's short name is the same in every language";
         EXPECT_FALSE(englishTexts.description.trimmed().isEmpty());
         EXPECT_EQ(englishTexts.inputs.isEmpty(), frenchTexts.inputs.isEmpty());
-        EXPECT_FALSE(englishTexts.description.contains(QStringLiteral("CONTROLEUR"), Qt::CaseInsensitive))
-            << englishTexts.description.toStdString();
-        EXPECT_FALSE(englishTexts.inputs.contains(QStringLiteral("Entree"))) << englishTexts.inputs.toStdString();
+        for (const QString& french : {QStringLiteral("CONTROLEUR"), QStringLiteral("CONTRÔLEUR")})
+            EXPECT_FALSE(englishTexts.description.contains(french, Qt::CaseInsensitive))
+                << englishTexts.description.toStdString();
+        for (const QString& french : {QStringLiteral("Entree"), QStringLiteral("Entrée")})
+            EXPECT_FALSE(englishTexts.inputs.contains(french)) << englishTexts.inputs.toStdString();
     }
 }
 

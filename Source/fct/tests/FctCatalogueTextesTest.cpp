@@ -439,6 +439,63 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
     }
 }
 
+// The French catalogue is Windows-1252 text: its accented letters reach the
+// titles, names and pin labels as the same letters, not as two of UTF-8 or
+// as the plain letters of an ASCII copy.
+TEST_F(FctCatalogueTextesTest, TheFrenchCatalogueGivesItsAccentedLetters)
+{
+    const ModLogModels models;
+    ASSERT_TRUE(models.IsBound());
+    blocks.clear();
+    auto record = std::make_unique<BlockModelRecord>();
+    for (unsigned type = 1; type <= 190; ++type) {
+        *record = {};
+        if (models.Get(static_cast<std::uint16_t>(type), *record))
+            Add(static_cast<std::uint16_t>(type), *record);
+    }
+    const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
+    const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
+    CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
+        const auto found = blocks.find(type);
+        return found == blocks.end() ? nullptr : found->second.get();
+    });
+    catalogue.SetExpectedVersion(major, minor);
+    ASSERT_EQ(catalogue.Load(folder + QStringLiteral("K7TxtCls_0.tk7")), 1) << LastMessage().toStdString();
+
+    struct Named {
+        std::uint16_t type;
+        const char16_t* name;
+        const char16_t* title;
+    };
+    for (const Named& row : {Named{1, u"Alternat", u"Télérupteur à deux entrées"},
+                             Named{2, u"Et", u"Fonction ET à 4 entrées"},
+                             Named{30, u"Compteur/décompteur", u"Compteur et décompteur"},
+                             Named{59, u"Été/hiver", u"Indicateur d'heure d'été"},
+                             Named{143, u"État module", u"État d'un module d'extension"}}) {
+        SCOPED_TRACE(row.type);
+        const QString& text1 = blocks.at(row.type)->text1;
+        EXPECT_EQ(text1.section(u';', 0, 0), QString::fromUtf16(row.name));
+        EXPECT_EQ(text1.section(u';', 1, 1), QString::fromUtf16(row.title));
+    }
+
+    struct Labelled {
+        std::uint16_t type;
+        const char* pin;
+        const char16_t* label;
+    };
+    for (const Labelled& row : {Labelled{42, "I1U", u"ENTRÉE 1 D'ÉTAPE"},
+                                Labelled{44, "INV", u"Réinitialisation de la chaîne"}}) {
+        SCOPED_TRACE(row.pin);
+        CatalogueBlock& block = *blocks.at(row.type);
+        QString label;
+        for (int i = 0; i < block.GetInputCount(); ++i) {
+            if (QString::fromLatin1(block.GetInputModelName(i)).section(u'_', 0, 0) == QLatin1StringView(row.pin))
+                block.GetInputLabel(i, label);
+        }
+        EXPECT_EQ(label, QString::fromUtf16(row.label)) << "type " << row.type;
+    }
+}
+
 // The summary table and the pins name each value a block puts out: every
 // output that is not a bit, of every block type a person places (the INIT_
 // types are instructions of the generated code), is labelled in each

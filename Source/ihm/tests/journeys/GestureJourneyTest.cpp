@@ -82,7 +82,8 @@ TEST(GestureJourney, ADoubleClickOnAPlacedBlockOpensItsParametersAndKeepsWhatWas
         });
         workshop.DoubleClick(sheet, kFirstPlace);
         ASSERT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
-        EXPECT_TRUE(title.contains(QStringLiteral("ET"))) << title.toStdString();
+        // The title is the French catalogue's, accents and all.
+        EXPECT_EQ(title, QStringLiteral("Fonction ET à 4 entrées"));
         EXPECT_EQ(Workshop::ActiveModal(), nullptr);
 
         QString shownAgain;
@@ -698,11 +699,11 @@ TEST(GestureJourney, TheTimersWizardDroppedOnTheSheetPlacesTheTimerChosenInItsDi
         // on-delay timer is another block than without. The pulse timer
         // closes the box even when it was ticked before.
         const TimerChoice choices[] = {
-            {"Fonction A-C : Temporisateur", false, {200, 150}, "Retard a la marche et a l'arret"},
-            {"Fonction A-C : Temporisateur", true, {400, 150}, "Temporisateur retard marche et arret"},
+            {"Fonction A-C : Temporisateur", false, {200, 150}, "Retard à la marche et à l'arrêt"},
+            {"Fonction A-C : Temporisateur", true, {400, 150}, "Temporisateur retard marche et arrêt"},
             {"Fonction BW : Impulsion sur front", true, {200, 300}, "Impulsion sur front"},
-            {"Fonction Li/L : Clignoteur", false, {400, 300}, "Generateur d'impulsions cycliques"},
-            {"Fonction B/H : Temporisateur", true, {200, 450}, "Temporisateur a impulsion"},
+            {"Fonction Li/L : Clignoteur", false, {400, 300}, "Générateur d'impulsions cycliques"},
+            {"Fonction B/H : Temporisateur", true, {200, 450}, "Temporisateur à impulsion"},
             {"Fonction Totalisateur", false, {400, 450}, "Totalisateur de comptage"},
         };
         for (const TimerChoice& choice : choices) {
