@@ -251,12 +251,13 @@ TEST_F(CatalogueData, TheFrenchDeviceTextsGiveTheirAccentedLetters)
 {
     const CDevBase* controller = k52.FindDevice(QStringLiteral("51741103"), kDevKindVexa);
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->GetDescription(false), QStringLiteral("Contrôleur 12 E/S"));
+    // The description is read upper-cased: its accents stay, on capitals.
+    EXPECT_EQ(controller->GetDescription(false), QStringLiteral("CONTRÔLEUR 12 E/S"));
     EXPECT_EQ(controller->GetComment(), QStringLiteral("Contrôleur autonome de 8 entrées et 4 sorties.\n"));
     EXPECT_EQ(controller->GetIoLabel(0, true), QStringLiteral("I1-Entrée 1"));
     const CDevBase* extension = k52.FindDevice(QStringLiteral("K52XMB21"), kDevKindExtension);
     ASSERT_NE(extension, nullptr);
-    EXPECT_EQ(extension->GetDescription(false), QStringLiteral("Extension Modbus série"));
+    EXPECT_EQ(extension->GetDescription(false), QStringLiteral("EXTENSION MODBUS SÉRIE"));
     EXPECT_EQ(extension->GetIoLabel(0, false), QStringLiteral("O%d.1-Sortie réseau"));
 }
 
