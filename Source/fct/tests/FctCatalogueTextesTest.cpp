@@ -84,6 +84,10 @@ protected:
         blocks[type] = std::make_unique<CatalogueBlock>(type, model);
     }
 
+    // Every type of the program folder's block-model library, in place of
+    // the fixture's own; false when the library cannot be bound.
+    bool AddBuiltInTypes();
+
     std::unique_ptr<CFctCatalogueTextes> MakeCatalogue()
     {
         auto catalogue = std::make_unique<CFctCatalogueTextes>([this](std::uint16_t type) -> CFctBase* {
@@ -378,6 +382,25 @@ private:
     K5DC41_MODELE_LOGIQUE_FN m_entry = nullptr;
 };
 
+}  // namespace
+
+bool FctCatalogueTextesTest::AddBuiltInTypes()
+{
+    const ModLogModels models;
+    if (!models.IsBound())
+        return false;
+    blocks.clear();
+    auto record = std::make_unique<BlockModelRecord>();
+    for (unsigned type = 1; type <= 190; ++type) {
+        *record = {};
+        if (models.Get(static_cast<std::uint16_t>(type), *record))
+            Add(static_cast<std::uint16_t>(type), *record);
+    }
+    return true;
+}
+
+namespace {
+
 // The header version of a delivered catalogue.
 std::pair<std::uint16_t, std::uint16_t> DeliveredVersion(const QString& plainPath)
 {
@@ -395,27 +418,16 @@ std::pair<std::uint16_t, std::uint16_t> DeliveredVersion(const QString& plainPat
 
 TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
 {
-    const ModLogModels models;
-    ASSERT_TRUE(models.IsBound());
-    blocks.clear();
-    auto record = std::make_unique<BlockModelRecord>();
-    for (unsigned type = 1; type <= 190; ++type) {
-        *record = {};
-        if (models.Get(static_cast<std::uint16_t>(type), *record))
-            Add(static_cast<std::uint16_t>(type), *record);
-    }
+    ASSERT_TRUE(AddBuiltInTypes());
     ASSERT_EQ(blocks.size(), 138u);
 
     const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
     const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
     ASSERT_NE(major, CBaseCatalogue::kUnknownVersion);
     for (const char* language : {"K7TxtCls_0.tk7", "K7TxtCls_1.tk7"}) {
-        CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
-            const auto found = blocks.find(type);
-            return found == blocks.end() ? nullptr : found->second.get();
-        });
-        catalogue.SetExpectedVersion(major, minor);
-        EXPECT_EQ(catalogue.Load(folder + QLatin1StringView(language)), 1) << language << LastMessage().toStdString();
+        const std::unique_ptr<CFctCatalogueTextes> catalogue = MakeCatalogue();
+        catalogue->SetExpectedVersion(major, minor);
+        EXPECT_EQ(catalogue->Load(folder + QLatin1StringView(language)), 1) << language << LastMessage().toStdString();
     }
     // The palette tells types apart by name: no two share one.
     std::map<QString, std::uint16_t> named;
@@ -444,23 +456,12 @@ TEST_F(FctCatalogueTextesTest, DeliveredCatalogueNamesEveryBuiltInType)
 // as the plain letters of an ASCII copy.
 TEST_F(FctCatalogueTextesTest, TheFrenchCatalogueGivesItsAccentedLetters)
 {
-    const ModLogModels models;
-    ASSERT_TRUE(models.IsBound());
-    blocks.clear();
-    auto record = std::make_unique<BlockModelRecord>();
-    for (unsigned type = 1; type <= 190; ++type) {
-        *record = {};
-        if (models.Get(static_cast<std::uint16_t>(type), *record))
-            Add(static_cast<std::uint16_t>(type), *record);
-    }
+    ASSERT_TRUE(AddBuiltInTypes());
     const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
     const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
-    CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
-        const auto found = blocks.find(type);
-        return found == blocks.end() ? nullptr : found->second.get();
-    });
-    catalogue.SetExpectedVersion(major, minor);
-    ASSERT_EQ(catalogue.Load(folder + QStringLiteral("K7TxtCls_0.tk7")), 1) << LastMessage().toStdString();
+    const std::unique_ptr<CFctCatalogueTextes> catalogue = MakeCatalogue();
+    catalogue->SetExpectedVersion(major, minor);
+    ASSERT_EQ(catalogue->Load(folder + QStringLiteral("K7TxtCls_0.tk7")), 1) << LastMessage().toStdString();
 
     struct Named {
         std::uint16_t type;
@@ -505,26 +506,15 @@ TEST_F(FctCatalogueTextesTest, TheFrenchCatalogueGivesItsAccentedLetters)
 TEST_F(FctCatalogueTextesTest, EveryValueOutputIsLabelledInEachLanguage)
 {
     constexpr std::uint16_t kIntegerInput = 60;
-    const ModLogModels models;
-    ASSERT_TRUE(models.IsBound());
     const QString folder = qEnvironmentVariable("K52_PROGRAM_DIR", QStringLiteral(".")) + QStringLiteral("/K7Ctlg/");
     const auto [major, minor] = DeliveredVersion(folder + QStringLiteral("K7dc15_ctlg.tk7"));
     ASSERT_NE(major, CBaseCatalogue::kUnknownVersion);
     for (const char* language : {"K7TxtCls_0.tk7", "K7TxtCls_1.tk7"}) {
         SCOPED_TRACE(language);
-        blocks.clear();
-        auto record = std::make_unique<BlockModelRecord>();
-        for (unsigned type = 1; type <= 190; ++type) {
-            *record = {};
-            if (models.Get(static_cast<std::uint16_t>(type), *record))
-                Add(static_cast<std::uint16_t>(type), *record);
-        }
-        CFctCatalogueTextes catalogue([this](std::uint16_t type) -> CFctBase* {
-            const auto found = blocks.find(type);
-            return found == blocks.end() ? nullptr : found->second.get();
-        });
-        catalogue.SetExpectedVersion(major, minor);
-        ASSERT_EQ(catalogue.Load(folder + QLatin1StringView(language)), 1) << LastMessage().toStdString();
+        ASSERT_TRUE(AddBuiltInTypes());
+        const std::unique_ptr<CFctCatalogueTextes> catalogue = MakeCatalogue();
+        catalogue->SetExpectedVersion(major, minor);
+        ASSERT_EQ(catalogue->Load(folder + QLatin1StringView(language)), 1) << LastMessage().toStdString();
         for (const auto& [type, block] : blocks) {
             if (std::string_view(block->GetModel()->name).starts_with("INIT_") || type == kIntegerInput)
                 continue;
