@@ -29,6 +29,18 @@ namespace {
 QPointer<CIhmFaceAvantFrame> g_frontFace;
 SimulationBarStates g_simulationStates;
 
+// A simulation bar's button takes its command's state as the simulation
+// gives it; false when nothing gives the states.
+bool UpdateSimulationButton(CIhmK5BarSimu& bar, unsigned command)
+{
+    if (!g_simulationStates)
+        return false;
+    k52::ui::CommandState state;
+    g_simulationStates(command, state);
+    bar.UpdateButton(command, state.enabled, state.checked);
+    return true;
+}
+
 CIhmProjetDoc* ActiveProjectOfFrame()
 {
     CIhmMainFrame* frame = GetMainFrame();
@@ -214,13 +226,8 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
             if (!owner)
                 return;
             // The bar's own states, where the document answers for all modes.
-            if (g_simulationStates) {
-                k52::ui::CommandState state;
-                g_simulationStates(command, state);
-                owner->UpdateButton(command, state.enabled, state.checked);
-                return;
-            }
-            owner->UpdateButton(command, action->isEnabled(), action->isChecked());
+            if (!UpdateSimulationButton(*owner, command))
+                owner->UpdateButton(command, action->isEnabled(), action->isChecked());
         });
     }
     // The bar's values apply as the person changes them.
@@ -238,8 +245,14 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
 
 void CWorkshopBars::SetSimuMode(int mode, int programType)
 {
-    if (m_simulation)
-        m_simulation->SetMode(mode, programType);
+    if (!m_simulation)
+        return;
+    m_simulation->SetMode(mode, programType);
+    // The mode's own states of the buttons show at once, not at the next idle
+    // pass: a pause clicked in between, drawn enabled while the simulation
+    // had not started yet, would run nothing.
+    for (const unsigned command : CIhmK5BarSimu::kButtons)
+        UpdateSimulationButton(*m_simulation, command);
 }
 
 void CWorkshopBars::SelectFunctionTab(int tab)

@@ -330,6 +330,38 @@ TEST_F(SimulationWorkshop, TheSimulationBarsButtonsFollowTheSimulationOnEachIdle
     EXPECT_TRUE(analogInputs->isEnabled());
 }
 
+// Entering simulation, the pause and power-cut buttons show their commands'
+// states at once: the simulator has not said it runs yet, so a click there
+// would run nothing, and the button must not look as if it would.
+TEST_F(SimulationWorkshop, TheSimulationBarsButtonsTakeTheModesStatesAsTheModeChanges)
+{
+    k52::ui::ControlBar* frameBar = Frame().Bar(BarKind::Simulation);
+    auto* bar = qobject_cast<CIhmK5BarSimu*>(frameBar->widget());
+    ASSERT_TRUE(bar);
+    QTimer* idle = frameBar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                                Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(idle);
+    idle->stop();
+    SetSimulationBarStates([](unsigned command, k52::ui::CommandState& state) {
+        state.enabled = command != kCmdSimuPause && command != kCmdSimuPowerCut;
+    });
+    const auto frameStates = qScopeGuard([this] {
+        SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
+            control->UpdateSimulationCommand(command, state);
+        });
+    });
+    Frame().SetSimuBarWanted(true);
+    ASSERT_TRUE(Run(kCmdModeSimulation));
+    for (const unsigned command : {kCmdSimuPause, kCmdSimuPowerCut}) {
+        QWidget* button = bar->Control(static_cast<int>(command));
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled()) << command;
+    }
+    QWidget* analogInputs = bar->Control(static_cast<int>(kCmdSimuAnalogInputs));
+    ASSERT_TRUE(analogInputs);
+    EXPECT_TRUE(analogInputs->isEnabled());
+}
+
 // The analogue inputs of a simulated program are the edit frame's window:
 // refilled when the simulation starts, shown by the bar's button, a slider
 // moved sets the input the simulator reads, and leaving hides the window.
