@@ -96,9 +96,12 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         return Shown().mid(static_cast<int>(before));
     }
 
-    // The construction dialog answered with the automatic construction.
+    // The construction dialog answered with the automatic construction; a
+    // wait (the compilation's, on a loaded machine) runs to its end.
     static int BuildAutomatically(QDialog& shown)
     {
+        if (IsWaitDialog(shown))
+            return shown.exec();
         auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
         if (!construction)
             return int(k52::ui::kIdCancel);
