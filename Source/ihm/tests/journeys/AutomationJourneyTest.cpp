@@ -66,12 +66,15 @@ TEST(AutomationJourney, ADiagnosticOutlastingTheCallersTimeEndsWithoutABoxAndThe
         server.Serveur().SetDiagnosticAnswerTimer(
             [&timeUp](int, std::function<void()> expired) { timeUp = std::move(expired); });
 
-        // The caller's time runs out once the controller holds the request
-        // and the window shows its wait, from the loop that waits.
+        // The caller's time runs out once the controller holds the read of
+        // its status and the window shows its wait, from the loop that waits.
+        // A request that is only on its way to its answer is not held: the
+        // controller logs it before its answer goes, and notes the answer
+        // once sent, so the answers it has sent then are all there.
         int repliesAtTimeUp = -1;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!timeUp || emulator.Requests() <= emulator.Replies() || !workshop.WithText(kWorking))
+            if (!timeUp || emulator.ReadsAt(k52emu::kStatusWord) == 0 || !workshop.WithText(kWorking))
                 return;
             poll.stop();
             repliesAtTimeUp = emulator.Replies();

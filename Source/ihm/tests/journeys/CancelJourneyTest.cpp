@@ -146,9 +146,10 @@ TEST(CancelJourney, CancelOnASlowDiagnosticEndsTheWaitBeforeTheAnswerAndTheNextC
         QStringList windows;
         NoteWindows(workshop, boxes, windows);
         {
-            // Ready once the controller holds a request it has not answered.
+            // Ready once the controller holds the read of its status: a
+            // request only on its way to its answer is not held.
             WaitCanceller canceller(
-                workshop, [&emulator] { return emulator.Requests() > emulator.Replies(); },
+                workshop, [&emulator] { return emulator.ReadsAt(k52emu::kStatusWord) > 0; },
                 [&emulator] { return emulator.Replies(); });
             workshop.ChooseMenu({QStringLiteral("Contrôleur"), QStringLiteral("Diagnostic du contrôleur")});
             EXPECT_TRUE(Workshop::WaitFor([&canceller] { return canceller.gone; }));

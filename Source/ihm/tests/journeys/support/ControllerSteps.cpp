@@ -129,17 +129,33 @@ int EmulatorProgram::Replies() const
     QFile log(repliesPath);
     return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count('\n')) : 0;
 }
-int EmulatorProgram::WritesAt(std::uint32_t address) const
+
+namespace {
+
+// The requests of that kind ("read", "write") at that address in a log.
+int RequestsAt(const QString& logPath, const QByteArray& kind, std::uint32_t address)
 {
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray entry = "\"kind\":\"write\"";
+    const QByteArray entry = "\"kind\":\"" + kind + "\"";
     const QByteArray at = "\"address\":" + QByteArray::number(address) + ",";
     int count = 0;
     for (const QByteArray& line : log.readAll().split('\n'))
         count += line.contains(entry) && line.contains(at) ? 1 : 0;
     return count;
+}
+
+}  // namespace
+
+int EmulatorProgram::WritesAt(std::uint32_t address) const
+{
+    return RequestsAt(logPath, "write", address);
+}
+
+int EmulatorProgram::ReadsAt(std::uint32_t address) const
+{
+    return RequestsAt(logPath, "read", address);
 }
 
 QList<QByteArray> EmulatorProgram::PayloadsWrittenAt(std::uint32_t address) const

@@ -51,6 +51,8 @@ public:
     int Replies() const;
     // The writes it has served at that address.
     int WritesAt(std::uint32_t address) const;
+    // The reads that have come at that address, the one it holds among them.
+    int ReadsAt(std::uint32_t address) const;
     // What each write it served at that address carried, in the order served.
     QList<QByteArray> PayloadsWrittenAt(std::uint32_t address) const;
     // The address of each request it has served, in the order they came.
