@@ -27,13 +27,9 @@ namespace journey {
 EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStringList& more,
                                  const QString& identification)
 {
-    tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
-    discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
     logPath = folder.filePath(QStringLiteral("requests.jsonl"));
     repliesPath = folder.filePath(QStringLiteral("replies.jsonl"));
-    QStringList arguments{QStringLiteral("--port"),  QString::number(tcpPort),
-                          QStringLiteral("--discovery-port"), QString::number(discoveryPort),
-                          QStringLiteral("--seconds"), QStringLiteral("300"),
+    QStringList arguments{QStringLiteral("--seconds"), QStringLiteral("300"),
                           QStringLiteral("--log"), logPath,
                           QStringLiteral("--replies"), repliesPath};
     // Its certificate names its identification.
@@ -46,8 +42,19 @@ EmulatorProgram::EmulatorProgram(bool tls, const QString& controller, const QStr
     if (!controller.isEmpty())
         arguments << QStringLiteral("--controller") << controller;
     arguments << more;
+    ownArguments = arguments;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/k52emu"));
-    process.setArguments(arguments);
+    StartOnFreePorts();
+}
+
+void EmulatorProgram::StartOnFreePorts()
+{
+    tcpPort = linktest::FreeLoopbackPort(SOCK_STREAM);
+    discoveryPort = linktest::FreeLoopbackPort(SOCK_DGRAM);
+    process.setArguments(QStringList{QStringLiteral("--port"), QString::number(tcpPort),
+                                     QStringLiteral("--discovery-port"), QString::number(discoveryPort)}
+                         << ownArguments);
+    output.clear();
     process.start();
 }
 
@@ -82,14 +89,29 @@ QString EmulatorProgram::Pki(const char* file)
 
 bool EmulatorProgram::Listening()
 {
-    if (tcpPort == 0 || discoveryPort == 0 || !process.waitForStarted(10000))
-        return Failed();
-    while (!output.contains("listening on")) {
-        if (process.state() != QProcess::Running || !process.waitForReadyRead(10000))
+    // The ports were free when chosen, and let go for the program to take:
+    // another program (a journey running beside this one, a connection's
+    // own port) may have taken one since. It then starts again on others,
+    // unless a workshop already knows its ports.
+    constexpr int kStarts = 5;
+    for (int start = 1;; ++start) {
+        if (tcpPort == 0 || discoveryPort == 0 || !process.waitForStarted(10000))
             return Failed();
-        output += process.readAllStandardOutput();
+        while (!output.contains("listening on") && process.state() == QProcess::Running &&
+               process.waitForReadyRead(10000))
+            output += process.readAllStandardOutput();
+        if (output.contains("listening on")) {
+            portsKnown = true;
+            return true;
+        }
+        process.waitForFinished(10000);
+        errors += process.readAllStandardError();
+        if (portsKnown || start == kStarts || !errors.contains("Address already in use"))
+            return Failed();
+        qWarning().noquote() << "k52emu: ports" << tcpPort << discoveryPort << "taken meanwhile:" << errors.trimmed();
+        errors.clear();
+        StartOnFreePorts();
     }
-    return true;
 }
 
 QString EmulatorProgram::Terminal()
@@ -114,7 +136,7 @@ bool EmulatorProgram::Failed()
 {
     qWarning().noquote() << "k52emu on ports" << tcpPort << discoveryPort << "does not listen:" << process.errorString()
                          << "; its output:" << output + process.readAllStandardOutput()
-                         << "; its errors:" << process.readAllStandardError();
+                         << "; its errors:" << errors + process.readAllStandardError();
     return false;
 }
 

@@ -35,7 +35,9 @@ public:
     ~EmulatorProgram();
     // A file of the link's test certificates.
     static QString Pki(const char* file);
-    // Whether it listens: it says so on its output once it does.
+    // Whether it listens: it says so on its output once it does. Where
+    // another program took one of its ports first, it starts again on two
+    // others; never once it has listened, a workshop may know them then.
     bool Listening();
     // Started with "--pty": the pseudo-terminal it serves, once it says
     // so; empty when it never does.
@@ -67,14 +69,21 @@ public:
     std::uint16_t discoveryPort = 0;
 
 private:
+    // Chooses two ports that are free now and starts the program on them.
+    void StartOnFreePorts();
     // Says why it does not listen (its own words among them); false.
     bool Failed();
 
     QTemporaryDir folder;
     QString logPath;
     QString repliesPath;
+    // Its switches but the ports.
+    QStringList ownArguments;
     QProcess process;
     QByteArray output;
+    QByteArray errors;
+    // It has listened on its ports: a workshop may know them, it keeps them.
+    bool portsKnown = false;
     bool frozen = false;
 };
 
