@@ -138,9 +138,16 @@ void CIhmParamFbdTimeSwitch::StoreParams(ParamBlock& params)
         return;
     if (BlockInstance* instance = timeSwitch->GetInstance())
         instance->TypeDirective = m_modificationAllowed ? 0 : 1;
-    const auto dated = static_cast<int>(
-        std::count_if(m_cams.begin(), m_cams.end(), [](const auto& cam) { return cam->kind == 0; }));
-    const int weekly = static_cast<int>(m_cams.size()) - dated;
+    // In number order, the order the cells are read back in: a cam made or
+    // renumbered here sits where it was made in the list, and an OK that
+    // changed nothing must write back the cells it read.
+    std::vector<const CIhmParamFbdTimeSwTaquet*> cams;
+    for (const auto& cam : m_cams)
+        cams.push_back(cam.get());
+    std::stable_sort(cams.begin(), cams.end(), [](const auto* a, const auto* b) { return a->channel < b->channel; });
+    const auto dated =
+        static_cast<int>(std::count_if(cams.begin(), cams.end(), [](const auto* cam) { return cam->kind == 0; }));
+    const int weekly = static_cast<int>(cams.size()) - dated;
     timeSwitch->FreeProgramParams();
     timeSwitch->ResizeParams(dated, weekly);
     const int cells = kDatedWidth * dated + kWeeklyWidth * weekly + CFctFbdTimeSw::kModelParams;
@@ -148,7 +155,7 @@ void CIhmParamFbdTimeSwitch::StoreParams(ParamBlock& params)
         int cell = 1;
         const auto put = [&](int value) { timeSwitch->SetParamValue(cell++, value); };
         put(dated);
-        for (const auto& cam : m_cams) {
+        for (const auto* cam : cams) {
             if (cam->kind != 0)
                 continue;
             put(cam->channel + (cam->flag ? kOnBit : 0));
@@ -159,7 +166,7 @@ void CIhmParamFbdTimeSwitch::StoreParams(ParamBlock& params)
             put(cam->values[3]);
         }
         put(weekly);
-        for (const auto& cam : m_cams) {
+        for (const auto* cam : cams) {
             if (cam->kind == 0)
                 continue;
             put(kWeeklyBit + cam->channel + (cam->flag ? kOnBit : 0));

@@ -173,6 +173,23 @@ TEST_F(TimeSwitchPagesTest, CamsAreWrittenIntoTheCellsAndReadBack)
     EXPECT_EQ(again->Cams()[1]->month, 3) << "the clock's month";
 }
 
+// Cams listed out of number order, as new and renumbered cams are (a new
+// cam takes the lowest free number and goes to the end of the list), are
+// written in number order, the order the cells are read back in: read and
+// written again with nothing changed, the cells stay as they were.
+TEST_F(TimeSwitchPagesTest, CamsAreWrittenInNumberOrderSoAnUnchangedStoreKeepsTheCells)
+{
+    auto block = MakeTimeSwitch();
+    Program(*block, {Weekly(7, 1, 1, 6, 0), Dated(4, 2, 26, 5, 17), Weekly(2, 0x1F, 0x7F, 7, 0), Dated(1, 0, 26, 3, 1)});
+    const std::vector<int> written = Cells(*block);
+    EXPECT_EQ(written, (std::vector<int>{2, 1 + 0x40, 0, 3, 1, 8, 30, 4 + 0x40, 26, 5, 17, 8, 30,
+                                         2, 0x80 + 2, 0x1F, 0x7F, 7, 0, 0x80 + 7, 1, 1, 6, 0}));
+    auto page = Load(*block);
+    auto params = ParamsOf(*block);
+    page->StoreParams(*params);
+    EXPECT_EQ(Cells(*block), written);
+}
+
 TEST_F(TimeSwitchPagesTest, ACamBeyondTheDocumentsLimitIsLostAtTheNextStore)
 {
     auto block = MakeTimeSwitch();
@@ -347,7 +364,8 @@ TEST_F(TimeSwitchPagesTest, EveryNumberTypedInTheListIsJudged)
             return k52::ui::kIdOk;
         },
         kSummaryPage);
-    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 2, 0x80 + 7, 1, 1, 18, 0, 0x80 + 4, 1, 1, 7, 15}));
+    // Cam 7, first in the list, is written in its number's place.
+    EXPECT_EQ(Cells(*block), (std::vector<int>{0, 2, 0x80 + 4, 1, 1, 7, 15, 0x80 + 7, 1, 1, 18, 0}));
 }
 
 // A number refused while its message, on the screen, takes the keyboard

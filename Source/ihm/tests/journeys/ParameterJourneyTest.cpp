@@ -160,6 +160,27 @@ bool ShowsUnsavedChanges(Workshop& workshop)
     return workshop.Window().windowTitle().contains(QLatin1Char('*'));
 }
 
+
+// The time switch's cams as its "Résumé" tab lists them, one text per row:
+// number, ON or OFF, time, days, weeks. Empty when the tab is not there.
+QStringList ListedCams(Workshop& workshop, QWidget& dialog)
+{
+    QStringList rows;
+    if (!OpenTab(workshop, dialog, QStringLiteral("Résumé")))
+        return rows;
+    const QList<QTreeWidget*> lists = workshop.Shown<QTreeWidget>(&dialog);
+    if (lists.isEmpty())
+        return rows;
+    const QTreeWidget& list = *lists.front();
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QStringList columns;
+        for (int column = 0; column < list.columnCount(); ++column)
+            columns << list.topLevelItem(i)->text(column);
+        rows << columns.join(u'|');
+    }
+    return rows;
+}
+
 }  // namespace parameter_journey
 
 using namespace parameter_journey;
@@ -428,5 +449,91 @@ TEST(ParameterJourney, AnInputsDialogShowsEachPageWholeAndItsTabsStayInPlace)
         for (std::size_t i = 0; i < placesAfterEachClick.size(); ++i)
             EXPECT_EQ(placesAfterEachClick[i], placesAtFirst) << "the tab titles moved when page " << i << " opened";
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    }));
+}
+
+// A time switch whose cams were made so that its cells hold them out of
+// number order (three new cams, the last two deleted from the date page,
+// then a new one, which takes the lowest free number after the remaining
+// one): in the program just saved, OK on its dialog with nothing changed
+// leaves the Edit menu as it was and nothing to save. A cam switched to OFF
+// is one step; one Ctrl+Z lists the cams as before and leaves nothing to
+// save.
+TEST(ParameterJourney, ATimeSwitchsOkThatChangedNothingRecordsNoStep)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        const QString timeSwitch = QStringLiteral("Programmateur");
+        ASSERT_TRUE(OpenPaletteTab(workshop, kCounterTab, timeSwitch));
+        ASSERT_TRUE(PlaceBlock(workshop, *sheet, timeSwitch, kPlace));
+
+        // Through its dialog: `act` on the open dialog, then the dialog
+        // closed by `button`.
+        const auto throughTheDialog = [&](const std::function<void(QWidget&)>& act, const QString& button) {
+            workshop.WhenModalShows([&](QWidget& dialog) {
+                act(dialog);
+                ClickButton(workshop, dialog, button);
+            });
+            QWidget* now = Sheet(workshop);
+            ASSERT_NE(now, nullptr);
+            workshop.DoubleClick(now, kPlace);
+            EXPECT_TRUE(workshop.ModalsAnswered()) << "no parameter dialog opened";
+            EXPECT_EQ(Workshop::ActiveModal(), nullptr) << button.toStdString() << " left a window open";
+        };
+        bool made = false;
+        throughTheDialog(
+            [&](QWidget& dialog) {
+                if (!OpenTab(workshop, dialog, QStringLiteral("Paramètres")))
+                    return;
+                made = true;
+                for (const char* button : {"Nouveau", "Nouveau", "Nouveau", "Effacer", "Effacer", "Nouveau"})
+                    made = ClickButton(workshop, dialog, QString::fromUtf8(button)) && made;
+            },
+            QStringLiteral("OK"));
+        ASSERT_TRUE(made) << "the date page's New and Delete";
+        QStringList cams;
+        throughTheDialog([&](QWidget& dialog) { cams = ListedCams(workshop, dialog); }, QStringLiteral("Annuler"));
+        ASSERT_EQ(cams.size(), 2) << cams.join(u'\n').toStdString();
+        ASSERT_TRUE(cams[0].startsWith(QStringLiteral("00|ON|")) && cams[1].startsWith(QStringLiteral("01|ON|")))
+            << cams.join(u'\n').toStdString();
+        ASSERT_TRUE(SaveAs(workshop, workshop.Home() + QStringLiteral("/programmateur")));
+        ASSERT_TRUE(Workshop::WaitFor([&] { return !ShowsUnsavedChanges(workshop); }))
+            << workshop.Window().windowTitle().toStdString();
+        const History saved = ReadHistory(workshop);
+
+        throughTheDialog([](QWidget&) {}, QStringLiteral("OK"));
+        const History untouched = ReadHistory(workshop);
+        EXPECT_EQ(untouched.undo, saved.undo) << "an OK that changed nothing left a step";
+        EXPECT_EQ(untouched.redo, saved.redo);
+        EXPECT_FALSE(ShowsUnsavedChanges(workshop)) << workshop.Window().windowTitle().toStdString();
+
+        bool switched = false;
+        throughTheDialog(
+            [&](QWidget& dialog) {
+                switched = OpenTab(workshop, dialog, QStringLiteral("Paramètres")) &&
+                           ClickButton(workshop, dialog, QStringLiteral("ARRET"));
+            },
+            QStringLiteral("OK"));
+        ASSERT_TRUE(switched) << "the date page's OFF";
+        const History changed = ReadHistory(workshop);
+        EXPECT_EQ(changed.undo, QStringLiteral("Annuler Paramètres"));
+        EXPECT_EQ(changed.redo, QStringLiteral("-"));
+        EXPECT_TRUE(Workshop::WaitFor([&] { return ShowsUnsavedChanges(workshop); }));
+        QStringList switchedCams;
+        throughTheDialog([&](QWidget& dialog) { switchedCams = ListedCams(workshop, dialog); },
+                         QStringLiteral("Annuler"));
+        EXPECT_NE(switchedCams, cams) << "OFF was not kept";
+
+        workshop.Key(Qt::Key_Z, Qt::ControlModifier);
+        const History undone = ReadHistory(workshop);
+        EXPECT_EQ(undone.undo, saved.undo) << "one Ctrl+Z does not go back to the saved program";
+        EXPECT_EQ(undone.redo, QStringLiteral("Rétablir Paramètres"));
+        QStringList undoneCams;
+        throughTheDialog([&](QWidget& dialog) { undoneCams = ListedCams(workshop, dialog); },
+                         QStringLiteral("Annuler"));
+        EXPECT_EQ(undoneCams, cams);
     }));
 }
