@@ -375,6 +375,13 @@ int32_t CGfxConnexion::GetValue() const
     return m_block ? m_block->GetPinValue(GetIndex(), GetGroup()) : 0;
 }
 
+int32_t CGfxConnexion::GetShownValue(IGfxDiagramView* view) const
+{
+    if (IsInput() && m_block && DrivesControllerOutput(*m_block) && ShowsPowerCut(view))
+        return 0;
+    return GetValue();
+}
+
 void CGfxConnexion::SetValue(int32_t value)
 {
     if (m_block)

@@ -155,7 +155,7 @@ void CGfxConnexionValue::Draw(IDrawSurface& surface, IGfxDiagramView* view)
     AutoSize(&surface, view, true);
     if (!ShowsLiveValues(view))
         return;
-    const int32_t value = m_pin->GetValue();
+    const int32_t value = m_pin->GetShownValue(view);
     const BoxColours colours = ColoursFor(m_pin->GetState(), kind, value);
     const CIhmZoomMapping& mapping = view->GetZoomMapping();
     SurfaceRect client = ToValueSurface(mapping.DocToClientRectNoScroll(m_box));

@@ -142,7 +142,14 @@ void CGfxFonction::TakePicture(bool active)
 {
     if (!m_block || m_crossedOut)
         return;
-    m_picture = active ? m_block->GetActivePicture(m_variant) : m_block->GetPicture(m_variant);
+    m_active = active;
+    m_pictureActive = ShowsActive(GetView());
+    m_picture = m_pictureActive ? m_block->GetActivePicture(m_variant) : m_block->GetPicture(m_variant);
+}
+
+bool CGfxFonction::ShowsActive(IGfxDiagramView* view) const
+{
+    return m_active && !(m_block && DrivesControllerOutput(*m_block) && ShowsPowerCut(view));
 }
 
 void CGfxFonction::Invalidate()
@@ -342,6 +349,10 @@ void CGfxFonction::Draw(IDrawSurface& surface, IGfxDiagramView* view)
         SurfaceBrushScope brush(surface, {SurfaceBrush::kSolid, kDependencyFill, {}});
         surface.DrawRectangle({h.left, h.top, h.right, h.bottom});
     }
+    // A power cut starts and ends with no value changing: the picture
+    // follows when the view is drawn again.
+    if (m_block && !m_crossedOut && ShowsActive(view) != m_pictureActive)
+        TakePicture(m_active);
     DrawPicture(surface, view, client);
     DrawExecutionOrder(surface, view, client);
 }

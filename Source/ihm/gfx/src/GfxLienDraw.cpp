@@ -51,7 +51,7 @@ void CGfxLien::UpdateColour()
         return;
     case gfxpin::kKindLogic:
     case gfxpin::kKindFlow:
-        if (m_destination && m_destination->GetValue() == 1) {
+        if (m_destination && m_destination->GetShownValue(view) == 1) {
             m_penColour = forced ? colours.GetMacroPinColorLinked() : colours.GetMacroPinColor();
             return;
         }

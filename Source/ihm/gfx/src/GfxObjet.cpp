@@ -3,6 +3,7 @@
 #include "base/BaseBuffer.h"
 #include "base/BaseUserInteraction.h"
 #include "doc/IhmProjetDoc.h"
+#include "fct/FctBase.h"
 #include "fct/FctServices.h"
 #include "gfx/GfxConnexion.h"
 #include "gfx/GfxDiagramView.h"
@@ -317,6 +318,17 @@ bool ShowsLiveValues(IGfxDiagramView* view)
 {
     const int mode = ShownDocMode(view);
     return mode == kFctModeSimulation || mode == kFctModeDebug;
+}
+
+bool ShowsPowerCut(IGfxDiagramView* view)
+{
+    const CIhmProjetDoc* document = view ? view->GetProjetDoc() : nullptr;
+    return document && document->GetMode() == kDocModeSimulation && document->GetSimuState() == kDocSimuPaused;
+}
+
+bool DrivesControllerOutput(const CFctBase& block)
+{
+    return block.GetFamily() == kFamilyStandardPictures;
 }
 
 IGfxDiagramView* CGfxObjet::GetView() const

@@ -224,6 +224,9 @@ void CTargetRunControl::SimulatePowerCut()
     }
     ReadRunState(*document);
     ClockAction(*document, kClockPowerCut);
+    // The diagram shows the outputs off during the cut, and their values
+    // again after it, though no value changed.
+    document->RedrawViews(true, false);
 }
 
 bool CTargetRunControl::OnSimulationCommand(unsigned command)

@@ -119,6 +119,7 @@ TEST(SimulationJourney, TheSimulationBarOpensAndClosesTheClockAndTheAnalogueInpu
 namespace simulation_journey {
 
 const QString kFaceTitle = QStringLiteral("Face Avant");
+const QString kPowerCutTip = QStringLiteral("Coupure secteur");
 
 // The pixels of the value tag beside a pin, as the screen shows it, that
 // `count` counts.
@@ -316,6 +317,52 @@ TEST(SimulationJourney, ATimedProgramDrawnFromThePaletteSwitchesItsOutputWhenIts
             return !sj::TagShown(*edited, input1Out, false) && !sj::TagShown(*edited, gateOut, false) &&
                    !sj::TagShown(*edited, outputIn, true);
         })) << "back in edition the sheet shows no value";
+    }));
+}
+
+// The timed program simulating with its output on: the simulation bar's
+// power cut leaves the controller without power, its outputs off: on the
+// sheet the output block looks as it does at rest and its value shows off,
+// though its inputs stay clicked on; the power back, the program starts
+// again and the output comes back on. Read from the screen as last painted.
+TEST(SimulationJourney, ThePowerCutShowsTheOutputOffOnTheSheet)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        EXPECT_EQ(journey::OnDelay(workshop, *drawn->sheet, program.timer, QStringLiteral("5")), QStringLiteral("5"));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = journey::ShownWindow(sj::kFaceTitle)) != nullptr; }));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        const QPoint outputIn = Pins(program.output, Side::Inputs).front();
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::TagShown(*running, outputIn, true); }))
+            << "the output's value shows";
+        ASSERT_FALSE(sj::ShownOn(*running, outputIn, true)) << "the output starts off";
+        const QImage atRest = journey::OnScreen(*running, program.output.box);
+
+        workshop.Click(running, program.input1.box.center());
+        workshop.Click(running, program.input2.box.center());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true) && sj::Output1ShownOn(*face); }))
+            << "the output comes on, on the sheet and on the front face";
+        const QImage on = journey::OnScreen(*running, program.output.box);
+        ASSERT_NE(on, atRest) << "the output block looks the same on as at rest";
+
+        QWidget* powerCut = workshop.WithToolTip(sj::kPowerCutTip);
+        ASSERT_TRUE(ClickWhenEnabled(workshop, powerCut)) << "the simulation bar's power cut";
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return sj::TagShown(*running, outputIn, true) && !sj::ShownOn(*running, outputIn, true);
+        })) << "the sheet shows the output's value off during the power cut";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*running, program.output.box) == atRest; }))
+            << "the output block looks as at rest during the power cut";
+
+        ASSERT_TRUE(ClickWhenEnabled(workshop, powerCut)) << "the power back";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, outputIn, true) && sj::Output1ShownOn(*face); }))
+            << "the power back, the output comes on again, on the sheet and on the front face";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::OnScreen(*running, program.output.box) == on; }));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
 

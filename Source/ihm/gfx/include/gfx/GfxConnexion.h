@@ -108,6 +108,9 @@ public:
     virtual void Disconnect(const E_CNX* record);
 
     virtual int32_t GetValue() const;
+    // The value `view` shows: an output block's inputs show off while the
+    // controller is in a power cut, as the controller's outputs then are.
+    int32_t GetShownValue(IGfxDiagramView* view) const;
     virtual void SetValue(int32_t value);
     virtual int32_t GetState() const;
     virtual void SetState(int32_t state);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CBasePos;
+class CFctBase;
 class CFctMacroDef;
 class CGfxGestVue;
 class CGfxLien;
@@ -88,3 +89,9 @@ public:
 int ShownDocMode(IGfxDiagramView* view);
 // That program simulates or is monitored: its pins show their values.
 bool ShowsLiveValues(IGfxDiagramView* view);
+// That program's simulated controller is in a power cut: its outputs are
+// off, whatever its stopped program last gave them.
+bool ShowsPowerCut(IGfxDiagramView* view);
+// A block that drives one of the controller's outputs: it shows off during
+// a power cut.
+bool DrivesControllerOutput(const CFctBase& block);

@@ -80,6 +80,9 @@ public:
 private:
     void Invalidate();
     void TakePicture(bool active);
+    // The block shows its active picture in `view`: active, and not an
+    // output during a power cut.
+    bool ShowsActive(IGfxDiagramView* view) const;
     // The boxes the labels of the block's pins are written in, relative to
     // the block's client rectangle.
     std::vector<QRect> LabelBoxes(k52::platform::IDrawSurface& surface, IGfxDiagramView* view,
@@ -93,6 +96,10 @@ private:
     CFctBase* m_block = nullptr;
     uint8_t m_variant = 0;
     k52::platform::PictureHandle m_picture;
+    // The block's value, last told, and whether the picture taken is the
+    // active one.
+    bool m_active = false;
+    bool m_pictureActive = false;
     bool m_crossedOut = false;
 };
 
