@@ -1,6 +1,7 @@
 // Journeys of the controller's front face in simulation, read from the
 // screen: its display shows the controller's inputs row and outputs row, and
 // the outputs row follows the program as the person clicks its inputs.
+#include <functional>
 #include <optional>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "SheetSteps.h"
 #include "SimulationSteps.h"
 #include "TimedProgramSteps.h"
+#include "WindowSteps.h"
 #include "sim/IhmFaceAvantView.h"
 
 using journey::Workshop;
@@ -136,6 +138,45 @@ TEST(FrontFaceJourney, TheFaceShowsTheControllersInputsAndOutputsAndTheOutputCom
         EXPECT_TRUE(Workshop::WaitFor([&] { return ff::FirstCharacterShownOn(ff::RowOnScreen(*face, ff::kOutputsRow)); }))
             << "the face shows output 1 on once the delay has run";
         EXPECT_TRUE(ff::RowShown(ff::RowOnScreen(*face, ff::kInputsRow)));
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}
+
+// The front face closed by its window's close box in simulation shows
+// again when the person chooses the simulation mode again, from the Mode
+// menu or from the standard bar's button, its display drawn with the
+// running controller's rows; the program simulates on meanwhile.
+TEST(FrontFaceJourney, TheFaceClosedByItsBoxShowsAgainWhenTheSimulationModeIsChosenAgain)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        ASSERT_TRUE(journey::StartSimulation(workshop)) << "the simulation bar shows, its buttons alive";
+        struct Way {
+            const char* what;
+            std::function<void()> choose;
+        };
+        const Way ways[] = {
+            {"the Mode menu",
+             [&] { workshop.ChooseMenu({QStringLiteral("Mode"), QStringLiteral("Simulation")}); }},
+            {"the standard bar",
+             [&] { journey::ClickWhenEnabled(workshop, workshop.WithToolTip(journey::SimulationModeTip())); }},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            CIhmFaceAvantView* face = nullptr;
+            ASSERT_TRUE(Workshop::WaitFor([&] { return (face = ff::ShownFace(workshop)) != nullptr; }));
+            journey::CloseByItsFrame(workshop, *face->window());
+            ASSERT_TRUE(Workshop::WaitFor([&] { return ff::ShownFace(workshop) == nullptr; })) << "its box closes it";
+
+            way.choose();
+            ASSERT_TRUE(Workshop::WaitFor([&] { return (face = ff::ShownFace(workshop)) != nullptr; }))
+                << "choosing the simulation again shows the face again";
+            EXPECT_TRUE(Workshop::WaitFor([&] {
+                return ff::RowShown(ff::RowOnScreen(*face, ff::kInputsRow)) &&
+                       ff::RowShown(ff::RowOnScreen(*face, ff::kOutputsRow));
+            })) << "its display shows the controller's inputs and outputs rows";
+            EXPECT_TRUE(journey::SimulationStarted(workshop)) << "the program simulates on";
+        }
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
