@@ -105,6 +105,7 @@ TEST(ReceiveAndJudge, ReadRepliesOfEveryShape)
         std::vector<Bytes> segments;
         CommResult expected;
         Bytes destination; // expected bytes after the read
+        bool peerFallsSilent = false; // the read ends only when its wait runs out
     };
     const std::vector<Case> cases = {
         {"whole reply", {exact}, CommResult::Success, {0x10, 0x11, 0x12, 0x13}},
@@ -122,7 +123,7 @@ TEST(ReceiveAndJudge, ReadRepliesOfEveryShape)
          }(),
          CommResult::Success, {0x10, 0x11, 0x12, 0x13}},
         {"one byte, then nothing", {Bytes(exact.begin(), exact.begin() + 1)}, CommResult::Failure,
-         {0xEE, 0xEE, 0xEE, 0xEE}},
+         {0xEE, 0xEE, 0xEE, 0xEE}, true},
         {"empty message", {Prefix(0)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"other product", {Reply(4, 4, 246)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"other code", {Reply(4, 4, 247, 19)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
@@ -135,12 +136,16 @@ TEST(ReceiveAndJudge, ReadRepliesOfEveryShape)
         {"announced 65534", {Prefix(65534), Bytes(8000, 0)}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
         {"more bytes than the buffer", {Prefix(4350), Bytes(6000, 0x0A)}, CommResult::Failure,
          {0xEE, 0xEE, 0xEE, 0xEE}},
-        {"no reply", {}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {"no reply", {}, CommResult::Failure, {0xEE, 0xEE, 0xEE, 0xEE}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes destination(4, 0xEE);
-        const CommResult result = RunAgainst(ScriptedPeer{c.segments}, [&](TlsChannel& channel) {
+        // A peer that sends its whole reply, even in pieces, must not lose the
+        // race against the wait when the machine is busy: the read returns as
+        // soon as the reply is in, so the long guard costs nothing.
+        const ScriptedPeer peer{c.segments, false, c.peerFallsSilent ? ScriptedPeer{}.waitMs : kWholeReplyGuardMs};
+        const CommResult result = RunAgainst(peer, [&](TlsChannel& channel) {
             return ExchangeRead(channel, 247, DeviceArea::Base, 0x4000, 4, destination.data());
         });
         EXPECT_EQ(result, c.expected);

@@ -1014,6 +1014,15 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
             screen[2 * cell + 1] = static_cast<std::uint8_t>("RUN"[cell]);
         state.Store(AddressSpace::Base, kFrontPanelScreen, screen);
     });
+    // The standard bar's idle pass hides the face in edition; the test makes
+    // that pass itself, or a pass due while the write or the showing window
+    // turns the event loop would hide the face before it is looked at.
+    k52::ui::ControlBar* standard = Frame().Bar(BarKind::Standard);
+    ASSERT_NE(standard, nullptr);
+    QTimer* idle = standard->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
+                                                Qt::FindDirectChildrenOnly);
+    ASSERT_NE(idle, nullptr);
+    idle->stop();
     // The application's silent mode, which the frame enters around replayed
     // messages, is not there without the application: the test holds it.
     BasePushSilentMode(1);
@@ -1031,11 +1040,6 @@ TEST_F(ControllerWrite, TheWriteAsksThePasswordThenTheControllerHoldsTheProgram)
     // of the standard bar, whose mode buttons ask for the modes' states, the
     // face goes as the Mode menu's opening hides it.
     ASSERT_EQ(project->GetMode(), kDocModeEdition);
-    k52::ui::ControlBar* standard = Frame().Bar(BarKind::Standard);
-    ASSERT_NE(standard, nullptr);
-    QTimer* idle = standard->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
-                                                Qt::FindDirectChildrenOnly);
-    ASSERT_NE(idle, nullptr);
     Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
     ASSERT_TRUE(face->isVisible());
@@ -1321,7 +1325,10 @@ TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
         int read = 0;
         int ok = 0;
     } seen;
-    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+    // The program read for the application page shows its wait when it
+    // outlasts its first check, as on a busy machine: the wait runs to the
+    // read's end, where cancelling it would leave the page unread.
+    k52::ui::ModalHookScope hook{RunningWaitsToTheirEnd([&](QDialog& shown) {
         auto* sheet = dynamic_cast<CIhmDiagnostiqueSheet*>(&shown);
         if (!sheet)
             return int(k52::ui::kIdCancel);
@@ -1338,7 +1345,7 @@ TEST_F(ControllerClock, TheDiagnosticCommandShowsTheConnectedController)
         seen.read = sheet->m_bApplicationRead;
         seen.ok = sheet->m_bApplicationOk;
         return int(k52::ui::kIdOk);
-    });
+    })};
     EXPECT_TRUE(Run(kCmdControllerDiagnostic));
     EXPECT_EQ(seen.sheets, 1);
     EXPECT_EQ(seen.tabs.mid(0, 2), (QStringList{Text(36297), Text(36298)}));
