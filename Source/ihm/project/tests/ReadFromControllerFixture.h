@@ -96,12 +96,13 @@ struct ReadFromController : CatalogueConnectedWorkshop {
         return Shown().mid(static_cast<int>(before));
     }
 
-    // The construction dialog answered with the automatic construction; a
-    // wait (the compilation's, on a loaded machine) runs to its end.
-    static int BuildAutomatically(QDialog& shown)
+    // The construction dialog answered with the automatic construction. The
+    // comparison that may follow shows its wait when it outlasts its first
+    // check, as on a busy machine: the wait runs to its end, where
+    // cancelling it would give the comparison up.
+    static int BuildAutomatically(QDialog& shown) { return RunningWaitsToTheirEnd(AutomaticConstruction)(shown); }
+    static int AutomaticConstruction(QDialog& shown)
     {
-        if (IsWaitDialog(shown))
-            return shown.exec();
         auto* construction = dynamic_cast<CIhmDlgContructionProg*>(&shown);
         if (!construction)
             return int(k52::ui::kIdCancel);
