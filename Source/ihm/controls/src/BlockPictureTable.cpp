@@ -33,7 +33,9 @@ constexpr PictureRow kRows[] = {
     {1, Function, T::Function, "ALT", "", Toggle, kNoGlyphs},
     {2, Gate, T::Logic, "&", "", None, kNoGlyphs},
     {3, Function, T::Logic, "BOOL", "", None, kNoGlyphs},
-    {4, Function, T::Arithmetic, "A>B", "", None, kNoGlyphs},
+    // A comparison's operator is its parameter, "=" when new: one picture
+    // serves every operator and names none.
+    {4, Function, T::Arithmetic, "CMP", "", None, kNoGlyphs},
     {5, Function, T::Function, "CNT", "", None, kNoGlyphs},
     {6, Timer, T::Timer, "T", "", OnDelay, kNoGlyphs},
     {7, Screen, T::Function, "ABC", "", None, kNoGlyphs},
@@ -121,7 +123,7 @@ constexpr PictureRow kRows[] = {
     {121, Function, T::Arithmetic, "32\u219216", "", None, kNoGlyphs},
     {122, Function, T::Arithmetic, "16\u219232", "", None, kNoGlyphs},
     {123, Input, T::Input, "123", "32", None, kNoGlyphs},
-    {124, Function, T::Arithmetic, "A>B", "32", None, kNoGlyphs},
+    {124, Function, T::Arithmetic, "CMP", "32", None, kNoGlyphs},
     {125, Screen, T::Function, "ABC", "32", None, kNoGlyphs},
     {133, Function, T::Function, "CNT", "32", None, kNoGlyphs},
     {135, Exchange, T::Network, "XB", "IN M", None, kNoGlyphs},

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 
+#include "../src/BlockPictureTable.h"
 #include "../src/FreeRoom.h"
 #include "ControlsTestSupport.h"
 #include "controls/GfxPictoMaker.h"
@@ -95,6 +96,20 @@ TEST_F(BlockPicturesTest, EveryStandardTypeHasAPictureOfItsOwn)
             else
                 EXPECT_GT(share, 0.01) << a.type << " and " << b.type << " look alike";
         }
+}
+
+// A comparison block compares by the operator of its parameters ("=" when
+// new, as its parameter dialog opens): its picture, the same whatever the
+// operator, names none, where it showed ">" over a block comparing "=".
+TEST_F(BlockPicturesTest, TheComparisonPicturesNameNoOperator)
+{
+    for (const std::uint16_t type : {std::uint16_t{4}, std::uint16_t{124}}) {
+        const PictureRow* row = FindRow(type);
+        ASSERT_NE(row, nullptr) << type;
+        for (const std::string_view text : {row->symbol, row->caption})
+            for (const std::string_view op : {"<", ">", "=", "\u2260", "\u2264", "\u2265"})
+                EXPECT_EQ(text.find(op), std::string_view::npos) << type << " shows " << op;
+    }
 }
 
 TEST_F(BlockPicturesTest, VariantsAndActiveStatesDiffer)
