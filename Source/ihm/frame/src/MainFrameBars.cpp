@@ -2,6 +2,8 @@
 // bars that follow the working mode.
 #include "frame/IhmMainFrame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -207,8 +209,8 @@ QPoint CIhmMainFrame::Beside(const QWidget& neighbour)
 KeepClear CIhmMainFrame::KeepClearOf(const QWidget& window) const
 {
     KeepClear keepClear = m_keepClear ? m_keepClear() : KeepClear{};
-    if (QMenuBar* menus = menuBar(); menus && menus->isVisible())
-        keepClear.always.emplace_back(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    const std::vector<QRect> rows = CommandRows();
+    keepClear.always.insert(keepClear.always.end(), rows.begin(), rows.end());
     // The workshop's other windows that float over the main window: its
     // bars and panels.
     for (QWidget* other : QApplication::topLevelWidgets())
@@ -265,8 +267,8 @@ void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
     if (!show || !bar->isFloating())
         return;
     // A bar that a stored layout or the person moved keeps its place, when
-    // that place is on the screen and leaves the menus reachable; else it
-    // comes onto the screen and off the menus, nearest it.
+    // that place is on the screen and leaves the menus and the docked bars
+    // in sight; else it comes onto the screen and off them, nearest it.
     if (bar->pos() != m_firstPoints[BarIndex(kind)]) {
         bar->setProperty(kPlacedProperty, true);
         KeepShownBarInReach(*bar);
@@ -288,13 +290,25 @@ void CIhmMainFrame::KeepShownBarInReach(ControlBar& bar)
     const QScreen* screen = bar.screen();
     if (!screen)
         return;
-    std::vector<QRect> menus;
-    if (QMenuBar* menuRow = menuBar(); menuRow && menuRow->isVisible())
-        menus.emplace_back(menuRow->mapToGlobal(QPoint(0, 0)), menuRow->size());
-    const bool overMenus = !menus.empty() && menus.front().intersects(frame);
-    if (!overMenus && screen->availableGeometry().contains(frame))
+    // A place stored under another desktop, which framed and placed the
+    // windows otherwise, may lie over the menus or the standard bar's New,
+    // Open and Save: the bar comes off them, nearest that place.
+    const std::vector<QRect> rows = CommandRows();
+    const bool overRows = std::any_of(rows.begin(), rows.end(), [&frame](const QRect& row) { return row.intersects(frame); });
+    if (!overRows && screen->availableGeometry().contains(frame))
         return;
-    bar.move(FreePlace(frame.size(), screen->availableGeometry(), menus, frame.topLeft()));
+    bar.move(FreePlace(frame.size(), screen->availableGeometry(), rows, frame.topLeft()));
+}
+
+std::vector<QRect> CIhmMainFrame::CommandRows() const
+{
+    std::vector<QRect> rows;
+    if (QMenuBar* menus = menuBar(); menus && menus->isVisible())
+        rows.emplace_back(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    for (ControlBar* bar : m_bars)
+        if (bar && bar->isVisible() && !bar->isFloating())
+            rows.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return rows;
 }
 
 void CIhmMainFrame::PlaceNewBars()

@@ -271,3 +271,71 @@ TEST_F(FrameFixture, TheFrontFaceShownAgainStandsWhereItWasLeftButNeverOverTheMe
         }
     }
 }
+
+// The simulation bar shown as the mode starts, at a place a stored layout
+// gives it (one saved under another desktop, which framed and placed the
+// windows otherwise): over the menus or over the standard bar it would hide
+// New, Open and Save, so it comes off both, nearest that place; elsewhere
+// it keeps the place.
+TEST_F(FrameFixture, TheSimulationBarAtAStoredPlaceLeavesTheMenusAndTheStandardBarInSight)
+{
+    bars.contents[BarKind::Standard] = {480, 32};
+    bars.contents[BarKind::Simulation] = {260, 102};
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* where;
+        std::function<QPoint(const QRect& menus, const QRect& standard)> stored;
+        bool kept;
+    } cases[] = {
+        {"the screen's top-left corner, over the menus", [](const QRect& menus, const QRect&) { return menus.topLeft(); },
+         false},
+        {"over the standard bar's first buttons",
+         [](const QRect&, const QRect& standard) { return standard.topLeft() + QPoint(0, standard.height() / 2); },
+         false},
+        {"in the middle of the window", [&screen](const QRect&, const QRect&) { return screen.center(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        store.values.clear();
+        auto frame = MakeFrame();
+        ASSERT_TRUE(frame->OnCreate());
+        frame->setGeometry(screen);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QMenuBar* menus = frame->menuBar();
+        ASSERT_TRUE(menus && menus->isVisible());
+        const QRect menuRow(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+        ControlBar* standardBar = frame->Bar(BarKind::Standard);
+        ASSERT_TRUE(standardBar && standardBar->isVisible() && !standardBar->isFloating());
+        const QRect standard(standardBar->mapToGlobal(QPoint(0, 0)), standardBar->size());
+        ASSERT_FALSE(standard.isEmpty());
+
+        const QPoint stored = c.stored(menuRow, standard);
+        store.Write(QStringLiteral("DockStateK5-Summary"), QStringLiteral("Bars"), 1);
+        const QString group = QStringLiteral("DockStateK5-Bar0");
+        store.Write(group, QStringLiteral("BarID"), kBarSimulation);
+        store.Write(group, QStringLiteral("Bars"), 0);
+        store.Write(group, QStringLiteral("Floating"), 1);
+        store.Write(group, QStringLiteral("Horz"), 0);
+        store.Write(group, QStringLiteral("Visible"), 0);
+        store.Write(group, QStringLiteral("XPos"), stored.x());
+        store.Write(group, QStringLiteral("YPos"), stored.y());
+        ASSERT_TRUE(frame->InitBarLayout());
+
+        frame->ShowSimuBar(IFrameDocument::kModeSimulation, 0);
+        ControlBar* bar = frame->Bar(BarKind::Simulation);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+        QCoreApplication::processEvents();
+        const QRect shown = bar->frameGeometry();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_FALSE(shown.intersects(menuRow)) << shown.x() << "," << shown.y();
+        EXPECT_FALSE(shown.intersects(standard)) << shown.x() << "," << shown.y() << " over the standard bar "
+                                                 << standard.x() << "," << standard.y() << " "
+                                                 << standard.width() << "x" << standard.height();
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
+        if (c.kept) {
+            EXPECT_EQ(shown.topLeft(), stored);
+        }
+    }
+}

@@ -231,8 +231,12 @@ private:
     // Places the simulation bar and the front face where they show for the
     // first time, in that order.
     void PlaceNewBars();
-    // A floating bar shown again stays on the screen and off the menu bar.
+    // A floating bar shown again stays on the screen and off the menus and
+    // the docked bars.
     void KeepShownBarInReach(k52::ui::ControlBar& bar);
+    // Where the window's menus and docked bars stand on the screen: what a
+    // floating bar must leave in sight.
+    std::vector<QRect> CommandRows() const;
     KeepClear KeepClearOf(const QWidget& window) const;
     // A floating window placed by PlaceFloatingWindow that grew where it
     // stands comes back wholly onto the screen; one the person moved is left.
