@@ -39,6 +39,7 @@
 #include "fct/FctWizard.h"
 #include "gfx/GfxFonction.h"
 #include "gfx/GfxKinds.h"
+#include "gfx/GfxPlotES.h"
 #include "gfx/IhmGrille.h"
 #include "dev/DevBarreFonctions.h"
 #include "dev/DevExtension.h"
@@ -437,6 +438,97 @@ TEST_F(PaletteWorkshop, ABlockDraggedFromThePaletteLandsInTheProgramWhereItIsDro
     EXPECT_GE(r.right, target.x);
     EXPECT_LE(r.top, target.y);
     EXPECT_GE(r.bottom, target.y);
+}
+
+// An input block dragged from the palette onto an input terminal that does
+// not take its kind (the analogue input on a digital-only terminal): the
+// box says the types do not match, and once answered the block stands
+// inside the sheet, moved off the terminal by twice the terminal's width
+// and 5 and level with its top, left free; the drop is one step that undo
+// takes back. The screen shows the terminal as before and the block at its
+// new place.
+TEST_F(PaletteWorkshop, AnInputBlockDroppedOnATerminalThatRefusesItsKindStandsBesideIt)
+{
+    ASSERT_TRUE(Start());
+    std::vector<CGfxPlotES*> inputs;
+    for (CBaseObjet* element : view->GetPlotList()->Elements())
+        if (auto* terminal = dynamic_cast<CGfxPlotES*>(element); terminal && terminal->IsInput())
+            inputs.push_back(terminal);
+    std::sort(inputs.begin(), inputs.end(),
+              [](CGfxPlotES* x, CGfxPlotES* y) { return x->Rect().top < y->Rect().top; });
+    // The first palette block that one input terminal takes and a higher
+    // one refuses.
+    CIhmK7Button* button = nullptr;
+    CGfxPlotES* refusing = nullptr;
+    for (CIhmToolBarItem* tab : Tabs(false)) {
+        ChooseTab(*tab);
+        for (unsigned i = 0; i < palette->GetItemCount() && !button; ++i) {
+            CIhmToolBarItem* item = palette->Item(i);
+            auto* model = dynamic_cast<CFctBase*>(palette->ObjectOf(item->command));
+            if (!model || !item->window || !item->window->isEnabled() || model->GetFamily() != kFamilyStandard)
+                continue;
+            const auto taking = std::find_if(inputs.begin(), inputs.end(),
+                                             [model](CGfxPlotES* t) { return t->AcceptsBlock(model); });
+            const auto refused = std::find_if(inputs.begin(), taking,
+                                              [model](CGfxPlotES* t) { return !t->AcceptsBlock(model); });
+            if (taking != inputs.end() && refused != taking) {
+                button = item->window;
+                refusing = *refused;
+            }
+        }
+        if (button)
+            break;
+    }
+    ASSERT_NE(button, nullptr) << "no palette block that one input terminal takes and another refuses";
+
+    const BaseRect t = refusing->Rect();
+    const BaseRect clientTerminal = view->DocToClientRect(t, 1);
+    const QRect terminalOnScreen(clientTerminal.left, clientTerminal.top, clientTerminal.right - clientTerminal.left,
+                                 clientTerminal.bottom - clientTerminal.top);
+    const QImage terminalBefore = ShownFrame(*view->Viewport(), terminalOnScreen);
+    ASSERT_FALSE(terminalBefore.isNull());
+    const QImage sheetBefore = FlushedFrame(*view->Viewport());
+    auto* program = static_cast<CFctGestFonction*>(project->GetBlockList());
+    const int blocks = program->GetCount();
+    const std::size_t boxes = host.shown().size();
+
+    const BasePoint middle = view->DocToClientPoint({(t.left + t.right) / 2, (t.top + t.bottom) / 2}, 1);
+    DropOnView runner;
+    runner.target = view;
+    runner.at = {middle.x, middle.y};
+    SetDragRunner(&runner);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    SetDragRunner(nullptr);
+    ASSERT_TRUE(runner.dropped);
+
+    ASSERT_EQ(host.shown().size(), boxes + 1);
+    EXPECT_EQ(host.shown().back().text, Text(37125));
+    const std::vector<CGfxFonction*> graphics = BlockGraphics(*view);
+    ASSERT_EQ(graphics.size(), 1u);
+    CGfxFonction* block = graphics.front();
+    EXPECT_EQ(program->GetCount(), blocks + 1);
+    EXPECT_EQ(block->GetTerminal(), nullptr);
+    EXPECT_FALSE(refusing->IsConnected());
+    const BaseRect r = block->Rect();
+    EXPECT_EQ(r.top, t.top);
+    EXPECT_GT(r.left, t.right) << "inside the sheet, off the terminal";
+    // Dropped over the terminal, then moved twice its width and 5 inwards.
+    const int step = 2 * (t.right - t.left) + 5;
+    EXPECT_TRUE(r.left - step < t.right && r.right - step > t.left) << r.left << " from a terminal at " << t.left;
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FlushedFrame(*view->Viewport(), terminalOnScreen), terminalBefore) << "the terminal shows free";
+    const BaseRect clientBlock = view->DocToClientRect(r, 1);
+    const QRect blockOnScreen(clientBlock.left, clientBlock.top, clientBlock.right - clientBlock.left,
+                              clientBlock.bottom - clientBlock.top);
+    EXPECT_NE(FlushedFrame(*view->Viewport(), blockOnScreen), sheetBefore.copy(blockOnScreen))
+        << "the block shows at its new place";
+
+    EXPECT_EQ(project->GetUndoName(), Text(39004));
+    ASSERT_TRUE(Run(57643));
+    EXPECT_TRUE(BlockGraphics(*view).empty());
+    EXPECT_EQ(program->GetCount(), blocks);
 }
 
 TEST_F(PaletteWorkshop, ABlockDroppedOnAUserTabGetsItsButtonThereAndNothingEntersTheProgram)
