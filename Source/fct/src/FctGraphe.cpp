@@ -376,14 +376,16 @@ void CFctGraphe::CollectPluginLibraries(std::vector<void*>& out)
     IFctPluginManager* manager = GetFctPluginManager();
     if (!manager)
         return;
-    for (CBaseObjet* element : Elements()) {
-        CFctBase* block = AsBlock(element);
-        if (!block || block->GetFamily() != kFamilyPlugin)
-            continue;
+    // A plug-in block inside a macro runs as any other: its library is
+    // needed all the same.
+    CBaseGestObjet plugins;
+    CollectByFamily(plugins, kFamilyPlugin);
+    for (CFctBase* block : BlocksOf(plugins)) {
         void* library = manager->FindByType(block->GetType());
         if (library && std::find(out.begin(), out.end(), library) == out.end())
             out.push_back(library);
     }
+    plugins.RemoveAll();
 }
 
 // --- Numbering of the definitions' blocks ------------------------------------------------

@@ -1,5 +1,6 @@
 // Block lists: the factory, older type numbers, insertion limits, numbering,
 // the program table and its I/O fields, the stream form and links.
+#include "FctPluginBlockTestSupport.h"
 #include "FctStreamTestSupport.h"
 #include "FctTestSupport.h"
 
@@ -19,35 +20,6 @@
 #include <memory>
 
 namespace {
-
-// A plug-in block as lists see it.
-class TestPluginBlock : public TestBlock<200>, public IFctPluginBlock {
-public:
-    TestPluginBlock() { SetFamily(kFamilyPlugin); }
-    int GetSlotCount(int perfCategory) override
-    {
-        askedCategory = perfCategory;
-        return slotsNeeded;
-    }
-    bool HoldsSlots() const override { return holds; }
-    void SetHoldsSlots(bool on) override { holds = on; }
-    void TakeChannelNumber(int) override {}
-    bool WantsConfigureAtPlacement() override { return false; }
-    std::uint8_t GetInstanceKey() const override { return 0; }
-    QString GetBinaryFile(std::uint8_t) override { return binary; }
-    int CheckParamsWithDll() override { return 0; }
-
-    int slotsNeeded = 2;
-    bool holds = true;
-    int askedCategory = 0;
-    QString binary;
-};
-
-class FakePluginManager : public IFctPluginManager {
-public:
-    void* FindByType(std::uint16_t type) override { return type == claimed ? this : nullptr; }
-    std::uint16_t claimed = 0;
-};
 
 class FctListTest : public FctTest {
 protected:
@@ -105,7 +77,7 @@ TEST_F(FctListTest, TheFactoryMakesUnknownBlocksForNumbersWithoutClass)
         EXPECT_EQ(block->GetType(), type);
     }
     // A number that a plug-in library claims goes to the plug-in creator.
-    FakePluginManager manager;
+    OneTypePluginManager manager;
     manager.claimed = 0xFB80;
     SetFctPluginManager(&manager);
     CFctGestFonction::SetPluginCreator([](std::uint16_t, void*) { return new TestPluginBlock; });

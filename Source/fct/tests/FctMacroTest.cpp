@@ -543,22 +543,6 @@ TEST_F(FctMacroTest, AMacroWritesItsDefinitionFirst)
 
 namespace {
 
-// Loads a transfer or a file of macros through the object loader and hands
-// back the loaded objects that had the given ids.
-std::vector<CBaseObjet*> LoadThroughLoader(const QByteArray& bytes, Medium medium, const std::vector<std::uint32_t>& ids)
-{
-    std::vector<CBaseObjet*> loaded;
-    ReadStream(bytes, {medium, 4, 71}, [&](CBaseBuffer& s) {
-        if (medium == Medium::kMemory)
-            s.ReadShortHeader();
-        LoadObjects(s, 0, nullptr);
-        for (std::uint32_t id : ids)
-            loaded.push_back(FindLoadedObject(id));
-        PostLoadObjects(s);
-    });
-    return loaded;
-}
-
 TEST_F(FctMacroTest, PastedDefinitionsGetNewKeysAndFilesKeepTheirs)
 {
     CFctGestFonction::RegisterLoaderCreators();

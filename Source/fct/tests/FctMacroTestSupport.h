@@ -60,6 +60,22 @@ public:
     std::map<std::uint16_t, BlockModelRecord> held;
 };
 
+// Loads a transfer or a file of macros through the object loader and hands
+// back the loaded objects that had the given ids.
+inline std::vector<CBaseObjet*> LoadThroughLoader(const QByteArray& bytes, Medium medium, const std::vector<std::uint32_t>& ids)
+{
+    std::vector<CBaseObjet*> loaded;
+    ReadStream(bytes, {medium, 4, 71}, [&](CBaseBuffer& s) {
+        if (medium == Medium::kMemory)
+            s.ReadShortHeader();
+        LoadObjects(s, 0, nullptr);
+        for (std::uint32_t id : ids)
+            loaded.push_back(FindLoadedObject(id));
+        PostLoadObjects(s);
+    });
+    return loaded;
+}
+
 class FctMacroTest : public FctTest {
 protected:
     void SetUp() override

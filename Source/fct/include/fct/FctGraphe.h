@@ -87,7 +87,8 @@ public:
     // The graph's own blocks (not recursing) of the given types.
     void CollectByTypes(CBaseGestObjet& out, const std::uint16_t* types, int count);
     void NotifyAllGraphics();
-    // The plug-in libraries of the program's plug-in blocks, each once.
+    // The plug-in libraries of the program's plug-in blocks, macros' inner
+    // blocks included, each once.
     void CollectPluginLibraries(std::vector<void*>& out);
     // Numbers the blocks of each definition 0, 1, 2 ... in list order and
     // follows with its pins and with every macro that uses it.
