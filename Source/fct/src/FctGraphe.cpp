@@ -189,10 +189,17 @@ CBasePos CFctGraphe::InsertFonction(CBaseObjet* object, bool assignNumber, int c
 
 void CFctGraphe::RemoveFonction(CBaseObjet* object)
 {
-    CFctGestFonction::RemoveFonction(object);
     auto* macro = dynamic_cast<CFctMacro*>(object);
+    const bool leaving = macro && Find(object);
+    CFctGestFonction::RemoveFonction(object);
     if (!macro)
         return;
+    // Its inner blocks leave the program with it: each gives back the use of
+    // its type, and the last plug-in block of a type its controller slots.
+    // Their list deletes them later without a word to the program.
+    if (leaving)
+        for (CFctBase* inner : BlocksOf(macro->GetInnerList()))
+            inner->ReleaseTypeUsage();
     CFctMacroDef* definition = macro->GetMacroDef();
     // The definition's view may show this macro: it must not go on using it
     // once it is out of the program (a change of mode would reach a deleted

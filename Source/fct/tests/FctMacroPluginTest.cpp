@@ -1,4 +1,6 @@
-// Plug-in blocks inside macros: the program needs their libraries.
+// Plug-in blocks inside macros: the program needs their libraries, and the
+// controller slots of their type are taken and given back by the macros
+// that hold them as by plug-in blocks of the sheet.
 #include "FctMacroTestSupport.h"
 #include "FctPluginBlockTestSupport.h"
 
@@ -42,6 +44,25 @@ protected:
         definition->AddPin(Pin(kPinGroupOutput, 0, 0));
         return definition;
     }
+    // What a drop or a paste brings: the macro's transfer, read when it
+    // comes into the program.
+    static QByteArray Transfer(CFctMacro* macro)
+    {
+        return WriteStream(Medium::kMemory, [&](CBaseBuffer& s) {
+            s.WriteShortHeader();
+            macro->Serialize(s);
+        });
+    }
+    static CFctMacro* Read(const QByteArray& transfer, std::uint32_t id)
+    {
+        return dynamic_cast<CFctMacro*>(LoadThroughLoader(transfer, Medium::kMemory, {id})[0]);
+    }
+    void Delete(CFctBase* block)
+    {
+        graph->RemoveFonction(block);
+        delete block;
+    }
+
     OneTypePluginManager plugins;
 };
 
@@ -64,6 +85,31 @@ TEST_F(FctMacroPluginTest, TheLibraryOfAPluginBlockInsideAMacroIsNeeded)
     libraries.clear();
     graph->CollectPluginLibraries(libraries);
     EXPECT_EQ(libraries, std::vector<void*>{&plugins});
+}
+
+// The slots are taken by the first block of the type, wherever it sits, and
+// given back when the last one leaves, whichever goes last.
+TEST_F(FctMacroPluginTest, AMacroHoldingTheOnlyPluginBlockTakesAndGivesBackItsSlots)
+{
+    CFctMacro* made = AddMacro(PluginDefinition(1, QStringLiteral("LVLM")), 1);
+    EXPECT_EQ(document.freeSlots, 8) << "made from the sheet";
+    const std::uint32_t id = made->GetId();
+    const QByteArray transfer = Transfer(made);
+    Delete(made);
+    EXPECT_EQ(document.freeSlots, 10) << "its last holder gone";
+
+    CFctMacro* dropped = Read(transfer, id);
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_TRUE(graph->InsertFonction(dropped, true, 0));
+    EXPECT_FALSE(dropped->HasPendingError());
+    EXPECT_EQ(document.freeSlots, 8) << "dropped into a program without the type";
+    CFctMacro* copy = Read(transfer, id);
+    ASSERT_TRUE(graph->InsertFonction(copy, true, 0));
+    EXPECT_EQ(document.freeSlots, 8) << "a second holder takes nothing more";
+    Delete(dropped);
+    EXPECT_EQ(document.freeSlots, 8) << "one holder left";
+    Delete(copy);
+    EXPECT_EQ(document.freeSlots, 10);
 }
 
 }  // namespace
