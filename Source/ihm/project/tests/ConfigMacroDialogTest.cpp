@@ -625,6 +625,49 @@ TEST_F(ConfigMacroTest, ACancelledCreationLeavesNoMacro)
     EXPECT_EQ(Program().GetCount(), blocks);
 }
 
+// Ctrl+M on a saved program, then Cancel in the dialog: nothing is left to
+// undo, and the program is not marked modified either.
+TEST_F(ConfigMacroTest, CtrlMThenCancelLeavesASavedProgramUnmodified)
+{
+    ASSERT_TRUE(libraries);
+    ASSERT_NE(view, nullptr);
+    Frame().resize(800, 600);
+    Frame().show();
+    CGfxObjet* a = Place(kNot, 300, 200);
+    CGfxObjet* b = Place(kNot, 400, 200);
+    ASSERT_TRUE(Link(a, b) && Link(Place(kNot, 150, 200), a));
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Saved.pk7"))));
+    CIhmEditFrame* edit = project->FindEditFrame();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(project->IsModified());
+    ASSERT_FALSE(edit->windowTitle().endsWith(u'*')) << edit->windowTitle().toStdString();
+    const int blocks = Program().GetCount();
+
+    Select({a, b});
+    Frame().MdiArea()->setActiveSubWindow(edit);
+    view->setFocus();
+    int shown = 0;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        auto* config = dynamic_cast<Dialog*>(&dialog);
+        if (!config)
+            return int(k52::ui::kIdCancel);
+        ++shown;
+        config->show();
+        QTest::mouseClick(config->Item<QPushButton>(Dialog::kCancel), Qt::LeftButton);
+        return config->result() == 0 ? int(k52::ui::kIdCancel) : config->result();
+    });
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shown, 1) << "the MACRO configuration dialog";
+    EXPECT_EQ(Definition(1), nullptr);
+    EXPECT_EQ(Program().GetCount(), blocks);
+    EXPECT_FALSE(State(57643).enabled) << "Undo";
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_FALSE(edit->windowTitle().endsWith(u'*')) << edit->windowTitle().toStdString();
+}
+
 // A protected project opened in the window: a wrong entry, then the right
 // one. The second dialog shows the first entry for correction; neither
 // value is in a box, the log or the trace.

@@ -139,14 +139,19 @@ void RestoreParams(const SavedParams& saved, const std::map<std::uint16_t, CFctB
 }
 
 // Undoes the step just closed and forgets it as a redo: the program is as
-// before the command.
-void TakeBackStep(CIhmBaseView& view, CIhmProjetDoc& document)
+// before the command, and so is its modified mark, which nothing is left to
+// undo.
+void TakeBackStep(CIhmBaseView& view, CIhmProjetDoc& document, bool wasModified)
 {
     view.Objects().SetRedrawFlag(true);
     CIhmMainFrame* frame = view.MainFrame();
     if (!frame || !frame->Commands().Execute(kCommandUndo))
         document.Undo();
     document.ResetRedo();
+    if (document.IsModified() != wasModified) {
+        document.SetModifiedFlag(wasModified);
+        document.UpdateFrameTitles();
+    }
 }
 
 }  // namespace
@@ -162,6 +167,7 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
     CIhmProjetDoc* document = view.GetProjetDoc();
     if (!document)
         return nullptr;
+    const bool wasModified = document->IsModified();
     document->SetCompiledImageStale();
     const int step = document->BeginUndoStep(macrotext::kUndoCreateMacro);
     const auto refuse = [&](const QString& text) -> CGfxObjet* {
@@ -265,7 +271,7 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
         // The edge links have left their inside pins already: the step is
         // kept and taken back so that the program is whole again.
         document->EndUndoStep(step, false);
-        TakeBackStep(view, *document);
+        TakeBackStep(view, *document, wasModified);
         view.Objects().SetRedrawFlag(true);
         return nullptr;
     }
@@ -323,7 +329,7 @@ CGfxObjet* BuildMacroFromObjects(CIhmBaseView& view, std::vector<CGfxObjet*> obj
     view.Objects().RebuildMasque();
     document->EndUndoStep(step, false);
     if (!accepted) {
-        TakeBackStep(view, *document);
+        TakeBackStep(view, *document, wasModified);
         return nullptr;
     }
     // The macro's frame showed it before the dialog named it: its list and
