@@ -102,8 +102,8 @@ void CInstruComServeur::AbandonRuns()
 {
     for (const PendingRun& run : std::exchange(m_pendingRuns, {}))
         run.connection.send(run.call.createReply(QVariantList{kFalse, kCrEnded}));
-    for (const PendingDiagnostic& diagnostic : std::exchange(m_pendingDiagnostics, {}))
-        diagnostic.call.connection.send(diagnostic.call.call.createReply(QVariantList{kFalse, kCrEnded}));
+    for (const PendingControllerCall& pending : std::exchange(m_pendingControllerCalls, {}))
+        pending.call.connection.send(pending.call.call.createReply(pending.ended));
 }
 
 void CInstruComServeur::RunEnded(std::uint32_t, std::intptr_t)
@@ -231,29 +231,59 @@ int CInstruComServeur::launchDiagnostic(int& Cr)
     if (!CallerAllowed())
         return kFalse;
     if (!calledFromDBus())
-        return Answer(Diagnose(), Cr, kCrInternal);
-    // The identification waits on the controller in the window's loop: the
-    // bus is served meanwhile, and the caller is answered when it ends. One
-    // still running when the caller's time is nearly up is given up, so that
-    // it ends at once, as failed: nothing of it runs on after the answer to
+        return Diagnose(Cr);
+    return AnswerAfterController(
+        [this] {
+            int cr = kCrDone;
+            const int hr = Diagnose(cr);
+            return Reply{hr, cr};
+        },
+        {kFalse, kCrEnded}, Cr);
+}
+
+int CInstruComServeur::AnswerAfterController(std::function<Reply()> wait, Reply ended, int& Cr)
+{
+    // The controller is waited on in the window's loop: the bus is served
+    // meanwhile, and the caller is answered when the wait ends. One still
+    // running when the caller's time is nearly up is given up, so that it
+    // ends at once, as failed: nothing of it runs on after the answer to
     // hold the loader or the window from the caller's next call.
     setDelayedReply(true);
-    const quint64 serial = m_nextDiagnostic++;
-    m_pendingDiagnostics.push_back({serial, {connection(), message()}});
+    const quint64 serial = m_nextControllerCall++;
+    m_pendingControllerCalls.push_back({serial, {connection(), message()}, std::move(ended)});
     auto expired = [this, serial] {
-        if (DiagnosticPending(serial))
-            m_discovery.GiveUpDiagnostic();
+        if (ControllerCallPending(serial))
+            m_discovery.GiveUpControllerCall();
     };
     if (m_answerTimer)
-        m_answerTimer(kDiagnosticAnswerMs, expired);
+        m_answerTimer(kControllerAnswerMs, expired);
     else
-        QTimer::singleShot(kDiagnosticAnswerMs, this, expired);
-    QMetaObject::invokeMethod(this, [this, serial] { AnswerDiagnostic(serial, Diagnose()); }, Qt::QueuedConnection);
+        QTimer::singleShot(kControllerAnswerMs, this, expired);
+    QMetaObject::invokeMethod(
+        this, [this, serial, wait = std::move(wait)] { AnswerControllerCall(serial, wait()); }, Qt::QueuedConnection);
     Cr = kCrDone;
     return kOk;
 }
 
-bool CInstruComServeur::Diagnose()
+bool CInstruComServeur::ControllerCallPending(quint64 serial) const
+{
+    return std::any_of(m_pendingControllerCalls.begin(), m_pendingControllerCalls.end(),
+                       [serial](const PendingControllerCall& call) { return call.serial == serial; });
+}
+
+void CInstruComServeur::AnswerControllerCall(quint64 serial, const Reply& reply)
+{
+    const auto pending =
+        std::find_if(m_pendingControllerCalls.begin(), m_pendingControllerCalls.end(),
+                     [serial](const PendingControllerCall& call) { return call.serial == serial; });
+    if (pending == m_pendingControllerCalls.end())
+        return;
+    const PendingRun call = pending->call;
+    m_pendingControllerCalls.erase(pending);
+    call.connection.send(call.call.createReply(reply));
+}
+
+int CInstruComServeur::Diagnose(int& Cr)
 {
     // No method shows a message: a controller that does not answer is told
     // by the result alone.
@@ -261,25 +291,7 @@ bool CInstruComServeur::Diagnose()
     std::optional<CInstruErrorDisplayOff> silent;
     if (loader)
         silent.emplace(*loader);
-    return m_discovery.LaunchDiagnostic();
-}
-
-bool CInstruComServeur::DiagnosticPending(quint64 serial) const
-{
-    return std::any_of(m_pendingDiagnostics.begin(), m_pendingDiagnostics.end(),
-                       [serial](const PendingDiagnostic& call) { return call.serial == serial; });
-}
-
-void CInstruComServeur::AnswerDiagnostic(quint64 serial, bool identified)
-{
-    const auto pending = std::find_if(m_pendingDiagnostics.begin(), m_pendingDiagnostics.end(),
-                                      [serial](const PendingDiagnostic& call) { return call.serial == serial; });
-    if (pending == m_pendingDiagnostics.end())
-        return;
-    const PendingRun call = pending->call;
-    m_pendingDiagnostics.erase(pending);
-    call.connection.send(
-        call.call.createReply(QVariantList{identified ? kOk : kFalse, identified ? kCrDone : kCrInternal}));
+    return Answer(m_discovery.LaunchDiagnostic(), Cr, kCrInternal);
 }
 
 int CInstruComServeur::setTime(const QList<int>& clock, int destination, int& Cr)
@@ -291,6 +303,19 @@ int CInstruComServeur::setTime(const QList<int>& clock, int destination, int& Cr
             sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("The clock has 14 values."));
         return Answer(false, Cr, kCrInternal);
     }
+    if (!calledFromDBus())
+        return WriteClock(clock, destination, Cr);
+    return AnswerAfterController(
+        [this, clock, destination] {
+            int cr = kCrDone;
+            const int hr = WriteClock(clock, destination, cr);
+            return Reply{hr, cr};
+        },
+        {kFalse, kCrEnded}, Cr);
+}
+
+int CInstruComServeur::WriteClock(const QList<int>& clock, int destination, int& Cr)
+{
     CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
     if (!loader)
         return Answer(false, Cr, kCrInternal);
@@ -308,6 +333,20 @@ int CInstruComServeur::getTime(int destination, QList<int>& clock, int& Cr)
     clock.clear();
     if (!CallerAllowed())
         return kFalse;
+    if (!calledFromDBus())
+        return ReadClock(destination, clock, Cr);
+    return AnswerAfterController(
+        [this, destination] {
+            QList<int> read;
+            int cr = kCrDone;
+            const int hr = ReadClock(destination, read, cr);
+            return Reply{hr, QVariant::fromValue(read), cr};
+        },
+        {kFalse, QVariant::fromValue(QList<int>()), kCrEnded}, Cr);
+}
+
+int CInstruComServeur::ReadClock(int destination, QList<int>& clock, int& Cr)
+{
     CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
     if (!loader)
         return Answer(false, Cr, kCrInternal);
@@ -326,6 +365,20 @@ int CInstruComServeur::getVIR(QList<int>& versions, int& Cr)
     versions.clear();
     if (!CallerAllowed())
         return kFalse;
+    if (!calledFromDBus())
+        return ReadVersions(versions, Cr);
+    return AnswerAfterController(
+        [this] {
+            QList<int> read;
+            int cr = kCrDone;
+            const int hr = ReadVersions(read, cr);
+            return Reply{hr, QVariant::fromValue(read), cr};
+        },
+        {kFalse, QVariant::fromValue(QList<int>()), kCrEnded}, Cr);
+}
+
+int CInstruComServeur::ReadVersions(QList<int>& versions, int& Cr)
+{
     CDllK52DC46* loader = m_workshop.LoaderWithoutDocument();
     if (!loader)
         return Answer(false, Cr, kCrInternal);

@@ -105,7 +105,7 @@ bool CWorkshopDiscovery::LaunchDiagnostic()
     return identity.Read() == CIdentiteCible::kIdentified;
 }
 
-void CWorkshopDiscovery::GiveUpDiagnostic()
+void CWorkshopDiscovery::GiveUpControllerCall()
 {
     // As the person's Cancel of the wait: the loader calls run on a worker
     // while the window's loop, which serves the bus, waits for them.

@@ -60,7 +60,7 @@ public:
     }
     bool SendNotify() override { return answers; }
     bool LaunchDiagnostic() override { return diagnostic ? diagnostic() : answers; }
-    void GiveUpDiagnostic() override
+    void GiveUpControllerCall() override
     {
         ++givenUp;
         if (giveUp)

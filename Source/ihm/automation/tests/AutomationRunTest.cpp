@@ -28,7 +28,7 @@ public:
     bool SendSearchLabel(const QByteArray&) override { return false; }
     bool SendNotify() override { return false; }
     bool LaunchDiagnostic() override { return false; }
-    void GiveUpDiagnostic() override {}
+    void GiveUpControllerCall() override {}
 };
 
 struct AutomationRun : ::testing::Test {
@@ -99,6 +99,11 @@ TEST_F(AutomationRun, EachEndBecomesItsResult)
              QStringLiteral("<!-- r\u00E9glage -->\n") + Wait() + QStringLiteral("\n</LOGS></OSTRANE>\n"),
          {1, -1}},
         {"a failing step", ScenarioText({QStringLiteral("<Other/>"), Wait()}), {1, -2}},
+        // Its command is read, then fails as it runs: no window opens the file.
+        {"a command failing as it runs",
+         ScenarioText({LogOf(31, 1, QStringLiteral("OPEN_PK5"), QStringLiteral("<PK5_FILE>missing.pk7</PK5_FILE>")),
+                       Wait()}),
+         {0, 0}},
         {"clean", ScenarioText({Wait()}), {0, 0}},
     };
     int index = 0;

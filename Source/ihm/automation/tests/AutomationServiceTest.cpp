@@ -243,8 +243,8 @@ TEST_F(AutomationService, ADiagnosticIsAnsweredWhenItEndsAndGivenUpBeforeTheCall
     ASSERT_TRUE(bus.IsUp());
     ASSERT_TRUE(server.RegisterClassObjects());
     std::vector<std::function<void()>> timesUp;
-    server.Serveur().SetDiagnosticAnswerTimer([&](int ms, std::function<void()> expired) {
-        EXPECT_EQ(ms, CInstruComServeur::kDiagnosticAnswerMs);
+    server.Serveur().SetControllerAnswerTimer([&](int ms, std::function<void()> expired) {
+        EXPECT_EQ(ms, CInstruComServeur::kControllerAnswerMs);
         timesUp.push_back(std::move(expired));
     });
     // What happens while the controller is awaited, from the waiting loop;

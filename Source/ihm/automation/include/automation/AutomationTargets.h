@@ -41,7 +41,8 @@ public:
     virtual bool SendNotify() = 0;
     // Identifies the connected controller; true when it answered.
     virtual bool LaunchDiagnostic() = 0;
-    // Gives up the identification in progress: its waits on the link end at
-    // once, and it ends unanswered, telling nobody.
-    virtual void GiveUpDiagnostic() = 0;
+    // Gives up the exchange with the controller in progress (an
+    // identification, a loader order): its waits on the link end at once,
+    // and it ends unanswered, telling nobody.
+    virtual void GiveUpControllerCall() = 0;
 };

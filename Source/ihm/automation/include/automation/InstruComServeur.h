@@ -30,15 +30,17 @@ public:
 
     void SetUidLookup(UidLookup lookup) { m_uidOf = std::move(lookup); }
     void SetOwnUid(qint64 uid) { m_ownUid = uid; }
-    // How long the identification of a bus caller's launchDiagnostic may run
+    // How long a bus caller's call that waits on the controller (the
+    // diagnostic, the clock and identity reads, the clock's write) may run
     // before it is given up, so that its answer comes within the bus's own
     // time-out for a call (25 s).
-    static constexpr int kDiagnosticAnswerMs = 20000;
+    static constexpr int kControllerAnswerMs = 20000;
     // Calls `expired` once `ms` have passed: a timer of the window's loop,
     // unless a test gives a clock of its own.
     using AnswerTimer = std::function<void(int ms, std::function<void()> expired)>;
-    void SetDiagnosticAnswerTimer(AnswerTimer timer) { m_answerTimer = std::move(timer); }
-    // Answers every run and diagnostic still waiting with -4 (the application ends).
+    void SetControllerAnswerTimer(AnswerTimer timer) { m_answerTimer = std::move(timer); }
+    // Answers every run and controller call still waiting with -4 (the
+    // application ends).
     void AbandonRuns();
 
 public Q_SLOTS:
@@ -60,11 +62,19 @@ private:
     bool CallerAllowed();
     static void RunEnded(std::uint32_t commandsRun, std::intptr_t user);
     void AnswerRuns(int executorResult);
-    // The identification, with the loader's error boxes off.
-    bool Diagnose();
-    bool DiagnosticPending(quint64 serial) const;
-    // Answers the diagnostic call `serial` with `identified`, once.
-    void AnswerDiagnostic(quint64 serial, bool identified);
+    // A reply's arguments: hr, then the method's outputs.
+    using Reply = QVariantList;
+    // Answers the bus caller with what `wait` gives, once it has run in the
+    // window's loop; `ended` is the answer should the application end first.
+    int AnswerAfterController(std::function<Reply()> wait, Reply ended, int& Cr);
+    bool ControllerCallPending(quint64 serial) const;
+    // Answers the controller call `serial` with `reply`, once.
+    void AnswerControllerCall(quint64 serial, const Reply& reply);
+    // The methods' work on the controller, with the loader's error boxes off.
+    int Diagnose(int& Cr);
+    int WriteClock(const QList<int>& clock, int destination, int& Cr);
+    int ReadClock(int destination, QList<int>& clock, int& Cr);
+    int ReadVersions(QList<int>& versions, int& Cr);
 
     IAutomationWorkshop& m_workshop;
     IAutomationDiscovery& m_discovery;
@@ -76,13 +86,14 @@ private:
         QDBusMessage call;
     };
     std::vector<PendingRun> m_pendingRuns;
-    // The bus's diagnostic calls not yet answered, by serial.
-    struct PendingDiagnostic {
+    // The bus's calls waiting on the controller, not yet answered, by serial.
+    struct PendingControllerCall {
         quint64 serial;
         PendingRun call;
+        Reply ended;
     };
-    std::vector<PendingDiagnostic> m_pendingDiagnostics;
-    quint64 m_nextDiagnostic = 1;
+    std::vector<PendingControllerCall> m_pendingControllerCalls;
+    quint64 m_nextControllerCall = 1;
     AnswerTimer m_answerTimer;
 };
 

@@ -29,5 +29,5 @@ public:
     bool SendSearchLabel(const QByteArray& label) override;
     bool SendNotify() override;
     bool LaunchDiagnostic() override;
-    void GiveUpDiagnostic() override;
+    void GiveUpControllerCall() override;
 };
