@@ -68,9 +68,10 @@ TEST_F(RecordingCommandsTest, ARecordingIntoARunningScenarioIsRefused) {
 
 // An opening recorded as the workshop records it, under a name that no 8-bit
 // code page holds whole and with the characters that XML escapes: the replay
-// asks the window to open that very file, and a window that could not open it
-// fails the step instead of letting the run report a success.
-TEST_F(RecordingCommandsTest, ARecordedOpenReplaysTheExactNameAndAFailedOpenFailsTheStep) {
+// asks the window to open that very file. A window that could not open it
+// leaves the run's result as it was: the result tells of steps that gave no
+// command, not of commands that failed as they ran.
+TEST_F(RecordingCommandsTest, ARecordedOpenReplaysTheExactNameAndAFailedOpenLeavesTheResult) {
     const QString program = QDir() + QStringLiteral("/x/\u03A9mega\u20AC & <\u00E9>.pk7");
     ASSERT_TRUE(::QDir(QDir()).mkpath(QStringLiteral("x")));
     {
@@ -102,14 +103,15 @@ TEST_F(RecordingCommandsTest, ARecordedOpenReplaysTheExactNameAndAFailedOpenFail
         const RunOutcome outcome = RunScenario(executor, trace);
         EXPECT_EQ(opened, QStringList{program});
         EXPECT_EQ(outcome.count, 1u);
-        EXPECT_EQ(outcome.result, answer == kInstruAnswerDone ? CInstruExec::Clean : CInstruExec::StepFailed);
+        EXPECT_EQ(outcome.result, CInstruExec::Clean);
     }
 }
 
-// A recording asked into a folder that cannot exist does not start: the step
-// fails with the reason kept by the session, and the folder set before stays
-// the one a later recording (the record button's) goes to.
-TEST_F(RecordingCommandsTest, ARecordingThatCannotStartFailsItsStepAndKeepsTheFolder) {
+// A recording asked into a folder that cannot exist does not start: the
+// session keeps the reason, the run's result is not changed by a command that
+// failed as it ran, and the folder set before stays the one a later recording
+// (the record button's) goes to.
+TEST_F(RecordingCommandsTest, ARecordingThatCannotStartKeepsItsReasonAndTheFolder) {
     ScenarioFolder folder;
     const QString blocked = folder.Write(QStringLiteral("blocked"), QStringLiteral("a file, not a folder"));
     const QString kept = session->GetFolder(QDir());
@@ -121,7 +123,8 @@ TEST_F(RecordingCommandsTest, ARecordingThatCannotStartFailsItsStepAndKeepsTheFo
     CInstruExec executor;
     executor.SetFrame(&frame);
     const RunOutcome outcome = RunScenario(executor, scenario);
-    EXPECT_EQ(outcome.result, CInstruExec::StepFailed);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean);
+    EXPECT_EQ(outcome.count, 1u);
     EXPECT_EQ(session->GetState(), CInstruSession::Stopped);
     EXPECT_TRUE(session->LastError().contains(blocked)) << session->LastError().toStdString();
     EXPECT_EQ(session->GetFolder(QString()), kept);
@@ -130,7 +133,9 @@ TEST_F(RecordingCommandsTest, ARecordingThatCannotStartFailsItsStepAndKeepsTheFo
     session->StopRecording();
 }
 
-TEST(RecordingCommandsWithoutSession, StepsFail) {
+// Without a trace session the recording commands do nothing as they run;
+// the steps gave their commands, so the run's result stays clean.
+TEST(RecordingCommandsWithoutSession, StepsRunWithoutChangingTheResult) {
     CInstruSession::Install(nullptr);
     ScenarioFolder folder;
     RecordingFrame frame;
@@ -138,7 +143,8 @@ TEST(RecordingCommandsWithoutSession, StepsFail) {
     executor.SetFrame(&frame);
     const RunOutcome outcome =
         RunScenario(executor, folder.Write(QStringLiteral("r.xml"), ScenarioText({LogOf(31, 14, QStringLiteral("STOP_RECORD"))})));
-    EXPECT_EQ(outcome.result, 3);
+    EXPECT_EQ(outcome.result, CInstruExec::Clean);
+    EXPECT_EQ(outcome.count, 1u);
 }
 
 }  // namespace

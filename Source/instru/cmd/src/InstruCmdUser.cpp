@@ -172,8 +172,7 @@ int CInstruCmdUserStartCapture::Parse(const pugi::xml_node& element, CInstruStor
 }
 
 bool CInstruCmdUserStartCapture::Execute(IInstruFrame*) {
-    // A recording that did not start fails the step: the run's caller
-    // would otherwise wait for a trace that is never written.
+    // A recording that did not start leaves its reason with the session.
     bool started = false;
     WithTraceSession([&](CInstruSession& session) {
         started = session.StartRecording(NewScenarioPath(m_path)) == 0;

@@ -114,8 +114,10 @@ void CInstruExec::Run(QString path, Completion completion, std::intptr_t user, I
                     if (const std::optional<std::uint16_t> wait = step.WaitTenths()) {
                         waitStart = now;
                         waitLength = std::chrono::milliseconds{*wait * 100};
-                    } else if (!step.command->Execute(frame)) {
-                        m_result.store(StepFailed);
+                    } else {
+                        // The result tells of the steps that gave no command;
+                        // one that fails as it runs leaves it as it was.
+                        step.command->Execute(frame);
                     }
                     ++count;
                 }

@@ -43,8 +43,8 @@ public:
 
     // Reads one DATA_IN element; a null node stands for "no DATA_IN at all".
     virtual int Parse(const pugi::xml_node& element, CInstruStorage& store) = 0;
-    // Performs the command; false only when a service it needs is absent
-    // (the step then counts as failed).
+    // Performs the command; false when it could not (a service it needs is
+    // absent, the window refused it). The run's result does not count it.
     virtual bool Execute(IInstruFrame* frame) = 0;
     // False when the parses left out an input the command cannot run
     // without; the executor then drops it like a refused parse.
