@@ -71,16 +71,6 @@ bool ReadFileTag(CBaseBuffer& stream, QString& tag)
     return !stream.HasReadPastEnd() && unit == 0;
 }
 
-// A file refused for its header: the message names it, as the other file
-// errors do, so that one of several (a batch compiles many) can be told.
-void ShowHeaderError(std::uint32_t number, const CBaseBuffer& stream)
-{
-    QString text = LoadResString(number);
-    if (!stream.GetName().isEmpty())
-        text += u'\n' + stream.GetName();
-    MessageBoxText(text.left(kDocErrorTextMax), kBaseMbOk | kBaseMbIconError);
-}
-
 }  // namespace
 
 bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
@@ -103,7 +93,7 @@ bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
     const std::uint8_t family = ReadFileTag(stream, tag) ? FamilyOfTag(tag) : 0;
     stream.SetFamily(family);
     if (family <= 2) {
-        ShowHeaderError(kDocTextBadFormat, stream);
+        MessageBoxId(kDocTextBadFormat, kBaseMbOk | kBaseMbIconError);
         return false;
     }
     std::uint16_t type = 0;
@@ -115,12 +105,12 @@ bool CIhmProjetDoc::SerializeFileHeader(CBaseBuffer& stream)
     // The minor release comes last in the file.
     stream.SetHeaderBytes(bytes[6], bytes[8], bytes[7], family, bytes[3]);
     if (stream.HasReadPastEnd() || stream.GetBytesLeft() < kHeaderReservedBytes) {
-        ShowHeaderError(kDocTextUnexpectedData, stream);
+        MessageBoxId(kDocTextUnexpectedData, kBaseMbOk | kBaseMbIconError);
         return false;
     }
     stream.Skip(kHeaderReservedBytes);
     if (!CheckFileVersion(family, bytes[3])) {
-        ShowHeaderError(kDocTextIncompatibleVersion, stream);
+        MessageBoxId(kDocTextIncompatibleVersion, kBaseMbOk | kBaseMbIconError);
         return false;
     }
     return true;

@@ -164,10 +164,9 @@ TEST_F(DocFileTest, HeaderRejections)
     EXPECT_EQ(CIhmProjetDoc::ReadProjectFileHeader(PathOf(QStringLiteral("absent.pk7"))), 0u);
 }
 
-// A file refused for its header says why, then names itself, as a file cut
-// in its body names itself: among the several files of a batch compilation
-// the person knows which one it was.
-TEST_F(DocFileTest, AFileRefusedForItsHeaderNamesItself)
+// A file refused for its header says why, its reason alone: a batch
+// compilation heads its messages with the project's path already.
+TEST_F(DocFileTest, AFileRefusedForItsHeaderSaysWhyWithoutItsPath)
 {
     auto doc = NewFileDocument();
     const QString good = PathOf(QStringLiteral("good.pk7"));
@@ -198,7 +197,7 @@ TEST_F(DocFileTest, AFileRefusedForItsHeaderNamesItself)
         auto [read, opened] = Open(path);
         EXPECT_FALSE(opened);
         ASSERT_FALSE(ui.boxes.empty());
-        EXPECT_EQ(ui.boxes.back().text, QString::fromLatin1(c.reason) + u'\n' + path);
+        EXPECT_EQ(ui.boxes.back().text, QString::fromLatin1(c.reason));
     }
 }
 

@@ -134,6 +134,24 @@ TEST(BatchWithoutDisplay, TheCompilationEndsWithItsStatus)
     }
 }
 
+// A text file named as a project: the compilation's messages are its path,
+// then the reason it was refused, each once.
+TEST(BatchWithoutDisplay, AFileThatIsNoProjectIsNamedOnceAheadOfItsReason)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("Texte.pk7"));
+    {
+        QFile text(project);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Liste des entrees\nI1 marche\nI2 arret\n");
+    }
+    const Ended ended = RunOstrane(home.path(), {QStringLiteral("-c"), project});
+    EXPECT_EQ(ended.status, 1) << ended.errors.toStdString();
+    EXPECT_EQ(ReadUtf8(home.filePath(QStringLiteral("Erreur.txt"))),
+              project + QStringLiteral("\nLe format de fichier n'est pas valide\n"));
+}
+
 // A command line that a display would answer with a box, or with the
 // window: without one the program ends with 1, never aborts, and says why
 // on its standard error; an error of the command line is also appended to
