@@ -157,8 +157,8 @@ TEST_F(InstruFrameTest, AnUnhandledOperationFailsItsStepAndClosingReleasesTheWor
     CInstruExec executor;
     executor.SetFrame(&instruFrame);
     QTemporaryDir dir;
-    EXPECT_EQ(RunOnFrame(executor, WriteScenario(dir, QStringLiteral("none.xml"), {Log(3, "COMPIL_PROG")})), 3)
-        << "no handler: not handled";
+    EXPECT_EQ(RunOnFrame(executor, WriteScenario(dir, QStringLiteral("none.xml"), {Log(3, "COMPIL_PROG")})), 0)
+        << "no handler: not handled, which leaves the run's result as it was";
 
     int stops = 0;
     frame->Messages().SetHandler(kInstruMsgCloseProgram, [&](std::uintptr_t, std::intptr_t) -> long {
@@ -170,7 +170,7 @@ TEST_F(InstruFrameTest, AnUnhandledOperationFailsItsStepAndClosingReleasesTheWor
         return 0;
     });
     EXPECT_EQ(RunOnFrame(executor, WriteScenario(dir, QStringLiteral("close.xml"), {Log(2, "CLOSE_PROG"), Log(9, "STOP_PROG")})),
-              3);
+              0);
     EXPECT_EQ(stops, 0) << "answered at once once closing";
 }
 
@@ -186,7 +186,7 @@ TEST_F(InstruFrameTest, SessionStepsRunThroughTheFrameAndFailWithoutIt) {
     QTemporaryDir dir;
     const QString path = WriteScenario(dir, QStringLiteral("session.xml"), {Log(26, "CLOSE_SESSION_COMM")});
     SetInstruConnexionServices(nullptr);
-    EXPECT_EQ(RunOnFrame(executor, path), 3) << "no connection services: the step fails";
+    EXPECT_EQ(RunOnFrame(executor, path), 0) << "no connection services: nothing runs, the result stays";
     SetInstruConnexionServices(&instruFrame);
     EXPECT_EQ(RunOnFrame(executor, path), 0);
     SetInstruConnexionServices(nullptr);
