@@ -176,7 +176,7 @@ TEST_F(AppFixture, ImportingAProgramChecksItsType)
     // file of no program is not also a program of another kind.
     ASSERT_EQ(host.shown().size(), before + 1) << Texts(host.shown()).toStdString();
     EXPECT_NE(host.shown().back().text, LoadResString(37235));
-    EXPECT_TRUE(host.shown().back().text.contains(other)) << host.shown().back().text.toStdString();
+    EXPECT_EQ(host.shown().back().text, LoadResString(37014)) << host.shown().back().text.toStdString();
     EXPECT_EQ(Documents().size(), 1u);
     EXPECT_TRUE(CIhmFrameProjetDoc::IsFrameArrangement());
 

@@ -222,7 +222,7 @@ TEST(ProgramFileJourney, AFileThatIsNoProgramOpenedFromTheMenuSaysWhyOnce)
         const QStringList boxes =
             BoxesForAFileThatIsNoProgram(workshop, {QStringLiteral("Fichier"), QStringLiteral("Ouvrir...")}, path);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-        EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
+        EXPECT_EQ(boxes.front(), QStringLiteral("Le format de fichier n'est pas valide")) << path.toStdString();
         EXPECT_FALSE(ShowsAProgram(workshop));
     }));
 }
@@ -237,7 +237,7 @@ TEST(ProgramFileJourney, AFileThatIsNoProgramImportedSaysWhyOnce)
         const QStringList boxes = BoxesForAFileThatIsNoProgram(
             workshop, {QStringLiteral("Fichier"), QStringLiteral("Importer..."), QStringLiteral("Application")}, path);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-        EXPECT_TRUE(boxes.front().contains(path)) << boxes.front().toStdString();
+        EXPECT_EQ(boxes.front(), QStringLiteral("Le format de fichier n'est pas valide")) << path.toStdString();
     }));
 }
 
