@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QMdiArea>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QScreen>
 #include <QTest>
@@ -159,10 +158,21 @@ struct SimulationWorkshop : CatalogueWorkshop {
     }
     void TearDown() override
     {
+        // The simulation's own states, which a case may have replaced.
+        SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
+            control->UpdateSimulationCommand(command, state);
+        });
         if (project && project->GetMode() != kDocModeEdition)
             Run(kCmdModeEdition);
     }
     bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
+    CIhmK5BarSimu* SimulationBar() { return qobject_cast<CIhmK5BarSimu*>(Frame().Bar(BarKind::Simulation)->widget()); }
+    // The simulation bar's idle pass, which a case runs itself.
+    QTimer* SimulationBarIdleTimer()
+    {
+        return Frame().Bar(BarKind::Simulation)
+            ->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName), Qt::FindDirectChildrenOnly);
+    }
     // Entering simulation compiles and shows the results: closed with OK.
     k52::ui::ModalHookScope compileResults{AcceptingAllButWaits()};
 
@@ -303,11 +313,9 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
 // stayed greyed.
 TEST_F(SimulationWorkshop, TheSimulationBarsButtonsFollowTheSimulationOnEachIdlePass)
 {
-    k52::ui::ControlBar* frameBar = Frame().Bar(BarKind::Simulation);
-    auto* bar = qobject_cast<CIhmK5BarSimu*>(frameBar->widget());
+    CIhmK5BarSimu* bar = SimulationBar();
     ASSERT_TRUE(bar);
-    QTimer* idle = frameBar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
-                                                Qt::FindDirectChildrenOnly);
+    QTimer* idle = SimulationBarIdleTimer();
     ASSERT_TRUE(idle);
     Frame().SetSimuBarWanted(true);
     ASSERT_TRUE(Run(kCmdModeSimulation));
@@ -318,11 +326,6 @@ TEST_F(SimulationWorkshop, TheSimulationBarsButtonsFollowTheSimulationOnEachIdle
     // the same at both passes.
     bool started = false;
     SetSimulationBarStates([&started](unsigned, k52::ui::CommandState& state) { state.enabled = started; });
-    const auto frameStates = qScopeGuard([this] {
-        SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
-            control->UpdateSimulationCommand(command, state);
-        });
-    });
     ASSERT_TRUE(QMetaObject::invokeMethod(idle, "timeout"));
     EXPECT_FALSE(analogInputs->isEnabled());
     started = true;
@@ -335,20 +338,13 @@ TEST_F(SimulationWorkshop, TheSimulationBarsButtonsFollowTheSimulationOnEachIdle
 // would run nothing, and the button must not look as if it would.
 TEST_F(SimulationWorkshop, TheSimulationBarsButtonsTakeTheModesStatesAsTheModeChanges)
 {
-    k52::ui::ControlBar* frameBar = Frame().Bar(BarKind::Simulation);
-    auto* bar = qobject_cast<CIhmK5BarSimu*>(frameBar->widget());
+    CIhmK5BarSimu* bar = SimulationBar();
     ASSERT_TRUE(bar);
-    QTimer* idle = frameBar->findChild<QTimer*>(QLatin1String(k52::ui::CommandRouter::kIdleTimerName),
-                                                Qt::FindDirectChildrenOnly);
+    QTimer* idle = SimulationBarIdleTimer();
     ASSERT_TRUE(idle);
     idle->stop();
     SetSimulationBarStates([](unsigned command, k52::ui::CommandState& state) {
         state.enabled = command != kCmdSimuPause && command != kCmdSimuPowerCut;
-    });
-    const auto frameStates = qScopeGuard([this] {
-        SetSimulationBarStates([this](unsigned command, k52::ui::CommandState& state) {
-            control->UpdateSimulationCommand(command, state);
-        });
     });
     Frame().SetSimuBarWanted(true);
     ASSERT_TRUE(Run(kCmdModeSimulation));
