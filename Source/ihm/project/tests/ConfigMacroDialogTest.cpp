@@ -645,6 +645,10 @@ TEST_F(ConfigMacroTest, CtrlMThenCancelLeavesASavedProgramUnmodified)
     const int blocks = Program().GetCount();
 
     Select({a, b});
+    // The key is a shortcut of the window: it reaches its command only while
+    // the window is active, and the window system reports that after the fact.
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     Frame().MdiArea()->setActiveSubWindow(edit);
     view->setFocus();
     int shown = 0;
