@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "LoaderOrderZones.h"
 #include "dll/DllProgress.h"
 
 CDllLoaderWorkers::CDllLoaderWorkers(IDllLoaderOperations& operations)
@@ -88,11 +89,21 @@ int CDllLoaderWorkers::StartOrdre75Async(std::uint32_t destination, void* output
         result, done, true);
 }
 
-int CDllLoaderWorkers::StartOrdre78Async(std::uint32_t destination, void* labels, std::int32_t* result, Event* done)
+int CDllLoaderWorkers::StartDatalogReadAsync(std::uint32_t destination, void* output, std::uint32_t capacity,
+                                             std::uint32_t parameter, void* labels, std::int32_t* result,
+                                             Event* done)
 {
     return Start(
         [=, this] {
+            // One wait shows both reads: a bar that filled for the area and
+            // started again for the labels would look like a read begun anew.
+            if (ProgressFunction progress = m_progress.load())
+                progress(static_cast<std::int32_t>(parameter + LoaderZoneSize::kLabels), 0, 1, 1);
             std::int32_t code = kNothingRun;
+            m_operations.Ordre75(destination, output, capacity, parameter, &code);
+            if (code != 0)
+                return code;
+            code = kNothingRun;
             m_operations.Ordre78(destination, labels, &code);
             return code;
         },

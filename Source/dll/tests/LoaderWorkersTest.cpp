@@ -214,7 +214,6 @@ TEST_F(LoaderWorkersTest, EachProgramAndMonitoringStarterRunsItsOperation)
         {"ReadAndCompare 3 3",
          [&] { return workers.StartReadAndCompareAsync(3, &image, &controller, nullptr, nullptr, &result, &done); }},
         {"Ordre75 1 4096 99", [&] { return workers.StartOrdre75Async(1, nullptr, 4096, 99, &result, &done); }},
-        {"Ordre78 1 3", [&] { return workers.StartOrdre78Async(1, &image, &result, &done); }},
         {"StartMonitoring 3", [&] { return workers.StartMonitoringAsync(3, &controller, &result, &done); }},
     };
     for (const Case& c : cases) {
@@ -229,6 +228,40 @@ TEST_F(LoaderWorkersTest, EachProgramAndMonitoringStarterRunsItsOperation)
         EXPECT_EQ(operations.Calls().back(), c.call);
         EXPECT_THAT(g_progress, ElementsAre("1,1,0,1 after the event"));
     }
+}
+
+// The data-log reading runs the area's read, then the label zone's, under one
+// progress: the bytes of both are announced before the area's first block,
+// so the bar fills once; one completion follows the event. An area that
+// fails is the result, and the label zone is then not read.
+TEST_F(LoaderWorkersTest, TheDataLogReadingAnnouncesBothReadsAsOneTransfer)
+{
+    int labels = 3;
+    // The area's 4096 bytes and the 34338 of the label zone order 78 reads.
+    const std::string whole = std::to_string(4096 + 34338) + ",0,1,1";
+    operations.CloseGate();
+    ASSERT_EQ(workers.StartDatalogReadAsync(1, nullptr, 4096, 4096, &labels, &result, &done), 1);
+    ASSERT_TRUE(operations.WaitEntered(1));
+    {
+        std::lock_guard lock(g_progressMutex);
+        EXPECT_THAT(g_progress, ElementsAre(whole)) << "announced before the area is read";
+    }
+    operations.OpenGate();
+    ASSERT_TRUE(done.Wait(kWait));
+    workers.WaitAll();
+    EXPECT_EQ(result, 0);
+    EXPECT_THAT(operations.Calls(), ElementsAre("Ordre75 1 4096 4096", "Ordre78 1 3"));
+    EXPECT_THAT(g_progress, ElementsAre(whole, "1,1,0,1 after the event"));
+
+    done.Reset();
+    g_progress.clear();
+    operations.answer = 10;
+    ASSERT_EQ(workers.StartDatalogReadAsync(1, nullptr, 4096, 4096, &labels, &result, &done), 1);
+    ASSERT_TRUE(done.Wait(kWait));
+    workers.WaitAll();
+    EXPECT_EQ(result, 10);
+    EXPECT_THAT(operations.Calls(), ElementsAre("Ordre75 1 4096 4096", "Ordre78 1 3", "Ordre75 1 4096 4096"));
+    EXPECT_THAT(g_progress, ElementsAre(whole, "1,1,0,1 after the event"));
 }
 
 // The clock's read goes with another operation, whose progress it leaves

@@ -67,24 +67,16 @@ DatalogReadOutcome ReadDatalogs(IDatalogController& controller, IDatalogReadUi& 
         return outcome;
     size = (size + kDatalogAreaBlock - 1) / kDatalogAreaBlock * kDatalogAreaBlock;
     std::vector<std::uint8_t> area(size, 0xFF);
+    // The label zone is long to read too: one wait, whose bar fills once,
+    // covers it with the area.
+    std::vector<std::uint8_t> labels(CFctLabelTable::kSize, 0);
     k52::platform::Event done(k52::platform::Event::ResetMode::Manual);
     std::int32_t readResult = 0;
-    if (!controller.StartOrdre75Async(area.data(), size, size, &readResult, &done))
+    if (!controller.StartReadAsync(area.data(), size, size, labels.data(), &readResult, &done))
         return outcome;
-    bool read = ui.WaitUntil(done);
+    const bool read = ui.WaitUntil(done);
     done.Wait();
     if (!read || readResult != 0)
-        return outcome;
-
-    // The label zone is long to read too: it shows its progress as well.
-    std::vector<std::uint8_t> labels(CFctLabelTable::kSize, 0);
-    done.Reset();
-    std::int32_t labelsResult = 0;
-    if (!controller.StartOrdre78Async(labels.data(), &labelsResult, &done))
-        return outcome;
-    read = ui.WaitUntil(done);
-    done.Wait();
-    if (!read || labelsResult != 0)
         return outcome;
 
     ui.SetBusy(true);

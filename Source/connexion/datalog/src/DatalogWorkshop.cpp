@@ -45,18 +45,13 @@ int CWorkshopDatalogController::Ordre77(std::uint32_t* size, std::array<std::uin
     return m_bridge.Ordre77(kController, size, &offsets[0], &offsets[1], &offsets[2], result);
 }
 
-int CWorkshopDatalogController::StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity,
-                                                  std::uint32_t parameter, std::int32_t* result,
-                                                  k52::platform::Event* done)
-{
-    return m_bridge.Workers().StartOrdre75Async(kController, buffer, capacity, parameter, result, done);
-}
-
-int CWorkshopDatalogController::StartOrdre78Async(std::uint8_t* labelTable, std::int32_t* result,
-                                                  k52::platform::Event* done)
+int CWorkshopDatalogController::StartReadAsync(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter,
+                                               std::uint8_t* labelTable, std::int32_t* result,
+                                               k52::platform::Event* done)
 {
     m_labels = std::make_unique<LabelBuffer>(labelTable);
-    return m_bridge.Workers().StartOrdre78Async(kController, m_labels.get(), result, done);
+    return m_bridge.Workers().StartDatalogReadAsync(kController, buffer, capacity, parameter, m_labels.get(), result,
+                                                    done);
 }
 
 int CWorkshopDatalogController::Ordre83(std::int32_t* result)

@@ -31,25 +31,20 @@ public:
         *result = 0;
         return 1;
     }
-    int StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter, std::int32_t* result,
-                          k52::platform::Event* done) override
+    int StartReadAsync(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter, std::uint8_t* table,
+                       std::int32_t* result, k52::platform::Event* done) override
     {
         calls.push_back("75 " + std::to_string(capacity) + " " + std::to_string(parameter));
-        // As the bridge does: an answer beyond the buffer is refused whole.
+        // As the bridge does: an answer beyond the buffer is refused whole,
+        // and the label zone is then not read.
         if (area.size() > capacity) {
             *result = 15;
         } else {
             std::copy(area.begin(), area.end(), buffer);
-            *result = 0;
+            calls.push_back("78");
+            std::copy(labels.bytes.begin(), labels.bytes.end(), table);
+            *result = labelsResult;
         }
-        done->Set();
-        return 1;
-    }
-    int StartOrdre78Async(std::uint8_t* table, std::int32_t* result, k52::platform::Event* done) override
-    {
-        calls.push_back("78");
-        std::copy(labels.bytes.begin(), labels.bytes.end(), table);
-        *result = labelsResult;
         done->Set();
         return 1;
     }
@@ -140,22 +135,20 @@ TEST_F(DatalogReaderTest, AStoppedControllerIsReadIntoOneFilePerEnabledGroup)
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("#40036\nplant_1_8_26_12_03_07_08_09.csv"));
 }
 
-// The label zone is read as the area is: on a worker, with the progress
-// window until its read ends. A Cancel in either window, or a read that
+// The label zone is read with the area, on one worker, under one progress
+// window until both reads end. A Cancel in that window, or a read that
 // fails, ends the reading: no file, no summary, the controller's reading
 // not closed, and the dialog stays for another try.
-TEST_F(DatalogReaderTest, EachReadShowsItsProgressAndACancelEndsTheReading)
+TEST_F(DatalogReaderTest, OneWaitCoversBothReadsAndACancelEndsTheReading)
 {
     struct Case {
         const char* what;
         int cancelled;
         std::int32_t labelsResult;
-        std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"the area's read cancelled", 1, 0, {"state", "77", "75 4096 4096"}},
-        {"the label zone's read cancelled", 2, 0, {"state", "77", "75 4096 4096", "78"}},
-        {"the label zone's read failed", 0, 10, {"state", "77", "75 4096 4096", "78"}},
+        {"the read cancelled", 1, 0},
+        {"the label zone's read failed", 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,19 +159,19 @@ TEST_F(DatalogReaderTest, EachReadShowsItsProgressAndACancelEndsTheReading)
         ui.boxes.clear();
         const DatalogReadOutcome outcome = Read();
         EXPECT_FALSE(outcome.close);
-        EXPECT_EQ(controller.calls, c.calls);
-        EXPECT_EQ(readUi.waits, c.cancelled == 1 ? 1 : 2);
+        EXPECT_EQ(controller.calls, (std::vector<std::string>{"state", "77", "75 4096 4096", "78"}));
+        EXPECT_EQ(readUi.waits, 1);
         EXPECT_TRUE(outcome.written.isEmpty());
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(ui.boxes.empty());
     }
-    // Read to its end: a window for each of the two reads.
+    // Read to its end: one window for the two reads.
     controller.calls.clear();
     controller.labelsResult = 0;
     readUi.waits = 0;
     readUi.cancelled = 0;
     EXPECT_TRUE(Read().close);
-    EXPECT_EQ(readUi.waits, 2);
+    EXPECT_EQ(readUi.waits, 1);
     EXPECT_EQ(controller.calls.back(), "83");
 }
 

@@ -1,11 +1,11 @@
 // The long loader operations on worker threads: program writes and reads,
-// read-and-compare, the start of monitoring, orders 75 and 78 (the data-log
-// area and the label zone), the clock's read, firmware, boot-loader
+// read-and-compare, the start of monitoring, order 75, the data-log reading
+// (the area, then the label zone), the clock's read, firmware, boot-loader
 // and image loads, and the keep-alive exchange. A starter copies its
 // arguments into its own worker, so two starts of one kind never share them;
 // the worker runs the loader bridge's synchronous operation, stores its
 // result, signals the caller's event and, for the program, comparison,
-// order-75, order-78 and monitoring operations, sets the progress to
+// order-75, data-log and monitoring operations, sets the progress to
 // complete.
 //
 // Threads are never killed: the owner waits for every worker it started
@@ -93,7 +93,7 @@ public:
     CDllLoaderWorkers(const CDllLoaderWorkers&) = delete;
     CDllLoaderWorkers& operator=(const CDllLoaderWorkers&) = delete;
 
-    // Called with (1, 1, 0, 1) when a program, comparison, order-75, order-78 or
+    // Called with (1, 1, 0, 1) when a program, comparison, order-75, data-log or
     // monitoring worker ends (the wait dialog then shows it complete);
     // LoaderProgressCallback unless set otherwise.
     void SetProgressCallback(ProgressFunction progress) { m_progress.store(progress); }
@@ -107,8 +107,14 @@ public:
     // `output` holds `capacity` bytes; a longer answer is refused (15).
     int StartOrdre75Async(std::uint32_t destination, void* output, std::uint32_t capacity, std::uint32_t parameter,
                           std::int32_t* result, Event* done);
-    // `labels`, an ILabelTable, must outlive the thread.
-    int StartOrdre78Async(std::uint32_t destination, void* labels, std::int32_t* result, Event* done);
+    // The data-log reading on one worker: the area as order 75 reads it,
+    // then the label zone (order 78) into `labels`, an ILabelTable that must
+    // outlive the thread. The progress runs once over both: their bytes are
+    // announced together before the area's, and the bar keeps that first
+    // total through the orders' own. The label zone is not read after an
+    // area that failed; `result` is the first code that is not 0.
+    int StartDatalogReadAsync(std::uint32_t destination, void* output, std::uint32_t capacity,
+                              std::uint32_t parameter, void* labels, std::int32_t* result, Event* done);
     // Serves the session bound now; `result` must outlive the thread.
     int StartKeepAliveAsync(std::uint32_t destination, std::int32_t* result);
     int StartReadAndCompareAsync(std::uint32_t destination, void* programImage, const DES_K7* controller,

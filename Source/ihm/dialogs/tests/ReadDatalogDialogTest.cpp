@@ -35,18 +35,12 @@ public:
         *result = 0;
         return 1;
     }
-    int StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t, std::int32_t* result,
-                          k52::platform::Event* done) override
+    int StartReadAsync(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t, std::uint8_t* table,
+                       std::int32_t* result, k52::platform::Event* done) override
     {
         const std::uint8_t area[] = {0, 0, 0, 0, 0x0A, 1, 2, 3, 0, 4, 5, 6, 0x02, 0, 0, 0x2A, 0, 0x0D};
         std::copy(std::begin(area), std::end(area), buffer);
         areaCapacity = capacity;
-        *result = 0;
-        done->Set();
-        return 1;
-    }
-    int StartOrdre78Async(std::uint8_t* table, std::int32_t* result, k52::platform::Event* done) override
-    {
         std::fill(table, table + CFctLabelTable::kSize, 0);
         *result = 0;
         done->Set();

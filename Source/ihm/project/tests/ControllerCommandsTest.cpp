@@ -21,6 +21,8 @@
 
 #include "CommLinkContext.h"
 #include "app/ShellObjects.h"
+#include "connexion/ProgressState.h"
+#include "controls/IhmCtrlProgress.h"
 #include "DevTestSupport.h"
 #include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
@@ -37,6 +39,7 @@
 #include "dialogs/IhmDlgEthernetDiscovery.h"
 #include "dialogs/IhmDlgPassword.h"
 #include "dialogs/IhmDlgReadDatalog.h"
+#include "dll/DllProgress.h"
 #include "frame/IhmMainFrame.h"
 #include "instru/InstruSession.h"
 #include "instru/exec/InstruMessages.h"
@@ -135,7 +138,46 @@ struct ControllerCommands : ConnectedWorkshop {
     }
     CControllerCommands& Commands() { return *workshop->ControllerCommands(); }
 
+    // A stopped controller whose software and configuration have data logs,
+    // read by the window's own dialog: its data-log area, `areaBytes` long,
+    // holds one record of channel 1 (1234 on 03/02/27 at 07:08:09), which
+    // its label names "Temp" in C with one decimal.
+    void HoldOneDataLogRecord(std::uint32_t areaBytes)
+    {
+        dataLogController.SetCommVariant(3);
+        IdentifiedController identified;
+        identified.description = &dataLogController;
+        identified.versions[9] = 2;
+        identified.versions[10] = 4;
+        Commands().Services().identifyController = [identified] {
+            return std::optional<IdentifiedController>(identified);
+        };
+        Commands().Services().runDataLogDialog = RunReadDatalogDialog;
+        SetRunning(false);
+        k52emu::Bytes region = {0, 0, 0, 0, 0x0A, 9, 8, 7, 0, 3, 2, 27, 0x01, 0, 0, 0xD2, 0x04, 0x0D};
+        region.insert(region.end(), 12, 0xFF);
+        k52emu::Bytes info(16, 0);
+        for (int byte = 0; byte < 4; ++byte)
+            info[12 + byte] = static_cast<std::uint8_t>(areaBytes >> (8 * byte));
+        k52emu::Bytes label(37, 0);
+        std::memcpy(label.data(), "Temp", 4);
+        label[26] = 'C';
+        label[31] = 1;
+        emulator->WithState([&](k52emu::ControllerState& state) {
+            constexpr std::uint32_t kDataLogSettings = 0x48119000 + 428;
+            state.Store(AddressSpace::Extended, kDataLogSettings + 20, {0x01, 0, 0});
+            state.Store(AddressSpace::Extended, kDataLogSettings + 27, {';', ','});
+            const char name[] = "PLANT/ETHERNET:AAA";
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + 567, k52emu::Bytes(name, name + 18));
+            state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
+            state.Store(AddressSpace::Extended, 0x4700000D, info);
+            state.Store(AddressSpace::Extended, 0x48200000, region);
+            state.Store(AddressSpace::Extended, 0x48123000 + 2664, label);
+        });
+    }
+
     CDllK52DC46* loader = nullptr;
+    CDevVexa dataLogController;
 };
 
 // What a password dialog double was asked, and its answers in turn (nothing:
@@ -769,35 +811,7 @@ TEST_F(ControllerCommands, DataLogsAreReadOnlyFromAControllerThatHasThem)
 // the controller's data-log area and label zone into a CSV file.
 TEST_F(ControllerCommands, TheDataLogDialogWritesTheControllersAreaIntoCsvFiles)
 {
-    CDevVexa description;
-    description.SetCommVariant(3);
-    IdentifiedController identified;
-    identified.description = &description;
-    identified.versions[9] = 2;
-    identified.versions[10] = 4;
-    Commands().Services().identifyController = [&] { return std::optional<IdentifiedController>(identified); };
-    Commands().Services().runDataLogDialog = RunReadDatalogDialog;
-    SetRunning(false);
-    // One record of channel 1: 1234 on 03/02/27 at 07:08:09.
-    k52emu::Bytes region = {0, 0, 0, 0, 0x0A, 9, 8, 7, 0, 3, 2, 27, 0x01, 0, 0, 0xD2, 0x04, 0x0D};
-    region.insert(region.end(), 12, 0xFF);
-    k52emu::Bytes info(16, 0);
-    info[12] = static_cast<std::uint8_t>(region.size());
-    k52emu::Bytes label(37, 0);
-    std::memcpy(label.data(), "Temp", 4);
-    label[26] = 'C';
-    label[31] = 1;
-    emulator->WithState([&](k52emu::ControllerState& state) {
-        constexpr std::uint32_t kDataLogSettings = 0x48119000 + 428;
-        state.Store(AddressSpace::Extended, kDataLogSettings + 20, {0x01, 0, 0});
-        state.Store(AddressSpace::Extended, kDataLogSettings + 27, {';', ','});
-        const char name[] = "PLANT/ETHERNET:AAA";
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + 567, k52emu::Bytes(name, name + 18));
-        state.Store(AddressSpace::Base, k52emu::kConfigTable + k52emu::kProgramMarkOffset, {k52emu::kProgramMark});
-        state.Store(AddressSpace::Extended, 0x4700000D, info);
-        state.Store(AddressSpace::Extended, 0x48200000, region);
-        state.Store(AddressSpace::Extended, 0x48123000 + 2664, label);
-    });
+    HoldOneDataLogRecord(30);
     QTemporaryDir folder;
     k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
         choice.fileName = folder.path();
@@ -828,6 +842,123 @@ TEST_F(ControllerCommands, TheDataLogDialogWritesTheControllersAreaIntoCsvFiles)
     QFile csv(QDir(folder.path()).filePath(files[0]));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll(), QByteArray("DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);\r\n03/02/27;07:08:09;123,4\r\n"));
+}
+
+// The area takes several blocks and the label zone many more: the person sees
+// one progress window for the whole reading, whose bar never goes back and
+// fills once, at its end; midway through the label zone (its ninth block
+// held by the controller) it is neither empty nor full. Its Cancel there
+// ends the reading: no file, no word, and the data-log dialog stays.
+TEST_F(ControllerCommands, TheDataLogReadingShowsOneBarThatFillsOnce)
+{
+    // The loader's progress reaches the wait as it does in the program.
+    struct ProgressAsInTheProgram {
+        ProgressAsInTheProgram()
+        {
+            CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
+            SetDllProgressHost(&GetProgressState());
+        }
+        ~ProgressAsInTheProgram()
+        {
+            SetDllProgressHost(nullptr);
+            CDllDC46::SetProgressCallbacks(nullptr, nullptr);
+        }
+    } progress;
+    constexpr std::uint32_t kBlock = 2048;
+    constexpr std::uint32_t kHeldLabelBlock = 0x48123000 + 8 * kBlock;
+    HoldOneDataLogRecord(3 * kBlock + 100);
+    QTemporaryDir folder;
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = folder.path();
+        return choice.folder;
+    });
+    struct Bar {
+        std::uint32_t position;
+        std::uint32_t maximum;
+    };
+    // Cancelled first: the held block then goes to a link the Cancel ended,
+    // and the read to its end has its own held block, which the test lets go.
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled in the label zone" : "read to its end");
+        k52emu::FaultRule holding;
+        holding.kind = k52emu::RequestKind::Read;
+        holding.address = kHeldLabelBlock;
+        holding.times = 1;
+        holding.fault = k52emu::Fault::HoldReply;
+        emulator->ClearFaults();
+        emulator->AddFault(holding);
+        int windows = 0;
+        std::vector<Bar> bars;
+        std::optional<Bar> midway;
+        bool readDialogStayed = false;
+        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+            if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog)) {
+                ++windows;
+                wait->show();
+                for (int tick = 0; tick < 1000000 && wait->result() == 0; ++tick) {
+                    QCoreApplication::processEvents();
+                    wait->OnTimer();
+                    bars.push_back({wait->Bar()->GetPos(), wait->Bar()->GetMaximum()});
+                    // Well into the label zone, whose ninth block is held.
+                    if (!midway && bars.back().position >= 8 * kBlock) {
+                        midway = bars.back();
+                        auto* button = wait->Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
+                        EXPECT_TRUE(button && button->isEnabled()) << "a Cancel throughout the reading";
+                        if (!cancel)
+                            emulator->ReleaseHeldReplies();
+                        else if (button)
+                            QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                }
+                // A hang guard: the held block goes out whatever the bar showed.
+                if (!midway)
+                    emulator->ReleaseHeldReplies();
+                return wait->result();
+            }
+            auto& read = dynamic_cast<CIhmDlgReadDatalog&>(dialog);
+            QTest::mouseClick(read.Item<QPushButton>(CIhmDlgReadDatalog::kBrowse), Qt::LeftButton);
+            QTest::mouseClick(read.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            if (read.result() == 0) {
+                readDialogStayed = true;
+                read.reject();
+            }
+            return read.result();
+        });
+        const auto before = host.shown().size();
+        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        // The cancelled sessions close once the window's loop runs again.
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(windows, 1) << "one wait for the area and the label zone";
+        ASSERT_TRUE(midway) << "the bar reached the held block";
+        EXPECT_GT(midway->position, 0u);
+        EXPECT_LT(midway->position, midway->maximum) << "full before the label zone was read";
+        ASSERT_FALSE(bars.empty());
+        for (std::size_t i = 1; i < bars.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "tick " << i);
+            if (bars[i - 1].maximum != 0)
+                EXPECT_EQ(bars[i].maximum, bars[i - 1].maximum) << "one total";
+            EXPECT_GE(std::uint64_t{bars[i].position} * bars[i - 1].maximum,
+                      std::uint64_t{bars[i - 1].position} * bars[i].maximum)
+                << "the bar went back";
+        }
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        if (cancel) {
+            EXPECT_TRUE(readDialogStayed);
+            EXPECT_TRUE(files.isEmpty());
+            EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
+        } else {
+            EXPECT_FALSE(readDialogStayed);
+            EXPECT_EQ(bars.back().position, bars.back().maximum) << "full at its end";
+            ASSERT_EQ(files.size(), 1) << Shown().join(u'|').toStdString();
+            QFile csv(QDir(folder.path()).filePath(files[0]));
+            ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+            EXPECT_EQ(csv.readAll(),
+                      QByteArray("DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);\r\n03/02/27;07:08:09;123,4\r\n"));
+            ASSERT_TRUE(QFile::remove(csv.fileName()));
+        }
+    }
+    k52::ui::SetFileChooser(nullptr);
 }
 
 // A firmware package of `sections` sections as the Ethernet transfer reads

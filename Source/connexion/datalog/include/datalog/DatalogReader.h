@@ -1,7 +1,7 @@
 // Reading the controller's data logs into CSV files: the controller is
 // stopped when the user agrees, its data-log area and label zone are read
-// through the loader bridge, each with its progress and a Cancel that ends
-// the reading, and one file per enabled group is written into the chosen
+// through the loader bridge under one progress with a Cancel that ends the
+// reading, and one file per enabled group is written into the chosen
 // folder.
 #pragma once
 
@@ -24,19 +24,17 @@ public:
     virtual int StopTarget(std::int32_t* result) = 0;
     // The area's size and the offsets of the three groups' regions.
     virtual int Ordre77(std::uint32_t* size, std::array<std::uint32_t, 3>& offsets, std::int32_t* result) = 0;
-    // Reads `parameter` bytes of the area into `buffer` of `capacity` bytes
-    // on a worker; 0 when it could not start (the event is then never set).
-    virtual int StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter,
-                                  std::int32_t* result, k52::platform::Event* done) = 0;
-    // Reads the 53282-byte label zone into `labelTable` on a worker; 0 when
-    // it could not start (the event is then never set).
-    virtual int StartOrdre78Async(std::uint8_t* labelTable, std::int32_t* result, k52::platform::Event* done) = 0;
+    // On one worker, whose progress runs once over both reads: `parameter`
+    // bytes of the area into `buffer` of `capacity` bytes, then the label
+    // zone into the 53282-byte `labelTable`. `result` is the first code that
+    // is not 0. 0 when it could not start (the event is then never set).
+    virtual int StartReadAsync(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter,
+                               std::uint8_t* labelTable, std::int32_t* result, k52::platform::Event* done) = 0;
     virtual int Ordre83(std::int32_t* result) = 0;
 };
 
-// What the reading shows: the progress of each read of the controller, the
-// area's and the label zone's, until it ends, and the wait cursor while it
-// writes.
+// What the reading shows: the progress of the read of the controller until
+// it ends, and the wait cursor while it writes.
 class IDatalogReadUi {
 public:
     virtual ~IDatalogReadUi() = default;

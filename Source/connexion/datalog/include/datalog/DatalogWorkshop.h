@@ -16,9 +16,8 @@ public:
     int ReadEtat(std::int32_t* state) override;
     int StopTarget(std::int32_t* result) override;
     int Ordre77(std::uint32_t* size, std::array<std::uint32_t, 3>& offsets, std::int32_t* result) override;
-    int StartOrdre75Async(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter,
-                          std::int32_t* result, k52::platform::Event* done) override;
-    int StartOrdre78Async(std::uint8_t* labelTable, std::int32_t* result, k52::platform::Event* done) override;
+    int StartReadAsync(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t parameter, std::uint8_t* labelTable,
+                       std::int32_t* result, k52::platform::Event* done) override;
     int Ordre83(std::int32_t* result) override;
 
 private:
