@@ -277,12 +277,17 @@ int CFctBase::SerializeInputs(CBaseBuffer& stream)
         return 0;
     }
 
+    return TakeStoredInputs(ReadStoredPins(stream, kInstanceMaxInputs));
+}
+
+int CFctBase::TakeStoredInputs(const std::vector<FctStoredPin>& pins)
+{
     const bool hasModel = UsableModel() != nullptr;
-    const auto count = static_cast<int>(ReadCount(stream, kInstanceMaxInputs));
+    const auto count = static_cast<int>(pins.size());
     bool mismatch = false;
     if (m_variablePins && m_instance) {
         m_instance->Nb_e = static_cast<std::uint8_t>(count);
-        // Cells made now keep the stored names read below through InitInstance.
+        // Cells made now keep the stored names taken below through InitInstance.
         for (int i = 0; i < count; ++i) {
             InputEntry& entry = m_instance->E_FCT[i];
             if (!entry.Cnx) {
@@ -294,15 +299,11 @@ int CFctBase::SerializeInputs(CBaseBuffer& stream)
         mismatch = true;
     }
     for (int i = 0; i < count; ++i) {
-        std::uint32_t kind = 0;
-        stream.ReadDword(kind);
-        if (!hasModel || static_cast<std::int32_t>(kind) != GetInputKind(i))
+        const FctStoredPin& pin = pins[static_cast<std::size_t>(i)];
+        if (!hasModel || pin.kind != GetInputKind(i))
             mismatch = true;
-        if (!file)
-            continue;
-        const std::string name = ReadPinName(stream);
-        if (!name.empty() && m_instance)
-            ReplaceName(m_instance->E_FCT[i].Nom, name);
+        if (!pin.name.empty() && m_instance)
+            ReplaceName(m_instance->E_FCT[i].Nom, pin.name);
     }
     return mismatch ? 1 : 0;
 }
@@ -321,19 +322,20 @@ int CFctBase::SerializeOutputs(CBaseBuffer& stream)
         return 0;
     }
 
+    return TakeStoredOutputs(ReadStoredPins(stream, kInstanceMaxOutputs));
+}
+
+int CFctBase::TakeStoredOutputs(const std::vector<FctStoredPin>& pins)
+{
     const bool hasModel = UsableModel() != nullptr;
-    const auto count = static_cast<int>(ReadCount(stream, kInstanceMaxOutputs));
+    const auto count = static_cast<int>(pins.size());
     bool mismatch = !hasModel || count != GetOutputCount();
     for (int i = 0; i < count; ++i) {
-        std::uint32_t kind = 0;
-        stream.ReadDword(kind);
-        if (!hasModel || static_cast<std::int32_t>(kind) != GetOutputKind(i))
+        const FctStoredPin& pin = pins[static_cast<std::size_t>(i)];
+        if (!hasModel || pin.kind != GetOutputKind(i))
             mismatch = true;
-        if (!file)
-            continue;
-        const std::string name = ReadPinName(stream);
-        if (!name.empty() && m_instance)
-            ReplaceName(m_instance->S_FCT[i].Nom, name);
+        if (!pin.name.empty() && m_instance)
+            ReplaceName(m_instance->S_FCT[i].Nom, pin.name);
     }
     return mismatch ? 1 : 0;
 }

@@ -502,8 +502,53 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
     CFctBase::Serialize(stream);
     stream.ReadDword(m_storedDefinitionId);
     stream.ReadDword(m_storedInnerListId);
+    BindStoredDefinition(stream);
+    const int inputsBad = TakeStoredInputs(std::exchange(m_readInputs, {}));
+    const int outputsBad = TakeStoredOutputs(std::exchange(m_readOutputs, {}));
+    if (inputsBad || outputsBad)
+        SetLoadError(LoadResString(kTextPinMismatch));
     m_postLoadDue = true;
     return true;
+}
+
+int CFctMacro::SerializeInputs(CBaseBuffer& stream)
+{
+    if (stream.IsStoring())
+        return CFctBase::SerializeInputs(stream);
+    m_readInputs = fct_stream::ReadStoredPins(stream, kInstanceMaxInputs);
+    return 0;
+}
+
+int CFctMacro::SerializeOutputs(CBaseBuffer& stream)
+{
+    if (stream.IsStoring())
+        return CFctBase::SerializeOutputs(stream);
+    m_readOutputs = fct_stream::ReadStoredPins(stream, kInstanceMaxOutputs);
+    return 0;
+}
+
+// Older workshops wrote files in which two definitions share a key. The
+// loader binds a macro by its type, that is to the last of them read so far,
+// while the record names its own: a macro of the first one written after the
+// second would take the second one's pins, name and view.
+void CFctMacro::BindStoredDefinition(CBaseBuffer& stream)
+{
+    // Transfers give each definition a key of its own as they read it.
+    if (!m_definition || !fct_stream::IsFileStream(stream))
+        return;
+    auto* named = dynamic_cast<CFctMacroDef*>(FindLoadedObject(m_storedDefinitionId));
+    if (!named || named == m_definition || named->GetKey() != m_definition->GetKey())
+        return;
+    const std::uint16_t number = GetNumber();
+    const std::uint32_t directive = GetInstance() ? GetInstance()->TypeDirective : 0;
+    SetMacroDef(named);
+    // The instance takes the pins of its own definition.
+    if (GetInstance()) {
+        TryCreateInstance();
+        SetNumber(number);
+        if (BlockInstance* record = GetInstance())
+            record->TypeDirective = directive;
+    }
 }
 
 // The values of the parameter outputs are the inner blocks': their own

@@ -4,6 +4,7 @@
 #include "base/BaseGestObjet.h"
 #include "base/BaseLoader.h"
 #include "base/BaseTypes.h"
+#include "fct/FctBase.h"
 
 #include <cstring>
 #include <vector>
@@ -67,6 +68,20 @@ std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max)
     if (count > max)
         ThrowBaseException(CBaseException::kUnexpectedData);
     return count;
+}
+
+std::vector<FctStoredPin> ReadStoredPins(CBaseBuffer& stream, std::uint32_t max)
+{
+    const bool file = IsFileStream(stream);
+    std::vector<FctStoredPin> pins(ReadCount(stream, max));
+    for (FctStoredPin& pin : pins) {
+        std::uint32_t kind = 0;
+        stream.ReadDword(kind);
+        pin.kind = static_cast<std::int32_t>(kind);
+        if (file)
+            pin.name = ReadPinName(stream);
+    }
+    return pins;
 }
 
 bool IsFileStream(const CBaseBuffer& stream)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBaseObjet;
+struct FctStoredPin;
 
 namespace fct_stream {
 
@@ -23,6 +24,9 @@ std::string ReadName(CBaseBuffer& stream);
 std::string ReadPinName(CBaseBuffer& stream);
 // A u32 count; above max throws the stream's unexpected-data error.
 std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max);
+// The pins of one group of a block record: a count (at most max), then each
+// pin's u32 kind and, in a file, its name.
+std::vector<FctStoredPin> ReadStoredPins(CBaseBuffer& stream, std::uint32_t max);
 
 bool IsFileStream(const CBaseBuffer& stream);
 

@@ -647,6 +647,43 @@ TEST_F(FctMacroTest, AMacroWithoutItsDefinitionLoadsAsAnUnknownBlock)
     delete block;
 }
 
+// Two definitions of a program file under one key, as older files hold
+// them: each macro takes the definition its record names, also one written
+// after the other definition of its key.
+TEST_F(FctMacroTest, EachMacroOfAFileTakesTheDefinitionItsRecordNamesAmongThoseOfOneKey)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacroDef* wide = MakeDefinition(1);  // 4 inputs, an output, a parameter output
+    CFctMacroDef* narrow = MakeChainedDefinition(2, 2);  // 1 input, 1 output
+    AddMacro(wide, 1);
+    AddMacro(narrow, 2);
+    AddMacro(wide, 3);
+    narrow->ChangeKey(1);
+    const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); });
+
+    const std::unique_ptr<CFctGraphe> loaded = ReadProgram(bytes);
+    const std::vector<CFctMacro*> macros = loaded->Macros();
+    ASSERT_EQ(macros.size(), 3u) << "a macro was refused";
+    for (CFctMacro* macro : macros) {
+        SCOPED_TRACE(macro->FormatNumber().toStdString());
+        CFctMacroDef* definition = macro->GetMacroDef();
+        ASSERT_NE(definition, nullptr);
+        const bool isWide = (macro->GetNumber() >> 8) != 2;
+        EXPECT_EQ(definition->GetIdentifier(), isWide ? QStringLiteral("ADD") : QStringLiteral("BIG"));
+        EXPECT_EQ(definition->GetCount(), macro->GetInnerList().GetCount());
+        EXPECT_FALSE(macro->HasPendingError());
+        EXPECT_EQ(macro->GetInputCount(), isWide ? 4 : 1);
+        EXPECT_EQ(macro->GetInstance()->Nb_e, isWide ? 4 : 1);
+        // Input 3 of the wide macro is inner block 2's input 0.
+        if (isWide) {
+            CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(2, kNumberMaskBlock);
+            ASSERT_NE(inner, nullptr);
+            EXPECT_EQ(macro->GetInputCell(3), inner->GetInputCell(0));
+        }
+    }
+    EXPECT_EQ(macros[0]->GetMacroDef(), macros[2]->GetMacroDef());
+}
+
 }  // namespace
 
 namespace {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CBaseAbonne;
@@ -87,6 +88,12 @@ inline constexpr std::uint32_t kTextPinMismatch = 37119;     // "le nombre d'ent
 
 // Picture index of a block that shows its custom picture.
 inline constexpr int kPictureIndexCustom = 255;
+
+// A pin as a block record stores it: its value kind, and in a file its name.
+struct FctStoredPin {
+    std::int32_t kind = 0;
+    std::string name;
+};
 
 class CFctBase : public CBaseObjet, public IBaseBlock {
 public:
@@ -194,6 +201,10 @@ public:
     // Loading: 1 when what was read does not match the model.
     virtual int SerializeInputs(CBaseBuffer& stream);
     virtual int SerializeOutputs(CBaseBuffer& stream);
+    // Loading: the pins a record stored, checked against the model (1 when
+    // they do not match); their names go into the instance.
+    int TakeStoredInputs(const std::vector<FctStoredPin>& pins);
+    int TakeStoredOutputs(const std::vector<FctStoredPin>& pins);
     virtual void SerializeParams(CBaseBuffer& stream, bool quiet);
     // The parameter a loaded value at `position` stored under `name` goes
     // to; -1 for none. By name, unless a block knows older layouts.

@@ -68,6 +68,9 @@ public:
     void PostLoad(CBaseBuffer& stream) override;
     // Read without a word on the parameter outputs: see the definition.
     void SerializeParams(CBaseBuffer& stream, bool quiet) override;
+    // Read, and checked once the record has named its definition.
+    int SerializeInputs(CBaseBuffer& stream) override;
+    int SerializeOutputs(CBaseBuffer& stream) override;
     std::uint32_t GetStoredInnerListId() const override { return m_storedInnerListId; }
     void SetDefinition(CBaseObjet* definition) override;
 
@@ -118,9 +121,15 @@ public:
     const std::vector<SDescESMac>& GetSavedPinNames() const { return m_savedNames; }
 
 private:
+    // Takes the definition the record names when another one read with the
+    // same key bound the macro.
+    void BindStoredDefinition(CBaseBuffer& stream);
+
     std::vector<SDescESMac> m_savedNames;
     std::uint32_t m_storedDefinitionId = 0;
     std::uint32_t m_storedInnerListId = 0;
+    std::vector<FctStoredPin> m_readInputs;   // read, not yet checked
+    std::vector<FctStoredPin> m_readOutputs;
     bool m_postLoadDue = false;  // read and not yet post-loaded
     CFctMacroDef* m_definition = nullptr;
     CFctGestFonction m_inner;

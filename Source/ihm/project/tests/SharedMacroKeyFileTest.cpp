@@ -13,6 +13,8 @@
 #include "project/AppFileCommands.h"
 #include "project/ProjectCommandHost.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <map>
@@ -144,8 +146,53 @@ struct SharedMacroKeyFile : SimulatorThreadWorkshop {
         gate.Close();
     }
 
+    // Ctrl+C on the macro's block in the program's view, then Ctrl+V: the
+    // copy shares the definition and comes last in the program.
+    void CopyAndPaste(CFctMacro& macro)
+    {
+        View().ClearSelection(false, nullptr);
+        for (CBaseObjet* element : View().Objects().Elements())
+            if (element->GetKind() == BaseKind::kGfxFonction && BlockOfGraphic(element) == &macro)
+                View().AddSelectionMark(AsGfx(element));
+        Frame().MdiArea()->setActiveSubWindow(project->FindEditFrame());
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(Run(kCopy));
+        ASSERT_TRUE(Run(kPaste));
+    }
+    static std::vector<std::uint16_t> TypesIn(CFctGestFonction& list)
+    {
+        std::vector<std::uint16_t> types;
+        for (CBaseObjet* element : list.Elements())
+            if (auto* block = dynamic_cast<CFctBase*>(element))
+                types.push_back(block->GetType());
+        return types;
+    }
+    // The macros in program order, each by the body it carries; every one's
+    // definition holds that body and gives it the pins of that body.
+    std::vector<std::uint16_t> MacroBodies()
+    {
+        std::vector<std::uint16_t> carried;
+        for (CFctMacro* macro : Graph().Macros()) {
+            const std::vector<std::uint16_t> inner = TypesIn(macro->GetInnerList());
+            carried.push_back(inner.size() == 1 ? inner.front() : 0);
+            CFctMacroDef* definition = macro->GetMacroDef();
+            if (inner.size() != 1)
+                continue;
+            if (!definition) {
+                ADD_FAILURE() << "a macro without definition";
+                continue;
+            }
+            EXPECT_EQ(TypesIn(*definition), inner) << macro->FormatNumber().toStdString() << " names another body";
+            EXPECT_EQ(macro->GetInputCount(), inner.front() == kNot ? 1 : 2) << macro->FormatNumber().toStdString();
+            EXPECT_EQ(macro->GetInstance()->NumGene, definition->GetKey());
+        }
+        return carried;
+    }
+
     // By the number of the output block each macro feeds.
     std::map<std::uint16_t, Body> bodies;
+    static constexpr unsigned kCopy = 57634;
+    static constexpr unsigned kPaste = 57637;
 };
 
 // Macro 1 inverts its input; macro 2 is an AND of two inputs. The file is
@@ -184,6 +231,35 @@ TEST_F(SharedMacroKeyFile, EachMacroKeepsItsOwnBodyOnceOpenedAndAfterSavingAgain
     ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Again.pk7"))));
     ASSERT_TRUE(OpenAgain());
     ExpectEachMacroRunsItsOwnBody("saved and opened again");
+}
+
+// Macro 1 inverts its input, macro 2 is an AND; a copy of macro 1 comes
+// last in the program. The file, written with both definitions under the
+// first one's key, holds the first definition, its macro, the second
+// definition, its macro, then the copy: the copy is the first definition's.
+TEST_F(SharedMacroKeyFile, AMacroWrittenAfterTheOtherDefinitionOfItsKeyKeepsItsOwn)
+{
+    k52::ui::ModalHookScope configAnswers{AnswerConfigMacroWithOk};
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(Place(kNot, 300, 200)));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(Place(kAnd, 300, 400)));
+    ASSERT_NO_FATAL_FAILURE(CopyAndPaste(*Graph().Macros().front()));
+    ASSERT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
+    ASSERT_EQ(Graph().MacroDefs().size(), 2u);
+
+    CDocFctGraphFile(Graph(), project).SetMacroDefNumber(1, Graph().MacroDefs().front()->GetKey() & 0xFF);
+    QTemporaryDir folder;
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Shared.pk7"))));
+    const std::size_t shown = host.shown().size();
+    ASSERT_TRUE(OpenAgain());
+    for (std::size_t i = shown; i < host.shown().size(); ++i)
+        ADD_FAILURE() << "told on open: " << host.shown()[i].text.toStdString();
+    EXPECT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
+    ASSERT_EQ(Graph().MacroDefs().size(), 2u);
+    EXPECT_NE(Graph().MacroDefs().front()->GetKey(), Graph().MacroDefs().back()->GetKey());
+
+    ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Again.pk7"))));
+    ASSERT_TRUE(OpenAgain());
+    EXPECT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
 }
 
 }  // namespace
