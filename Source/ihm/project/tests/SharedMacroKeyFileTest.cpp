@@ -19,6 +19,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,32 @@ struct SharedMacroKeyFile : SimulatorThreadWorkshop {
         ASSERT_NE(link, nullptr);
         View().Objects().Add(link);
         link->Route(1);
+    }
+    // An inverter fed by an input block and an AND fed by two, each feeding
+    // an output block. A macro's pins are the links that cross its
+    // selection: made into macros, they take 1 and 2 inputs and an output.
+    struct Sheet {
+        CGfxObjet* inverter = nullptr;
+        CGfxObjet* invertedOut = nullptr;
+        CGfxObjet* gate = nullptr;
+        CGfxObjet* bothOut = nullptr;
+    };
+    void PlaceLinkedBodies(Sheet& placed)
+    {
+        CGfxObjet* inverted = Place(kOnOffInput, 100, 200);
+        placed.inverter = Place(kNot, 300, 200);
+        placed.invertedOut = Place(kOnOffOutput, 500, 200);
+        CGfxObjet* first = Place(kOnOffInput, 100, 400);
+        CGfxObjet* second = Place(kOnOffInput, 100, 480);
+        placed.gate = Place(kAnd, 300, 400);
+        placed.bothOut = Place(kOnOffOutput, 500, 400);
+        ASSERT_TRUE(inverted && placed.inverter && placed.invertedOut && first && second && placed.gate &&
+                    placed.bothOut);
+        ASSERT_NO_FATAL_FAILURE(Link(inverted, placed.inverter, 0));
+        ASSERT_NO_FATAL_FAILURE(Link(placed.inverter, placed.invertedOut, 0));
+        ASSERT_NO_FATAL_FAILURE(Link(first, placed.gate, 0));
+        ASSERT_NO_FATAL_FAILURE(Link(second, placed.gate, 1));
+        ASSERT_NO_FATAL_FAILURE(Link(placed.gate, placed.bothOut, 0));
     }
     // The block made a macro by 42000.
     void MakeMacro(CGfxObjet* block)
@@ -168,8 +195,9 @@ struct SharedMacroKeyFile : SimulatorThreadWorkshop {
         return types;
     }
     // The macros in program order, each by the body it carries; every one's
-    // definition holds that body and gives it the pins of that body.
-    std::vector<std::uint16_t> MacroBodies()
+    // definition holds that body and gives it the pins of that body (none
+    // when the body was made a macro without links).
+    std::vector<std::uint16_t> MacroBodies(bool linked = true)
     {
         std::vector<std::uint16_t> carried;
         for (CFctMacro* macro : Graph().Macros()) {
@@ -183,7 +211,10 @@ struct SharedMacroKeyFile : SimulatorThreadWorkshop {
                 continue;
             }
             EXPECT_EQ(TypesIn(*definition), inner) << macro->FormatNumber().toStdString() << " names another body";
-            EXPECT_EQ(macro->GetInputCount(), inner.front() == kNot ? 1 : 2) << macro->FormatNumber().toStdString();
+            const int inputs = !linked ? 0 : inner.front() == kNot ? 1 : 2;
+            EXPECT_EQ(macro->GetInputCount(), inputs) << macro->FormatNumber().toStdString();
+            EXPECT_EQ(macro->GetInstance()->Nb_e, inputs) << macro->FormatNumber().toStdString();
+            EXPECT_EQ(macro->GetOutputCount(), linked ? 1 : 0) << macro->FormatNumber().toStdString();
             EXPECT_EQ(macro->GetInstance()->NumGene, definition->GetKey());
         }
         return carried;
@@ -200,25 +231,14 @@ struct SharedMacroKeyFile : SimulatorThreadWorkshop {
 // open renumbers a definition.
 TEST_F(SharedMacroKeyFile, EachMacroKeepsItsOwnBodyOnceOpenedAndAfterSavingAgain)
 {
-    CGfxObjet* inverted = Place(kOnOffInput, 100, 200);
-    CGfxObjet* inverter = Place(kNot, 300, 200);
-    CGfxObjet* invertedOut = Place(kOnOffOutput, 500, 200);
-    CGfxObjet* first = Place(kOnOffInput, 100, 400);
-    CGfxObjet* second = Place(kOnOffInput, 100, 480);
-    CGfxObjet* gateBlock = Place(kAnd, 300, 400);
-    CGfxObjet* bothOut = Place(kOnOffOutput, 500, 400);
-    ASSERT_TRUE(inverted && inverter && invertedOut && first && second && gateBlock && bothOut);
-    ASSERT_NO_FATAL_FAILURE(Link(inverted, inverter, 0));
-    ASSERT_NO_FATAL_FAILURE(Link(inverter, invertedOut, 0));
-    ASSERT_NO_FATAL_FAILURE(Link(first, gateBlock, 0));
-    ASSERT_NO_FATAL_FAILURE(Link(second, gateBlock, 1));
-    ASSERT_NO_FATAL_FAILURE(Link(gateBlock, bothOut, 0));
-    bodies[BlockOfGraphic(invertedOut)->GetNumber()] = {kNot, 1, 1};
-    bodies[BlockOfGraphic(bothOut)->GetNumber()] = {kAnd, 2, 0};
+    Sheet placed;
+    ASSERT_NO_FATAL_FAILURE(PlaceLinkedBodies(placed));
+    bodies[BlockOfGraphic(placed.invertedOut)->GetNumber()] = {kNot, 1, 1};
+    bodies[BlockOfGraphic(placed.bothOut)->GetNumber()] = {kAnd, 2, 0};
 
     k52::ui::ModalHookScope configAnswers{AnswerConfigMacroWithOk};
-    ASSERT_NO_FATAL_FAILURE(MakeMacro(inverter));
-    ASSERT_NO_FATAL_FAILURE(MakeMacro(gateBlock));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(placed.inverter));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(placed.gate));
     ASSERT_EQ(Graph().MacroDefs().size(), 2u);
     ASSERT_NO_FATAL_FAILURE(ExpectEachMacroRunsItsOwnBody("made"));
 
@@ -237,13 +257,27 @@ TEST_F(SharedMacroKeyFile, EachMacroKeepsItsOwnBodyOnceOpenedAndAfterSavingAgain
 // last in the program. The file, written with both definitions under the
 // first one's key, holds the first definition, its macro, the second
 // definition, its macro, then the copy: the copy is the first definition's.
-TEST_F(SharedMacroKeyFile, AMacroWrittenAfterTheOtherDefinitionOfItsKeyKeepsItsOwn)
+// With the bodies linked the copy and the second definition differ in their
+// pins (the copy was refused on open); without links both macros have none
+// (the copy showed the AND).
+struct SharedMacroKeyFileCopy : SharedMacroKeyFile, ::testing::WithParamInterface<bool> {};
+
+TEST_P(SharedMacroKeyFileCopy, AMacroWrittenAfterTheOtherDefinitionOfItsKeyKeepsItsOwn)
 {
+    const bool linked = GetParam();
+    Sheet placed;
+    if (linked) {
+        ASSERT_NO_FATAL_FAILURE(PlaceLinkedBodies(placed));
+    } else {
+        placed.inverter = Place(kNot, 300, 200);
+        placed.gate = Place(kAnd, 300, 400);
+        ASSERT_TRUE(placed.inverter && placed.gate);
+    }
     k52::ui::ModalHookScope configAnswers{AnswerConfigMacroWithOk};
-    ASSERT_NO_FATAL_FAILURE(MakeMacro(Place(kNot, 300, 200)));
-    ASSERT_NO_FATAL_FAILURE(MakeMacro(Place(kAnd, 300, 400)));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(placed.inverter));
+    ASSERT_NO_FATAL_FAILURE(MakeMacro(placed.gate));
     ASSERT_NO_FATAL_FAILURE(CopyAndPaste(*Graph().Macros().front()));
-    ASSERT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
+    ASSERT_EQ(MacroBodies(linked), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
     ASSERT_EQ(Graph().MacroDefs().size(), 2u);
 
     CDocFctGraphFile(Graph(), project).SetMacroDefNumber(1, Graph().MacroDefs().front()->GetKey() & 0xFF);
@@ -253,13 +287,18 @@ TEST_F(SharedMacroKeyFile, AMacroWrittenAfterTheOtherDefinitionOfItsKeyKeepsItsO
     ASSERT_TRUE(OpenAgain());
     for (std::size_t i = shown; i < host.shown().size(); ++i)
         ADD_FAILURE() << "told on open: " << host.shown()[i].text.toStdString();
-    EXPECT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
+    EXPECT_EQ(MacroBodies(linked), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
     ASSERT_EQ(Graph().MacroDefs().size(), 2u);
     EXPECT_NE(Graph().MacroDefs().front()->GetKey(), Graph().MacroDefs().back()->GetKey());
 
     ASSERT_TRUE(SaveAs(folder.filePath(QStringLiteral("Again.pk7"))));
     ASSERT_TRUE(OpenAgain());
-    EXPECT_EQ(MacroBodies(), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
+    EXPECT_EQ(MacroBodies(linked), (std::vector<std::uint16_t>{kNot, kAnd, kNot}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, SharedMacroKeyFileCopy, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OtherPins") : std::string("SamePins");
+                         });
 
 }  // namespace
