@@ -13,6 +13,8 @@
 #include "fct/FctPictures.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -541,6 +543,12 @@ void CFctMacro::BindStoredDefinition(CBaseBuffer& stream)
         return;
     const std::uint16_t number = GetNumber();
     const std::uint32_t directive = GetInstance() ? GetInstance()->TypeDirective : 0;
+    // The names of the parameter outputs were read, with their values, into
+    // the record that goes: the new one takes them at their places.
+    std::array<char*, kInstanceMaxPs> psNames{};
+    if (BlockInstance* record = GetInstance())
+        for (int i = 0; i < kInstanceMaxPs; ++i)
+            psNames[static_cast<std::size_t>(i)] = std::exchange(record->PS_FCT[i].Nom, nullptr);
     SetMacroDef(named);
     // The instance takes the pins of its own definition.
     if (GetInstance()) {
@@ -548,6 +556,13 @@ void CFctMacro::BindStoredDefinition(CBaseBuffer& stream)
         SetNumber(number);
         if (BlockInstance* record = GetInstance())
             record->TypeDirective = directive;
+    }
+    BlockInstance* record = GetInstance();
+    for (int i = 0; i < kInstanceMaxPs; ++i) {
+        char*& name = psNames[static_cast<std::size_t>(i)];
+        if (record && !record->PS_FCT[i].Nom)
+            record->PS_FCT[i].Nom = std::exchange(name, nullptr);
+        std::free(name);
     }
 }
 

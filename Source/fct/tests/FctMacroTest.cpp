@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -655,9 +656,15 @@ TEST_F(FctMacroTest, EachMacroOfAFileTakesTheDefinitionItsRecordNamesAmongThoseO
     CFctGestFonction::RegisterLoaderCreators();
     CFctMacroDef* wide = MakeDefinition(1);  // 4 inputs, an output, a parameter output
     CFctMacroDef* narrow = MakeChainedDefinition(2, 2);  // 1 input, 1 output
-    AddMacro(wide, 1);
-    AddMacro(narrow, 2);
-    AddMacro(wide, 3);
+    // Each macro's first pin of each group has a name of its own (a label).
+    const auto pinName = [](int group, const CFctMacro& macro) {
+        return "L" + std::to_string(group) + "M" + std::to_string(macro.GetNumber() >> 8);
+    };
+    for (CFctMacro* macro : {AddMacro(wide, 1), AddMacro(narrow, 2), AddMacro(wide, 3)})
+        for (const int group : {kPinGroupInput, kPinGroupOutput, kPinGroupPs}) {
+            macro->FreePinName(0, group);
+            macro->SetPinName(0, group, pinName(group, *macro).c_str());
+        }
     narrow->ChangeKey(1);
     const QByteArray bytes = WriteStream(Medium::kFile, [&](CBaseBuffer& s) { graph->Serialize(s); });
 
@@ -674,6 +681,12 @@ TEST_F(FctMacroTest, EachMacroOfAFileTakesTheDefinitionItsRecordNamesAmongThoseO
         EXPECT_FALSE(macro->HasPendingError());
         EXPECT_EQ(macro->GetInputCount(), isWide ? 4 : 1);
         EXPECT_EQ(macro->GetInstance()->Nb_e, isWide ? 4 : 1);
+        for (const int group : {kPinGroupInput, kPinGroupOutput, kPinGroupPs}) {
+            const char* name = macro->GetPinName(0, group);
+            const bool named = group != kPinGroupPs || isWide;
+            EXPECT_EQ(name ? std::string(name) : std::string(), named ? pinName(group, *macro) : std::string())
+                << "pin group " << group;
+        }
         // Input 3 of the wide macro is inner block 2's input 0.
         if (isWide) {
             CFctBase* inner = macro->GetInnerList().CFctGestFonction::FindFonction(2, kNumberMaskBlock);
