@@ -188,6 +188,7 @@ bool CIhmMonitorThread::Start(int destination, int period, const CDevVexa* devic
     m_nStepRequest.store(0);
     m_bSkipData.store(0);
     m_bSuspended.store(0);
+    m_bStoppedScreenDue.store(0);
     m_bClockWritePending.store(0);
     m_nForceCode.store(0);
     {
@@ -580,6 +581,10 @@ void CIhmMonitorThread::RunCycle()
     IConnexionLoader* loader = Loader();
     const std::int64_t started = NowMs();
     const int destination = m_nDestinataire.load();
+    // Due while halted only; a cycle that runs reads the screen anyway.
+    const bool stoppedScreenDue = m_bStoppedScreenDue.exchange(0) != 0;
+    if (m_bSuspended.load() && loader && stoppedScreenDue)
+        ReadScreenOnceHalted(*loader, destination);
     if (!m_bSuspended.load() && loader) {
         if (m_bClockWritePending.load() == 1 && m_nClockResult.load() == 1 && IsSimulator(destination)) {
             const MonitorClock clock = GetClockToWriteRecord();
@@ -698,6 +703,17 @@ int CIhmMonitorThread::ReadData(int full)
     if (m_nDataResult.load() && !m_bSuspended.load())
         m_nNewData.fetch_add(1);
     return 1;
+}
+
+void CIhmMonitorThread::ReadScreenOnceHalted(IConnexionLoader& loader, int destination)
+{
+    if (IsStopRequested())
+        return;
+    if (IsSimulator(destination)) {
+        std::int32_t step = kRunSimuStart;
+        loader.RunSimu(destination, &step);
+    }
+    ReadScreen();
 }
 
 void CIhmMonitorThread::ReadScreen()

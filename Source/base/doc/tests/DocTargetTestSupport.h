@@ -172,6 +172,7 @@ public:
     void Suspend() override { calls << QStringLiteral("Suspend"); }
     void Resume() override { calls << QStringLiteral("Resume"); }
     void ReadRunState() override { calls << QStringLiteral("ReadRunState"); }
+    void ReadStoppedScreen() override { calls << QStringLiteral("ReadStoppedScreen"); }
     int ExchangeSimuStep(int step) override { return std::exchange(simuStep, step); }
     int GetSimuStep() override { return simuStep; }
     bool TakeNewData() override;

@@ -108,6 +108,7 @@ public:
     DocMonitorStatus GetStatus() override;
     void SetDestination(int destination) override { m_nDestinataire.store(destination); }
     void ReadRunState() override { ReadEtat(); }
+    void ReadStoppedScreen() override { m_bStoppedScreenDue.store(1); }
     int ExchangeSimuStep(int step) override { return m_nStepRequest.exchange(step); }
     int GetSimuStep() override { return m_nStepRequest.load(); }
     bool TakeNewData() override;
@@ -150,6 +151,8 @@ public:
     std::atomic<int> m_nForceResult{1};
     std::atomic<int> m_bSkipData{0};
     std::atomic<int> m_bSuspended{0};
+    // A screen to read once while halted, after the simulator's panel ran.
+    std::atomic<int> m_bStoppedScreenDue{0};
     std::atomic<int> m_bStarted{0};
 
 private:
@@ -170,6 +173,10 @@ private:
     void RunCycle();
     int ReadData(int full);
     void ReadScreen();
+    // The screen of a target stopped while the worker is halted: a stopped
+    // simulator rebuilds its screen only when it runs, so one step (the
+    // program does not run in it) comes first.
+    void ReadScreenOnceHalted(IConnexionLoader& loader, int destination);
     // Sends the queued keys, each at least 180 ms after the one before; true
     // when one was sent.
     bool SendKeys();

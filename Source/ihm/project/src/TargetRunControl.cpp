@@ -215,6 +215,10 @@ void CTargetRunControl::SimulatePowerCut()
         m_frame.SetTargetRunState(m_runStateAtCut);
         document->SetSimuState(kDocSimuPaused);
         StopTarget(false);
+        // The stop turned the controller's outputs off; the halted monitor
+        // reads the front panel's screen once more to show them so.
+        if (IDocSessionMonitor* monitor = GetSessionMonitor(*document))
+            monitor->ReadStoppedScreen();
     } else if (m_runStateAtCut == kDocTargetStopped) {
         document->SetSimuState(kDocSimuStoppedAfterPause);
         StopTarget(false);

@@ -38,6 +38,7 @@ public:
     void Suspend() override {}
     void Resume() override {}
     void ReadRunState() override {}
+    void ReadStoppedScreen() override {}
     int ExchangeSimuStep(int) override { return 0; }
     int GetSimuStep() override { return 0; }
     bool TakeNewData() override { return false; }

@@ -180,3 +180,45 @@ TEST(FrontFaceJourney, TheFaceClosedByItsBoxShowsAgainWhenTheSimulationModeIsCho
         EXPECT_TRUE(journey::StopSimulation(workshop));
     }));
 }
+
+namespace front_face_journey {
+
+const QString kPowerCutTip = QStringLiteral("Coupure secteur");
+
+}  // namespace front_face_journey
+
+// The timed program simulating with output 1 on: the simulation bar's power
+// cut leaves the controller without power, and the face's outputs row shows
+// output 1 off, its number where it was marked on; the power back, the
+// program runs again and the row marks output 1 on once more. Read from the
+// screen as last painted.
+TEST(FrontFaceJourney, ThePowerCutShowsTheOutputsOffOnTheFaceUntilThePowerComesBack)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const std::optional<journey::TimedSheet> drawn = journey::NewTimedProgram(workshop);
+        ASSERT_TRUE(drawn) << "no new program, or a block or a link could not be drawn";
+        const journey::TimedProgram& program = drawn->program;
+        EXPECT_EQ(journey::OnDelay(workshop, *drawn->sheet, program.timer, QStringLiteral("5")), QStringLiteral("5"));
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        CIhmFaceAvantView* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] { return (face = ff::ShownFace(workshop)) != nullptr; }));
+        QWidget* sheet = journey::Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        workshop.Click(sheet, program.input1.box.center());
+        workshop.Click(sheet, program.input2.box.center());
+        ASSERT_TRUE(Workshop::WaitFor([&] { return ff::FirstCharacterShownOn(ff::RowOnScreen(*face, ff::kOutputsRow)); }))
+            << "the face shows output 1 on once the delay has run";
+
+        QWidget* powerCut = workshop.WithToolTip(ff::kPowerCutTip);
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, powerCut)) << "the simulation bar's power cut";
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            const QImage outputs = ff::RowOnScreen(*face, ff::kOutputsRow);
+            return ff::RowShown(outputs) && !ff::FirstCharacterShownOn(outputs);
+        })) << "the face still shows output 1 on without power";
+
+        ASSERT_TRUE(journey::ClickWhenEnabled(workshop, powerCut)) << "the power back";
+        EXPECT_TRUE(Workshop::WaitFor([&] { return ff::FirstCharacterShownOn(ff::RowOnScreen(*face, ff::kOutputsRow)); }))
+            << "the power back, the face shows output 1 on again";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}

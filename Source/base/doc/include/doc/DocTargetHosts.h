@@ -306,6 +306,11 @@ public:
     virtual void Suspend() = 0;
     virtual void Resume() = 0;
     virtual void ReadRunState() = 0;
+    // The simulated target was just stopped while the monitor is halted (a
+    // power cut): the simulator runs its panel once more, the program
+    // stopped, and its screen is read, so that the front face shows the
+    // controller as the stop left it, its outputs off.
+    virtual void ReadStoppedScreen() = 0;
     // Atomic: the pending simulation step (0 none, 1 processing, 2 stop)
     // exchanged for a new value; the previous one.
     virtual int ExchangeSimuStep(int step) = 0;
