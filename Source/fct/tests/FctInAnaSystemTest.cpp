@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -322,6 +323,40 @@ TEST_F(FctInAnaSystemTest, ASliderShowsTheValueTheProgramReads)
                               << ", the program reads " << programReads(forced(position));
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A block on no terminal: the simulated controller has no word for its
+// input, so its slider forces and holds the block's output at the value the
+// program reads at the slider's position, writes no input word, and reads
+// its position back from that output: the position held while the output
+// still gives its value (not the first position that gives it), else the
+// position nearest the output's value.
+TEST_F(FctInAnaSystemTest, TheSliderOfAnInputOnNoTerminalHoldsTheBlocksOutput)
+{
+    ActivateCycle(10, kFctModeSimulation);
+    // 0-10 V scaled onto -100..100: many positions give each value.
+    auto block = MakeInput(33, {0, 0, 0, 1, -100, 100});
+    auto& slider = dynamic_cast<CFctBaseInAna&>(*block);
+    slider.SetPositionRange(0, 1000);
+    const auto held = [&] {
+        const FctForceRecord& record = monitor.forced.back();
+        return std::pair<int, int>(record[1], static_cast<std::int16_t>(record[4] << 8 | record[5]));
+    };
+
+    slider.ForceSliderPosition(752, CFctBaseInAna::kNoInputWord);
+    EXPECT_TRUE(bridge.imageWrites.empty()) << "an input word written";
+    ASSERT_EQ(monitor.forced.size(), 1u);
+    EXPECT_EQ(held(), std::pair(2, 50)) << "forced and held at what the program reads at 7.52 V";
+    EXPECT_EQ(slider.ReadSliderPosition(CFctBaseInAna::kNoInputWord), 752);
+
+    slider.ForceSliderPosition(100, CFctBaseInAna::kNoInputWord);
+    EXPECT_EQ(held(), std::pair(2, -80));
+    EXPECT_EQ(slider.ReadSliderPosition(CFctBaseInAna::kNoInputWord), 100);
+
+    // Forced on the sheet to -50: the slider stands where the program reads it.
+    block->ForcePinValue(0, kPinGroupOutput, 2, -50, 0);
+    const int position = slider.ReadSliderPosition(CFctBaseInAna::kNoInputWord);
+    EXPECT_EQ(slider.ReadingAt(position).value, -50) << position;
 }
 
 TEST_F(FctInAnaSystemTest, VoltageInputReadsTheOlderParameterLayout)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
@@ -260,6 +261,25 @@ AnalogSliderReading CFctBaseInAna::ReadingAt(int position)
     NumericValueAt(scale, reading.physical, reading.belowTrigger);
     reading.value = ProgramValue(raw);
     return reading;
+}
+
+int CFctBaseInAna::PositionOfOutput(std::int32_t value)
+{
+    // The output is a word: its value is compared as the program holds it.
+    const auto output = static_cast<std::int16_t>(value);
+    const auto gap = [&](int position) {
+        return std::abs(static_cast<std::int16_t>(ReadingAt(position).value) - output);
+    };
+    if (m_heldPosition >= m_positionMin && m_heldPosition <= m_positionMax && gap(m_heldPosition) == 0)
+        return m_heldPosition;
+    int nearest = m_positionMin;
+    int nearestGap = gap(nearest);
+    for (int position = m_positionMin + 1; position <= m_positionMax && nearestGap != 0; ++position)
+        if (const int g = gap(position); g < nearestGap) {
+            nearest = position;
+            nearestGap = g;
+        }
+    return nearest;
 }
 
 CFctFbdInAnaU::CFctFbdInAnaU() : CFctFbdInAna<33>(&kFctVoltageAcquisitionTypes, kVoltageInputRawMax) {}

@@ -372,7 +372,8 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
     ASSERT_TRUE(dynamic_cast<CFctBaseInAna*>(block));
     block->SetParamValue(0, offset + 2);  // its second analogue input: channel 1
     constexpr int kChannel = 1;
-    // A block left on no input terminal reads nothing: it gets no slider.
+    // A block left on no input terminal has no input word: it gets its
+    // slider all the same, which holds the block's output instead.
     CFctBase* loose = PlaceBlock(*project, 33);
     ASSERT_TRUE(loose);
     loose->SetParamValue(0, 0);
@@ -387,15 +388,15 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
 
     ASSERT_TRUE(Run(kCmdModeSimulation));
     ASSERT_EQ(project->GetMode(), kDocModeSimulation);
-    EXPECT_EQ(sliders->PanelCount(), 1) << "refilled for the simulation";
+    EXPECT_EQ(sliders->PanelCount(), 2) << "refilled for the simulation";
     EXPECT_FALSE(sliders->isVisible()) << "until the bar's button asks for it";
     ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
     EXPECT_TRUE(sliders->isVisible());
     EXPECT_TRUE(sliders->windowTitle().contains(QStringLiteral("analogiques")));
-    ASSERT_EQ(sliders->PanelCount(), 1);
+    ASSERT_EQ(sliders->PanelCount(), 2);
     EXPECT_FALSE(sliders->Message());
     // On the screen, near the program's frame, clear of its diagram where
-    // there is room; as high as its one panel.
+    // there is room; as high as its two panels.
     EXPECT_TRUE(sliders->screen()->availableGeometry().contains(sliders->frameGeometry()));
     EXPECT_EQ(sliders->minimumHeight(), sliders->maximumHeight());
 
@@ -417,6 +418,11 @@ TEST_F(SimulationWorkshop, TheEditFramesSlidersSetTheSimulatedAnalogueInputs)
         EXPECT_EQ(input(), move.raw) << move.position;
         EXPECT_EQ(sliders->Panel(0)->PhysicalText(), QString::fromLatin1(move.physical));
     }
+    // The loose block's slider writes no input word: it holds the block's
+    // output at what the program reads there.
+    QTest::keyClick(sliders->Panel(1)->Slider(), Qt::Key_End);
+    EXPECT_EQ(input(), 0);
+    EXPECT_EQ(loose->GetPinValue(0, kPinGroupOutput), 4095);
 
     // Leaving the simulation takes the frame's session bars with it.
     frame->GetFunctionDialogBar()->show();

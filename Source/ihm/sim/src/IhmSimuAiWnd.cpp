@@ -196,12 +196,12 @@ void CIhmSimuAiWnd::FillFromProgram(CIhmProjetDoc& document)
                 // The configured input's channel, the one the block's slider
                 // writes and reads; the session never changes it. A base
                 // input counts from the base's first analogue input, an
-                // extension's from the extension's first terminal.
-                const int channel = controller->AnalogChannelOf(block->GetParamValue(kParamInput) & 0xFF);
-                // A block on no analogue input reads nothing: a slider for it
-                // would move nothing.
+                // extension's from the extension's first terminal. A block
+                // on no analogue input (on no terminal) has none: its slider
+                // holds the block's output instead.
+                int channel = controller->AnalogChannelOf(block->GetParamValue(kParamInput) & 0xFF);
                 if (channel < 0)
-                    continue;
+                    channel = CFctBaseInAna::kNoInputWord;
                 QString label = block->GetCommentText();
                 if (label.isEmpty())
                     label = block->GetName();

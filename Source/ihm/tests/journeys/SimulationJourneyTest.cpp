@@ -1099,3 +1099,58 @@ TEST(SimulationJourney, TheStandardBarsReadButtonIsGreyedAndDeadWhileSimulating)
         EXPECT_TRUE(Workshop::WaitFor([&] { return readButton() && readButton()->isEnabled(); }));
     }));
 }
+
+// An analogue input placed on the sheet away from every terminal, its output
+// linked into a comparison's first value (V1 = V2, the second value unlinked
+// at 0). In simulation the analogue inputs' window offers the input's slider
+// as for an input on a terminal, and the simulated program reads what the
+// slider sets: at 10 V the comparison goes off on the screen, and back at
+// 0 V it is on again.
+TEST(SimulationJourney, AnAnalogueInputOnNoTerminalHasItsSliderAndTheProgramReadsIt)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        Widen(workshop);
+        QWidget* sheet = Sheet(workshop);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kComputeTab, sj::kCompare));
+        const std::optional<PlacedBlock> compare = PlaceAndSee(workshop, *sheet, sj::kCompare, QPoint(400, 250));
+        ASSERT_TRUE(compare) << "the comparison could not be placed";
+        ASSERT_TRUE(OpenPaletteTab(workshop, sj::kInputsTab, sj::kAnalogInput));
+        const std::optional<PlacedBlock> input = PlaceAndSee(workshop, *sheet, sj::kAnalogInput, QPoint(250, 450));
+        ASSERT_TRUE(input) << "the analogue input could not be placed";
+        // The comparison's first value, V1: the middle of its three inputs,
+        // down its left side.
+        const QPoint firstValue(compare->box.left() + 2, compare->box.top() + compare->box.height() / 2);
+        const QList<QPoint> inputOut = Pins(*input, Side::Outputs);
+        ASSERT_FALSE(inputOut.isEmpty()) << "the input's output";
+        workshop.Drag(sheet, inputOut.front(), sheet, firstValue);
+        ClickEmptyCorner(workshop, *sheet);
+        const QPoint out = Pins(*compare, Side::Outputs).front();
+
+        ASSERT_TRUE(journey::StartSimulation(workshop));
+        QWidget* running = Sheet(workshop);
+        ASSERT_NE(running, nullptr);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, out, false); }))
+            << "0 = 0: the comparison starts on";
+        ASSERT_TRUE(ClickWhenEnabled(workshop, workshop.WithToolTip(AnalogInputsTip())));
+        QWidget* window = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            window = journey::ShownWindow(sj::kAnalogInputsTitle);
+            return window && !workshop.Shown<QSlider>(window).isEmpty();
+        })) << "the analogue inputs' window offers no slider to the input on no terminal";
+        EXPECT_EQ(workshop.WithText(sj::kNoAnalogInput, window), nullptr);
+        QSlider* slider = workshop.Shown<QSlider>(window).front();
+
+        workshop.Click(slider, QPoint(4, slider->height() / 2));
+        workshop.Key(Qt::Key_End);
+        ASSERT_EQ(slider->value(), 1000) << "the slider went to its end";
+        EXPECT_TRUE(Workshop::WaitFor([&] {
+            return sj::TagShown(*running, out, false) && !sj::ShownOn(*running, out, false);
+        })) << "the program does not read 10 V from the slider: the comparison stays on";
+        workshop.Key(Qt::Key_Home);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return sj::ShownOn(*running, out, false); }))
+            << "back at 0 V, the comparison is on again";
+        EXPECT_TRUE(journey::StopSimulation(workshop));
+    }));
+}

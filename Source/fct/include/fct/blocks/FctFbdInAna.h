@@ -52,6 +52,12 @@ bool PhysicalInputPlace(int number, int& bank, int& index);
 // The slider side of a filtered input.
 class CFctBaseInAna {
 public:
+    // The input of a block the simulated controller has no word for (a
+    // block on no terminal reads nothing there): its slider forces and
+    // holds the block's output at the value the program reads at the
+    // slider's position, and reads its position back from that output.
+    static constexpr int kNoInputWord = -1;
+
     virtual ~CFctBaseInAna() = default;
     // The slider position of the input's raw value read from the controller.
     virtual int ReadSliderPosition(int input) = 0;
@@ -74,6 +80,9 @@ public:
     std::int32_t RawAtPosition(int position);
     // What the program reads at a slider position, for the panel to show.
     AnalogSliderReading ReadingAt(int position);
+    // The slider position whose reading is nearest a value of the block's
+    // output (a word): the position last held when it still gives it.
+    int PositionOfOutput(std::int32_t value);
 
 protected:
     explicit CFctBaseInAna(std::int32_t rawMax) : m_rawMax(rawMax) {}
@@ -83,6 +92,8 @@ protected:
     std::int32_t m_positionMax = 0;
     std::int32_t m_rawMin = 0;
     std::int32_t m_rawMax;
+    // The position the block's output was last held at; -1 none.
+    int m_heldPosition = -1;
 };
 
 namespace fct_ana {
@@ -118,6 +129,8 @@ public:
 
     int ReadSliderPosition(int input) override
     {
+        if (input == kNoInputWord)
+            return PositionOfOutput(this->GetPinValue(0, kPinGroupOutput));
         std::int32_t raw = 0;
         this->ReadPhysicalOutput(&raw, input);
         if (m_rawMax == m_rawMin)
@@ -132,6 +145,11 @@ public:
     {
         if (m_positionMax == m_positionMin)
             return;
+        if (option == kNoInputWord) {
+            m_heldPosition = position;
+            this->ForcePinValue(0, kPinGroupOutput, kHoldMode, static_cast<std::int32_t>(ReadingAt(position).value), 0);
+            return;
+        }
         this->ForcePinValue(0, kPinGroupOutput, kForceMode, RawAtPosition(position), option);
     }
     void GetPhysicalScale(int& scaleMin, int& scaleMax, int& liveZero, std::int32_t& rangeMin,
@@ -156,6 +174,8 @@ protected:
 private:
     static constexpr std::uint16_t kVoltageType = 33;
     static constexpr int kForceMode = 5;
+    // Forcing and holding: the simulator applies it every cycle.
+    static constexpr int kHoldMode = 2;
 
     const FctAcquisitionTypes* m_types = nullptr;
 };
