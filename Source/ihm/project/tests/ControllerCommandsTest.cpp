@@ -936,8 +936,9 @@ TEST_F(ControllerCommands, TheDataLogReadingShowsOneBarThatFillsOnce)
         ASSERT_FALSE(bars.empty());
         for (std::size_t i = 1; i < bars.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "tick " << i);
-            if (bars[i - 1].maximum != 0)
+            if (bars[i - 1].maximum != 0) {
                 EXPECT_EQ(bars[i].maximum, bars[i - 1].maximum) << "one total";
+            }
             EXPECT_GE(std::uint64_t{bars[i].position} * bars[i - 1].maximum,
                       std::uint64_t{bars[i - 1].position} * bars[i].maximum)
                 << "the bar went back";
