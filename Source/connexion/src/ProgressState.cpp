@@ -6,16 +6,27 @@
 
 #include "connexion/ConnexionServices.h"
 
+namespace {
+// The loader counts a transfer's attempts from 1; a worker tells that its
+// operation ended with (1, 1, 0, 1), no attempt.
+bool IsCompletion(std::uint32_t attempt)
+{
+    return (attempt & 0xFF) == 0;
+}
+}  // namespace
+
 void CProgressState::AttachDialog()
 {
     m_attached = true;
-    m_state = ProgressSnapshot();
+    if (!m_transferRunning)
+        m_state = ProgressSnapshot();
 }
 
 void CProgressState::DetachDialog()
 {
     m_attached = false;
-    m_state = ProgressSnapshot();
+    if (!m_transferRunning)
+        m_state = ProgressSnapshot();
 }
 
 void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, std::uint32_t attempt,
@@ -23,8 +34,13 @@ void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, st
 {
     // The progress function posts here: only the user-interface thread writes.
     Q_ASSERT(IsConnexionUiThread());
-    if (!m_attached)
-        return;
+    if (IsCompletion(attempt)) {
+        m_transferRunning = false;
+    } else if (total != 0) {
+        // What was told before belongs to an operation that has ended.
+        m_transferRunning = true;
+        m_state = ProgressSnapshot();
+    }
     if (total != 0)
         m_state.total = total;
     else if (m_state.total == 0)

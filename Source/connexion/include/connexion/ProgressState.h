@@ -23,9 +23,15 @@ struct ProgressSnapshot {
     bool redrawNow = false;
 };
 
+// A transfer runs from the loader's announcement of its total to its
+// worker's completion. What it tells is kept whether a window shows or not:
+// its window opens only after the caller's first short wait, by when the
+// loader has told the total and the first blocks, and opens again after a
+// box of the work. A window that opens or closes with no transfer running
+// starts from nothing, and each announcement starts afresh.
 class CProgressState : public IDllProgressHost {
 public:
-    // The progress dialog whose window exists now; calls without one do nothing.
+    // The progress dialog whose window exists now.
     void AttachDialog();
     void DetachDialog();
     bool HasDialog() const { return m_attached; }
@@ -51,6 +57,7 @@ public:
 
 private:
     bool m_attached = false;
+    bool m_transferRunning = false;
     ProgressSnapshot m_state;
     IDllProgressHost* m_firmwareHost = nullptr;
 };

@@ -70,10 +70,11 @@ bool CIhmDlgAttenteProgress::OnInitDialog()
         SetControl(kCancel, cancel);
         layout->addWidget(cancel, 0, Qt::AlignHCenter);
     }
-    // From now on the loader's progress reaches this window.
+    // The transfer may have told its total and first blocks before the
+    // window opened: they show at once.
     GetProgressState().AttachDialog();
     m_timer.start();
-    m_bar->update();
+    ShowProgress();
     return CBaseDialog::OnInitDialog();
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "DialogTestApp.h"
+#include "FlushedFrame.h"
 #include "connexion/ConnexionServices.h"
 #include "connexion/ProgressState.h"
 #include "controls/IhmCtrlProgress.h"
@@ -50,6 +51,8 @@ struct WaitDialogs : ::testing::Test {
         DialogTestApp();
         AttachConnexionUiThread();
         SetDllProgressHost(&GetProgressState());
+        // As after a worker's end: no transfer of another case runs on.
+        FromWorker(1, 1, 0, 1);
         CIhmDlgAnim::SetStopRequester([this] { ++stops; });
     }
     ~WaitDialogs() override
@@ -63,6 +66,22 @@ struct WaitDialogs : ::testing::Test {
     {
         std::thread([=] { LoaderProgressCallback(total, amount, attempt, mode); }).join();
         Deliver();
+    }
+    // How far the window's bar reaches on the screen, in pixels of its
+    // inside: its top inside row, above the percentage.
+    static int BarShown(CIhmDlgAttenteProgress& window)
+    {
+        window.show();
+        const QImage frame = ShownFrame(*window.Bar());
+        int reach = 0;
+        for (int x = 1; x < frame.width() - 1; ++x)
+            reach += frame.pixelColor(x, 1) == CIhmCtrlProgress::kBarColour ? 1 : 0;
+        return reach;
+    }
+    static int BarFor(CIhmDlgAttenteProgress& window, std::uint32_t position, std::uint32_t total)
+    {
+        window.show();
+        return static_cast<int>(std::int64_t(window.Bar()->width() - 2) * position / total);
     }
 
     int stops = 0;
@@ -95,16 +114,60 @@ TEST_F(WaitDialogs, TheProgressFollowsTheBlocksAndWarnsOfRetries)
     EXPECT_EQ(GetProgressState().Peek().position, 1000u) << "an absolute call below changes nothing";
 }
 
-TEST_F(WaitDialogs, ATotalAnnouncedBeforeTheDialogExistsIsNotKept)
+// The transfer's window opens after the caller's first short wait, by when
+// the loader has told the total and the first blocks, and opens anew after a
+// box of the work: it shows the blocks told so far as it opens, then follows.
+TEST_F(WaitDialogs, ATransfersWindowShowsAsItOpensTheBlocksToldBeforeIt)
 {
-    CIhmDlgAttenteProgress dialog(nullptr, "Ecriture");
+    FromWorker(3000, 0, 1, 1);
+    FromWorker(0, 750, 1, 0);
+    {
+        CIhmDlgAttenteProgress window(nullptr, "Lecture");
+        window.Initialise();
+        EXPECT_EQ(BarShown(window), BarFor(window, 750, 3000)) << "before the window's first tick";
+        FromWorker(0, 750, 1, 0);
+        window.OnTimer();
+        EXPECT_EQ(window.Bar()->GetPos(), 1500u);
+        EXPECT_EQ(window.Bar()->GetMaximum(), 3000u);
+        EXPECT_EQ(window.Item<QLabel>(CIhmDlgAttenteProgress::kText)->text(), QStringLiteral("Lecture"));
+    }
+    // A box of the work closed that window; the transfer went on.
+    FromWorker(0, 750, 1, 0);
+    CIhmDlgAttenteProgress again(nullptr, "Lecture");
+    again.Initialise();
+    EXPECT_EQ(BarShown(again), BarFor(again, 2250, 3000));
+}
+
+// A transfer ends with its worker: a window opened after that, for an order
+// that tells no total, starts empty, and the next transfer's window shows
+// that transfer's own total and blocks, told before it opened.
+TEST_F(WaitDialogs, AfterATransferEndedAWindowStartsEmptyAndTheNextTransferFromItsStart)
+{
+    {
+        CIhmDlgAttenteProgress window(nullptr, "Ecriture");
+        window.Initialise();
+        FromWorker(3000, 0, 1, 1);
+        FromWorker(0, 3000, 1, 0);
+        FromWorker(1, 1, 0, 1);
+        window.OnTimer();
+        EXPECT_EQ(window.Bar()->GetPos(), 3000u);
+    }
     FromWorker(1000, 0, 1, 1);
-    dialog.Initialise();
+    FromWorker(0, 1000, 1, 0);
+    FromWorker(1, 1, 0, 1);
+    {
+        CIhmDlgAttenteProgress window(nullptr, "Travail");
+        window.Initialise();
+        window.OnTimer();
+        EXPECT_FALSE(window.Bar()->IsRangeSet()) << "nothing of the transfers before";
+        EXPECT_EQ(BarShown(window), 0);
+    }
+    FromWorker(2000, 0, 1, 1);
     FromWorker(0, 400, 1, 0);
-    dialog.OnTimer();
-    EXPECT_EQ(dialog.Bar()->GetPos(), 0u);
-    EXPECT_FALSE(dialog.Bar()->IsRangeSet());
-    EXPECT_EQ(dialog.Item<QLabel>(CIhmDlgAttenteProgress::kText)->text(), QStringLiteral("Ecriture"));
+    CIhmDlgAttenteProgress next(nullptr, "Lecture");
+    next.Initialise();
+    EXPECT_EQ(next.Bar()->GetMaximum(), 2000u);
+    EXPECT_EQ(BarShown(next), BarFor(next, 400, 2000));
 }
 
 TEST_F(WaitDialogs, TheProgressDialogEndsTenTicksAfterItsEventWithItsBarFull)

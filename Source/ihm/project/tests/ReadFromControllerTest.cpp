@@ -37,6 +37,11 @@
 #include "gfx/IhmGrille.h"
 #include "views/IhmEditView.h"
 #include "project/ControllerCommands.h"
+#include "project/ProjectWaits.h"
+#include "connexion/ProgressState.h"
+#include "controls/IhmCtrlProgress.h"
+#include "dll/DllDC46.h"
+#include "dll/DllProgress.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
 
@@ -616,6 +621,85 @@ TEST_F(ReadFromController, AControllerLostDuringTheReadIsToldOnce)
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("DC46_"))) << shown[0].toStdString();
     EXPECT_EQ(built, 0);
+}
+
+// The read's window opens after its first wait, by when the loader has told
+// the read's size and its first blocks: it shows them as it opens, then
+// follows the blocks that come while it stands, to the full bar. The program
+// zone's third block is held: once the controller is asked for it, the size
+// and two blocks have been told.
+TEST_F(ReadFromController, TheReadsWindowShowsTheBlocksReadBeforeItOpenedThenTheRest)
+{
+    std::uint8_t major = 0, minor = 0;
+    CDevVexa().GetModeFirmwareVersion(major, minor);
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        state.Fill(AddressSpace::Base, k52emu::kApplicationStart, k52emu::kApplicationEnd, 0);
+        MarkProgramHeld(state);
+        state.Store(AddressSpace::Base, k52emu::kIdentity + 86, {major, minor});
+    });
+    // The loader's progress reaches the window as in the program.
+    CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
+    SetDllProgressHost(&GetProgressState());
+    auto& services = Read().Services();
+    services.describeController = [](const std::uint8_t*) { return std::make_unique<CDevVexa>(); };
+    services.constructionDialog = [](const QString&) { return std::optional<QString>(QString()); };
+    int built = 0;
+    services.buildProgram = [&built](const ControllerRead&) { return ++built > 0; };
+    constexpr std::uint32_t kBlock = 2048;
+    constexpr std::uint32_t kThirdBlock = kProgramZone + 2 * kBlock;
+    k52emu::FaultRule holdThird;
+    holdThird.address = kThirdBlock;
+    holdThird.fault = k52emu::Fault::HoldReply;
+    emulator->AddFault(holdThird);
+    const auto asked = [this](std::uint32_t address) {
+        const std::vector<k52emu::LogEntry> log = emulator->Log();
+        return std::any_of(log.begin(), log.end(),
+                           [address](const k52emu::LogEntry& entry) { return entry.address == address; });
+    };
+    struct Bar {
+        std::uint32_t position = 0;
+        std::uint32_t maximum = 0;
+    };
+    const auto barOf = [](const CIhmDlgAttenteProgress& wait) {
+        return Bar{wait.Bar()->GetPos(), wait.Bar()->IsRangeSet() ? wait.Bar()->GetMaximum() : 0};
+    };
+    Bar opened, ended;
+    std::vector<std::uint32_t> positions;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&shown);
+        if (!wait)
+            return int(k52::ui::kIdCancel);
+        opened = barOf(*wait);
+        emulator->ReleaseHeldReplies();
+        while (wait->result() == 0) {
+            QCoreApplication::processEvents();
+            wait->OnTimer();
+            if (positions.empty() || positions.back() != wait->Bar()->GetPos())
+                positions.push_back(wait->Bar()->GetPos());
+        }
+        ended = barOf(*wait);
+        return wait->result();
+    });
+    services.waitDialog = [&](const QString& text, k52::platform::Event& done) {
+        // The first wait lasts till the held block is asked for; what was
+        // told meanwhile comes with no window. A hang guard bounds it.
+        for (int poll = 0; poll < 30000 && !asked(kThirdBlock); ++poll) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCoreApplication::processEvents();
+        return CProjectWaits().WaitWithProgress(done, text);
+    };
+    EXPECT_TRUE(Run(kCmdReadFromController));
+    SetDllProgressHost(nullptr);
+    CDllDC46::SetProgressCallbacks(nullptr, nullptr);
+    ASSERT_TRUE(asked(kThirdBlock));
+    EXPECT_EQ(built, 1) << Shown().join(u'|').toStdString();
+    EXPECT_GT(opened.maximum, 3 * kBlock) << "the read's size, told before the window opened";
+    EXPECT_EQ(opened.position, 2 * kBlock) << "the two blocks read before the window opened";
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(ended.maximum, opened.maximum);
+    EXPECT_EQ(ended.position, ended.maximum) << "full at the end";
 }
 
 // Written from its file, the program is read back into that same file: the
