@@ -187,7 +187,7 @@ BaseRect CloseCorridors(IDocDiagramAutoHost& host, const diagramauto::Placement&
 
 }  // namespace
 
-void CIhmProjetDoc::BuildDiagramAuto()
+bool CIhmProjetDoc::BuildDiagramAuto()
 {
     auto* host = dynamic_cast<IDocDiagramAutoHost*>(m_views);
     IFctDiagramView* view = host ? host->GetDiagramView() : nullptr;
@@ -198,7 +198,7 @@ void CIhmProjetDoc::BuildDiagramAuto()
             fill = (adapter = std::make_unique<FctGraphForDiagram>(fctGraph->Graph())).get();
     }
     if (!view || !fill)
-        return;
+        return false;
     InstallNetworkCompletion();
 
     // Released on every way out, in the reverse order.
@@ -208,10 +208,10 @@ void CIhmProjetDoc::BuildDiagramAuto()
 
     int result = 0;
     if (!CompileToImage(false, result, false, 0, true, CompileRequest::kAnswerAsk) || CDllDC42::IsFatalError(result))
-        return;
+        return false;
     ProgramTable* table = GetProgramTable();
     if (!table)
-        return;
+        return false;
 
     const std::vector<BlockInstance*> records = TableRecords(*table);
     std::vector<diagramauto::PlacementRecord> ranks;
@@ -247,4 +247,5 @@ void CIhmProjetDoc::BuildDiagramAuto()
     host->SetSheetRect(size);
     UpdateMacroState();
     OnProgramChanged();
+    return true;
 }

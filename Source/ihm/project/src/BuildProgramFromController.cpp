@@ -25,6 +25,7 @@
 
 namespace {
 constexpr std::uint32_t kTextUnknownModel = 37105;
+constexpr std::uint32_t kTextReadNotDone = 37069;
 // Where the controller's clock answer carries its summer-time rules.
 constexpr std::size_t kClockSummerTimeOffset = 7;
 
@@ -150,7 +151,12 @@ int CReadFromController::BuildProgramFromController(const ControllerRead& read)
     // it: a secret the document must not keep, nor save, nor compile.
     std::memset(table->Header.ProtectionPassword, 0, sizeof table->Header.ProtectionPassword);
 
-    project.BuildDiagramAuto();
+    // A compilation the person cancelled, or that failed, leaves the program
+    // read without a diagram: the read tells it and closes the empty document.
+    if (!project.BuildDiagramAuto()) {
+        MessageBoxId(kTextReadNotDone, kBaseMbOk);
+        return 0;
+    }
     project.SetModifiedFlag(true);
     std::array<std::uint8_t, 6> summerTime{};
     std::copy_n(read.clock.begin() + kClockSummerTimeOffset, summerTime.size(), summerTime.begin());

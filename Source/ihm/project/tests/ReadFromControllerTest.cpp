@@ -42,6 +42,7 @@
 #include "controls/IhmCtrlProgress.h"
 #include "dll/DllDC46.h"
 #include "dll/DllProgress.h"
+#include "fct/FctCompileServices.h"
 #include "instru/exec/InstruMessages.h"
 #include "project/ReadFromController.h"
 
@@ -1017,6 +1018,97 @@ TEST_F(ReadFromController, ARebuiltProgramTakesTheCataloguesExtensionsOfTheRead)
         rebuilt->SetModifiedFlag(false);
         ASSERT_TRUE(workshop->FileCommands().CloseDocumentsForOpen());
     }
+}
+
+// A compilation that lasts until the person stops it: the program's
+// compiler runs it, and its end is told only once the stop is asked.
+class CompilationUntilStopped : public IFctCompilerBridge {
+public:
+    explicit CompilationUntilStopped(IFctCompilerBridge& compiler) : m_compiler(compiler) {}
+    ~CompilationUntilStopped() override
+    {
+        m_stopped.Set();
+        if (m_waiter.joinable())
+            m_waiter.join();
+    }
+    int StartCompile(std::uint32_t command, ProgramTable* program, const void* controller, const void* extension2,
+                     const void* extension3, const void* device, void* output, void* resultRecord, int* result,
+                     k52::platform::Event* done, bool progress) override
+    {
+        if (m_waiter.joinable())
+            m_waiter.join();
+        m_compiled.Reset();
+        if (m_compiler.StartCompile(command, program, controller, extension2, extension3, device, output,
+                                    resultRecord, result, &m_compiled, progress)
+            != 1)
+            return 0;
+        ++started;
+        m_waiter = std::thread([this, done] {
+            m_compiled.Wait();
+            m_stopped.Wait();
+            done->Set();
+        });
+        return 1;
+    }
+    void RequestStop() override
+    {
+        m_compiler.RequestStop();
+        m_stopped.Set();
+    }
+    bool IsFatalError(int code) const override { return m_compiler.IsFatalError(code); }
+    void ReportError(int code) override { m_compiler.ReportError(code); }
+    int ReportErrorWith(int code, std::uint32_t extraText) override { return m_compiler.ReportErrorWith(code, extraText); }
+    std::uint16_t GetFlaggedBlock(const void* resultRecord) const override
+    {
+        return m_compiler.GetFlaggedBlock(resultRecord);
+    }
+
+    int started = 0;
+
+private:
+    IFctCompilerBridge& m_compiler;
+    k52::platform::Event m_compiled{k52::platform::Event::ResetMode::Manual};
+    k52::platform::Event m_stopped{k52::platform::Event::ResetMode::Manual};
+    std::thread m_waiter;
+};
+
+// The program read has no file: the person chooses its automatic
+// construction, whose compilation outlasts its first check, and cancels it
+// in its wait window. No empty program window is left behind, and the person
+// is told the read was not done.
+TEST_F(ReadFromController, AConstructionWhoseCompilationIsCancelledLeavesNoEmptyProgramAndSaysSo)
+{
+    const QString path = folder.filePath(QStringLiteral("Lost.pk7"));
+    ASSERT_TRUE(NewEmulatedProject());
+    ASSERT_TRUE(WrittenForReading(path, false));
+    IFctCompilerBridge* installed = GetFctCompilerBridge();
+    ASSERT_TRUE(installed);
+    CompilationUntilStopped compiler(*installed);
+    SetFctCompilerBridge(&compiler);
+    CIhmDlgAnim::SetStopRequester([&compiler] { compiler.RequestStop(); });
+    bool cancelled = false;
+    k52::ui::ModalHookScope hook([&](QDialog& shown) {
+        auto* work = dynamic_cast<CIhmDlgAnim*>(&shown);
+        if (!work)
+            return AutomaticConstruction(shown);
+        work->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(work));
+        QTest::mouseClick(work->Item<QPushButton>(CIhmDlgAnim::kCancel), Qt::LeftButton);
+        for (int tick = 0; tick < 1000000 && work->result() == 0; ++tick) {
+            QCoreApplication::processEvents();
+            work->OnTimer();
+        }
+        cancelled = work->result() == k52::ui::kIdCancel;
+        return work->result();
+    });
+    const auto before = host.shown().size();
+    EXPECT_TRUE(Run(kCmdReadFromController));
+    CIhmDlgAnim::SetStopRequester(nullptr);
+    SetFctCompilerBridge(installed);
+    EXPECT_EQ(compiler.started, 1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(Documents().empty()) << "no program window without the program";
+    EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList{Text(37069)});
 }
 
 // A program the loader cannot read back builds nothing: the loader's error

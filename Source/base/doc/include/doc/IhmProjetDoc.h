@@ -240,8 +240,9 @@ public:
     IDocMacroView* CreateMacroViewObject();
     // After a read from a controller: compiles, then draws the blocks of
     // the instance records in the main edit view by execution rank, with
-    // their links and macros (DocBuildDiagramAuto.cpp).
-    void BuildDiagramAuto();
+    // their links and macros (DocBuildDiagramAuto.cpp). False when nothing
+    // was drawn: the compilation failed or the person cancelled it.
+    bool BuildDiagramAuto();
     std::unique_ptr<CFctMacroDef> CreateMacroDef(std::uint16_t number) const;
     void ResetPrintRefSettings();
     bool ResetPrintTexts();
