@@ -3,14 +3,13 @@
 #include "FctBaseDetail.h"
 #include "FctStreamNames.h"
 #include "base/BaseDocument.h"
-#include "base/BaseGestObjet.h"
-#include "base/BaseLoader.h"
 #include "fct/FctGestFonction.h"
 #include "fct/FctModeFonc.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace fct_detail;
 using namespace fct_stream;
@@ -45,6 +44,12 @@ CFctInconnue::~CFctInconnue()
 {
     FreeInstance();
     FreeModelRecord(m_model);
+    // The inner-block list then deletes the kept blocks.
+}
+
+bool CFctInconnue::StandsForMacro() const
+{
+    return m_storedType == kBaseNoMacroKey;
 }
 
 int CFctInconnue::LoadModel()
@@ -255,32 +260,47 @@ void CFctInconnue::SerializeParams(CBaseBuffer& stream, bool)
         record->Nb_ps = static_cast<std::uint8_t>(ps);
 }
 
-// A plug-in number keeps the plug-in layout: its family word and one more
-// word; any other type writes the unknown family.
 void CFctInconnue::PostLoad(CBaseBuffer& stream)
 {
-    if (m_orphanInnerListId != 0) {
-        auto* list = dynamic_cast<CBaseGestObjet*>(FindLoadedObject(m_orphanInnerListId));
-        if (list && list->GetKind() == kKindGestObjet) {
-            const std::vector<CBaseObjet*> elements(list->Elements().begin(), list->Elements().end());
-            list->SetOwnsChildren(false);
-            list->RemoveAll();
-            DetachFromLoadMap(list);
-            delete list;
-            for (CBaseObjet* element : elements) {
-                if (dynamic_cast<CFctBase*>(element)) {
-                    DetachFromLoadMap(element);
-                    delete element;
-                }
-            }
-        }
-        m_orphanInnerListId = 0;
-    }
+    if (StandsForMacro())
+        TakeInnerBlocks();
     CFctStandardFBD<0>::PostLoad(stream);
 }
 
+// The blocks of the list that the record named become this block's, as a
+// macro's inner blocks become the macro's; a load error of one of them is
+// the block's, as it would be the macro's.
+void CFctInconnue::TakeInnerBlocks()
+{
+    for (CBaseObjet* element : TakeLoadedList(std::exchange(m_storedInnerListId, 0))) {
+        auto* block = dynamic_cast<CFctBase*>(element);
+        // A block that another list took (a damaged file naming another
+        // block here) stays there: no list frees it twice.
+        if (!block || block->GetGestFonction())
+            continue;
+        if (!m_innerBlocks)
+            m_innerBlocks = std::make_unique<CFctGestFonction>();
+        m_innerBlocks->AddFonction(block);
+        if (block->HasPendingError())
+            SetLoadError(block->GetPendingError());
+    }
+}
+
+// A plug-in number keeps the plug-in layout: its family word and one more
+// word. A macro read without its definition has no family word: its tail
+// goes back as it came (the two ids and the inner blocks), so that the file
+// reads again. Any other type writes the unknown family.
 void CFctInconnue::SerializeFamilyWord(CBaseBuffer& stream)
 {
+    if (StandsForMacro()) {
+        if (stream.IsStoring()) {
+            StoreInnerBlocks(stream, m_storedDefinitionId, m_innerBlocks.get());
+        } else {
+            stream.ReadDword(m_storedDefinitionId);
+            stream.ReadDword(m_storedInnerListId);
+        }
+        return;
+    }
     const bool plugin = m_storedType >= 0x8001 && m_storedType <= 0xFAFF;
     if (stream.IsStoring()) {
         stream.WriteDword(plugin ? kFamilyPlugin : kFamilyUnknown);
@@ -289,14 +309,6 @@ void CFctInconnue::SerializeFamilyWord(CBaseBuffer& stream)
         return;
     }
     std::uint32_t dropped = 0;
-    if (m_storedType == kBaseNoMacroKey) {
-        // A macro whose definition was not found: its two ids stand where
-        // the family word would be, and its inner blocks follow in a list
-        // that nobody else takes.
-        stream.ReadDword(dropped);
-        stream.ReadDword(m_orphanInnerListId);
-        return;
-    }
     if (stream.GetFamily() != kFamilyOldest)
         stream.ReadDword(dropped);
     if (stream.GetFormatVersion() >= kFirstPluginWordVersion && IsPluginNumber(m_storedType))

@@ -489,16 +489,9 @@ bool CFctMacro::Serialize(CBaseBuffer& stream)
                 m_definition->Serialize(stream);
         }
         CFctBase::Serialize(stream);
-        CBaseGestObjet inner;
-        for (CBaseObjet* element : m_inner.Elements())
-            inner.Add(element);
-        stream.WriteDword(m_definition ? m_definition->GetId() : 0);
-        stream.WriteDword(inner.GetId());
-        inner.Serialize(stream);
-        inner.SerializeElements(stream, 0);
+        fct_stream::StoreInnerBlocks(stream, m_definition ? m_definition->GetId() : 0, &m_inner);
         if (!fct_stream::IsFileStream(stream))
             SerializeListAbonne(stream, this, 1);
-        inner.RemoveAll();
         return true;
     }
     CFctBase::Serialize(stream);

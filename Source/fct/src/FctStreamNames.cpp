@@ -102,4 +102,19 @@ std::vector<CBaseObjet*> TakeLoadedList(std::uint32_t storedId, const CBaseObjet
     return elements;
 }
 
+void StoreInnerBlocks(CBaseBuffer& stream, std::uint32_t definitionId, const CBaseGestObjet* blocks)
+{
+    // The list is the record's own; the blocks stay their owner's.
+    CBaseGestObjet inner;
+    if (blocks) {
+        for (CBaseObjet* element : blocks->Elements())
+            inner.Add(element);
+    }
+    stream.WriteDword(definitionId);
+    stream.WriteDword(inner.GetId());
+    inner.Serialize(stream);
+    inner.SerializeElements(stream, 0);
+    inner.RemoveAll();
+}
+
 }  // namespace fct_stream

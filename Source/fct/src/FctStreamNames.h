@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CBaseGestObjet;
 class CBaseObjet;
 struct FctStoredPin;
 
@@ -34,5 +35,11 @@ bool IsFileStream(const CBaseBuffer& stream);
 // leaves the load and is deleted, its elements are the caller's. Nothing
 // when the id names no plain list, or names `except`.
 std::vector<CBaseObjet*> TakeLoadedList(std::uint32_t storedId, const CBaseObjet* except = nullptr);
+
+// The tail of a macro block's record: the definition's id, the id of a
+// list of the inner blocks, that list's record and every inner block's
+// record (none when blocks is null). A reader takes the blocks back with
+// TakeLoadedList.
+void StoreInnerBlocks(CBaseBuffer& stream, std::uint32_t definitionId, const CBaseGestObjet* blocks);
 
 }  // namespace fct_stream

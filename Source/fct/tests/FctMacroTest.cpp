@@ -697,6 +697,60 @@ TEST_F(FctMacroTest, EachMacroOfAFileTakesTheDefinitionItsRecordNamesAmongThoseO
     EXPECT_EQ(macros[0]->GetMacroDef(), macros[2]->GetMacroDef());
 }
 
+// The stand-in of a macro whose definition the stream lacks writes back the
+// macro's record as it read it (no family word: the definition's id, its
+// inner-block list and the inner blocks), so the record reads again into the
+// same block; only the type word and the ids of the objects differ.
+TEST_F(FctMacroTest, AMacroWithoutItsDefinitionIsWrittenBackAsItWasRead)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    for (const Medium medium : {Medium::kFile, Medium::kMemory}) {
+        SCOPED_TRACE(medium == Medium::kFile ? "file" : "transfer");
+        // The definition passes for written before the macro. A position is
+        // kept only past the stream's start: on a file stream a word stands
+        // first, and is cut off.
+        const bool file = medium == Medium::kFile;
+        auto write = [medium, file](CBaseObjet& object, std::uint32_t writtenBefore) {
+            const QByteArray bytes = WriteStream(medium, [&](CBaseBuffer& s) {
+                if (file)
+                    s.WriteDword(0);
+                else
+                    s.WriteShortHeader();
+                if (writtenBefore)
+                    s.RecordObjectPosition(writtenBefore);
+                object.Serialize(s);
+            });
+            return file ? bytes.mid(4) : bytes;
+        };
+        const QByteArray original = write(*macro, macro->GetMacroDef()->GetId());
+
+        // Both rounds number their objects from the same start, so that the
+        // second one writes the same ids.
+        QByteArray rounds[2];
+        QByteArray bytes = original;
+        std::uint32_t id = macro->GetId();
+        for (QByteArray& written : rounds) {
+            ResetObjectIdsForTests();
+            const std::vector<CBaseObjet*> loaded = LoadThroughLoader(bytes, medium, {id});
+            std::unique_ptr<CFctBase> standIn(dynamic_cast<CFctBase*>(loaded[0]));
+            ASSERT_NE(standIn, nullptr);
+            EXPECT_TRUE(standIn->IsUnknown());
+            EXPECT_EQ(standIn->GetType(), kNoMacroKey);
+            EXPECT_EQ(standIn->GetNumber(), macro->GetNumber());
+            EXPECT_EQ(standIn->GetInputCount(), macro->GetInputCount());
+            EXPECT_EQ(standIn->GetOutputCount(), macro->GetOutputCount());
+            EXPECT_EQ(standIn->GetPsCount(), macro->GetPsCount());
+            EXPECT_FALSE(standIn->HasPendingError());
+            written = write(*standIn, 0);
+            bytes = written;
+            id = standIn->GetId();
+        }
+        EXPECT_EQ(rounds[0].size(), original.size());
+        EXPECT_EQ(rounds[1].toHex(), rounds[0].toHex());
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,13 +1,17 @@
 // A block of a type that this workshop cannot build: a number without a
-// class, a plug-in whose library is missing, a number of a later release.
-// It keeps its stored type, pins and parameters and writes back the record
-// it read, so the program can be reopened where the type is known.
+// class, a plug-in whose library is missing, a macro whose definition was
+// not found (type 0xFB83), a number of a later release. It keeps its stored
+// type, pins and parameters and writes back the record it read, so the
+// program can be reopened where the type is known.
 #pragma once
 
 #include "fct/FctBaseFonction.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CFctGestFonction;
 
 class CFctInconnue : public CFctStandardFBD<0> {
 public:
@@ -36,7 +40,7 @@ public:
     int SerializeOutputs(CBaseBuffer& stream) override;
     void SerializeParams(CBaseBuffer& stream, bool quiet) override;
     void SerializeFamilyWord(CBaseBuffer& stream) override;
-    // Drops the inner blocks of a macro read without its definition.
+    // A macro read without its definition takes its inner blocks.
     void PostLoad(CBaseBuffer& stream) override;
 
     void ReportErrorAndRemove() override;
@@ -48,9 +52,16 @@ public:
 
 private:
     int ReadPins(CBaseBuffer& stream, int group);
+    bool StandsForMacro() const;
+    void TakeInnerBlocks();
 
     std::uint16_t m_storedType;
-    std::uint32_t m_orphanInnerListId = 0;
+    // The tail of the macro's record as read: its definition's id (written
+    // back as it was), the id of its inner-block list, then the blocks,
+    // kept to be written back; no walk of the program enters them.
+    std::uint32_t m_storedDefinitionId = 0;
+    std::uint32_t m_storedInnerListId = 0;
+    std::unique_ptr<CFctGestFonction> m_innerBlocks;
     BlockModelRecord* m_model = nullptr;
     std::vector<std::string> m_paramNames;
     std::vector<std::string> m_psNames;
