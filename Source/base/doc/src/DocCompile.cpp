@@ -113,6 +113,10 @@ bool CIhmProjetDoc::CompileProgram(CompileRequest& request)
         m_views->DropFoundMarks();
     BlockList forbidden, second;
     CollectForbiddenBlocks(forbidden, second);
+    // The compiler knows no code for a type that the workshop could not
+    // build (it would answer an unexplained code): such a block is to be
+    // replaced, as a forbidden one is.
+    CollectUnknownBlocks(forbidden);
     ApplyGprsDefaults();
     if (!forbidden.empty() || !second.empty()) {
         ShowRefusedBlocks(kTextForbiddenTitle, kTextForbiddenIntro, forbidden, second);

@@ -69,6 +69,11 @@ bool CDocFctBlock::CheckParams()
     return !plugin || plugin->CheckParamsWithDll() == 0;
 }
 
+bool CDocFctBlock::IsUnknown() const
+{
+    return m_block.IsUnknown();
+}
+
 std::uint16_t CDocFctBlock::GetAddress() const
 {
     return static_cast<std::uint16_t>(m_block.GetParamValue(0));

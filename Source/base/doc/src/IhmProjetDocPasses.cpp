@@ -191,6 +191,16 @@ bool CIhmProjetDoc::CollectInvalidParamBlocks(BlockList& list)
     return list.empty();
 }
 
+void CIhmProjetDoc::CollectUnknownBlocks(BlockList& list)
+{
+    if (!m_graph)
+        return;
+    for (IDocBlock* block : m_graph->GetBlocks()) {
+        if (block->IsUnknown())
+            AddUnique(list, block);
+    }
+}
+
 void CIhmProjetDoc::CrossOutUnavailableBlocks()
 {
     if (m_programType != kDocProgramFbd)

@@ -10,6 +10,7 @@
 #include "fct/FctServices.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -218,6 +219,89 @@ TEST_F(DocFileTest, MacroPinsFollowTheBoundaryPins)
     EXPECT_EQ(definition->CountPins(2), 1);
     const auto low = static_cast<std::uint8_t>(static_cast<CFctBase*>(second)->GetNumber() & 0xFF);
     EXPECT_NE(definition->FindPin(1, 1, low), nullptr);
+}
+
+namespace {
+
+QByteArray Le32(std::uint32_t value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(static_cast<char>(value >> (8 * i)));
+    return bytes;
+}
+
+// The types and numbers of a program's blocks, and which are unknown.
+std::vector<std::tuple<std::uint16_t, std::uint16_t, bool>> BlocksOf(CIhmProjetDoc& doc)
+{
+    std::vector<std::tuple<std::uint16_t, std::uint16_t, bool>> blocks;
+    for (IDocBlock* block : doc.GetDocGraph()->GetBlocks())
+        blocks.emplace_back(block->GetType(), block->GetNumber(), block->IsUnknown());
+    return blocks;
+}
+
+}  // namespace
+
+// A program file whose macro block names a definition that the file does
+// not hold opens with an unknown block in the macro's place. Save As writes
+// it back as it was read: the file opens again with the same blocks and
+// saves to the same bytes. Compiling the program is refused before the
+// compiler, with the block in the list of blocks to replace.
+TEST_F(DocFileTest, AMacroWithoutItsDefinitionIsSavedAsItWasRead)
+{
+    const QString orphan = PathOf(QStringLiteral("Orphan.pk7"));
+    {
+        CIhmProjetDoc doc(nullptr, std::make_unique<FakeUndo>());
+        CFctGraphe* graph = nullptr;
+        std::vector<IDocBlock*> selection;
+        ASSERT_NO_FATAL_FAILURE(SelectTwoOfThreeBlocks(doc, graph, selection));
+        CBaseObjet* first = selection[0]->GetObject();
+        CBaseObjet* second = selection[1]->GetObject();
+        const std::vector<SDescES> pins = {{first, 0, 0}, {second, 1, 1}, {second, 0, 2}};
+        NoMacroView view;
+        bool same = false;
+        IDocBlock* macro = doc.GetDocGraph()->CreateMacroFromBlocks(1, selection, pins, view, {}, false, same);
+        ASSERT_NE(macro, nullptr);
+        doc.SetController(MakeDocController("REF1", 7));
+        const QString whole = PathOf(QStringLiteral("Whole.pk7"));
+        ASSERT_TRUE(doc.OnSaveDocument(whole));
+        // The macro block's record names macro 5, which has no definition.
+        QByteArray bytes = ReadAll(whole);
+        const QByteArray record = Le32(0x20000004) + Le32(macro->GetObject()->GetId()) + QByteArray::fromHex("01fb");
+        const qsizetype at = bytes.indexOf(record);
+        ASSERT_GT(at, 0);
+        bytes[at + 8] = 0x05;
+        WriteAll(orphan, bytes);
+    }
+    CFctGestFonction::RegisterLoaderCreators();
+    const auto expected = std::vector<std::tuple<std::uint16_t, std::uint16_t, bool>>{
+        {4321, 0, true}, {0xFB83, 0x0100, true}};
+
+    // Each round numbers its objects from the same start, the document of
+    // the last one gone (a new object never takes the id of a live one).
+    QString from = orphan;
+    QByteArray saved[3];
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ResetObjectIdsForTests();
+        ui.boxes.clear();
+        CIhmProjetDoc opened(nullptr, std::make_unique<FakeUndo>());
+        ASSERT_TRUE(opened.OnOpenDocument(from));
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(BlocksOf(opened), expected);
+        from = PathOf(QStringLiteral("SavedAs%1.pk7").arg(round));
+        ASSERT_TRUE(opened.OnSaveDocument(from));
+        saved[round] = ReadAll(from);
+
+        dialogs.lists.clear();
+        CIhmProjetDoc::CompileRequest request;
+        EXPECT_FALSE(opened.CompileProgram(request));
+        EXPECT_EQ(request.result, 20);
+        EXPECT_EQ(dialogs.lists, (std::vector<QStringList>{{"37225", "37224", " (B00)", " (M01B00)"}}));
+    }
+    // The first save leaves out the definition that no block uses (the
+    // file's own 0xFB01); from then on a save writes what was read.
+    EXPECT_EQ(saved[2].toHex(), saved[1].toHex());
 }
 
 // A program file cut short anywhere in its program is refused: one error box

@@ -151,10 +151,12 @@ public:
     QString GetName() const override { return QStringLiteral("B%1").arg(type); }
     std::vector<CBaseObjet*> GetBlockGraphics() override { return {&graphic}; }
     bool CheckParams() override { return paramsValid; }
+    bool IsUnknown() const override { return unknown; }
     std::uint16_t GetAddress() const override { return address; }
 
     std::uint16_t type, number, address;
     bool paramsValid = true;
+    bool unknown = false;
     CBaseObjet object;
     CBaseObjet graphic;
 };

@@ -25,6 +25,7 @@ public:
     std::vector<CBaseObjet*> GetBlockGraphics() override;
     CBaseObjet* CreateGraphic() override;
     bool CheckParams() override;
+    bool IsUnknown() const override;
     std::uint16_t GetAddress() const override;
     CFctBase& Block() { return m_block; }
 

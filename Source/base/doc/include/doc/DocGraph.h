@@ -44,6 +44,8 @@ public:
     virtual CBaseObjet* CreateGraphic() { return nullptr; }
     // Its own parameter check.
     virtual bool CheckParams() = 0;
+    // Whether it stands for a type that the workshop cannot build.
+    virtual bool IsUnknown() const = 0;
     // Plug-in blocks: their network address (the extension's index).
     virtual std::uint16_t GetAddress() const = 0;
 };

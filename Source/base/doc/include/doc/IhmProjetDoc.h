@@ -326,6 +326,9 @@ public:
     void CollectForbiddenBlocks(BlockList& forbidden, BlockList& second);
     bool CollectMisusedBlocks(BlockList& list);
     bool CollectInvalidParamBlocks(BlockList& list);
+    // Blocks kept as read whose type this workshop cannot build (macros
+    // without their definition among them): nothing can compile them.
+    void CollectUnknownBlocks(BlockList& list);
     void CrossOutUnavailableBlocks();
     void SetCrossedOutBlocks(const BlockList& blocks, bool on);
     void SetCrossedOutBlockTypes(const std::vector<std::uint16_t>& types, bool on);
