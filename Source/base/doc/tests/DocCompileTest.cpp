@@ -47,6 +47,7 @@ TEST_F(CompileTest, RefusedBlocksNeverReachTheCompiler)
         std::uint16_t type;
         bool validParams;
         QStringList lines;
+        bool unknown = false;  // a type the workshop cannot build
     };
     ui.texts[41816] = QStringLiteral("Fonction");
     const Case cases[] = {
@@ -54,13 +55,16 @@ TEST_F(CompileTest, RefusedBlocksNeverReachTheCompiler)
         {"second list", 11, true, {"37225", "37224", "Fonction B11 (7)"}},
         {"misused", 107, true, {"41910", "41909", "Fonction B107 (7)"}},
         {"invalid parameters", 20, false, {"41818", "41817", "Fonction B20 (7)"}},
+        {"unknown type", 0xFB83, true, {"37225", "37224", "B64387 (7)"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sessionDialogs.lists.clear();
         compiler.commands.clear();
         auto doc = WithMode();
-        SessionGraph(*doc).Add(c.type, 7).paramsValid = c.validParams;
+        FakeBlock& block = SessionGraph(*doc).Add(c.type, 7);
+        block.paramsValid = c.validParams;
+        block.unknown = c.unknown;
         int result = 0;
         EXPECT_EQ(doc->CheckedCompile(result, doc->GetImage(), 32916), 1);
         EXPECT_EQ(result, 20);
