@@ -205,7 +205,8 @@ bool CWorkshopBars::BuildSimulationBar(ControlBar& bar)
         return app ? int(app->Documents().GetSimuCycleCount()) : 10;
     };
     simulation->SetSource(std::move(source));
-    // Closing the bar during a simulation means it is not wanted any more.
+    // The person closing the bar during a simulation no longer wants it;
+    // the bar hidden by the program (a print preview) still is.
     simulation->WatchBar(&bar, [] {
         CIhmMainFrame* frame = GetMainFrame();
         const IFrameDocument* document = frame ? frame->GetActiveDocument() : nullptr;

@@ -298,7 +298,15 @@ TEST_F(SimulationWorkshop, TheSimulationBarsSettingsAndItsClosing)
     ASSERT_TRUE(Run(kCmdSimuAnalogInputs));
     EXPECT_FALSE(sliders->isVisible());
 
-    Frame().Bar(BarKind::Simulation)->hide();
+    // Hidden by the program (a print preview), the bar is still wanted;
+    // closed by the person (its close box, the desktop's: the window's
+    // close), it is not.
+    k52::ui::ControlBar* simulationBar = Frame().Bar(BarKind::Simulation);
+    simulationBar->hide();
+    EXPECT_TRUE(Frame().IsSimuBarWanted());
+    simulationBar->show();
+    simulationBar->close();
+    EXPECT_FALSE(Visible(BarKind::Simulation));
     EXPECT_FALSE(Frame().IsSimuBarWanted());
     Frame().SetSimuBarWanted(true);
     // Leaving simulation hides it without a word on the wish.

@@ -232,18 +232,21 @@ void CIhmK5BarSimu::UpdateButton(unsigned command, bool enabled, bool checked)
     }
 }
 
-void CIhmK5BarSimu::WatchBar(QWidget* bar, std::function<void()> hidden)
+void CIhmK5BarSimu::WatchBar(QWidget* bar, std::function<void()> closed)
 {
     m_bar = bar;
-    m_hidden = std::move(hidden);
+    m_closed = std::move(closed);
     if (bar)
         bar->installEventFilter(this);
 }
 
 bool CIhmK5BarSimu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_bar && event->type() == QEvent::HideToParent && m_hidden)
-        m_hidden();
+    // A close comes from the person (the bar's close box, the desktop's);
+    // the program hides the bar without one (a print preview, a mode
+    // change), which says nothing of whether the person wants it.
+    if (watched == m_bar && event->type() == QEvent::Close && m_closed)
+        m_closed();
     return QWidget::eventFilter(watched, event);
 }
 

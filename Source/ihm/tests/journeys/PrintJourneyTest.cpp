@@ -5,6 +5,7 @@
 // the workshop's language.
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QSet>
@@ -16,6 +17,7 @@
 
 #include "Journey.h"
 #include "ProgramSteps.h"
+#include "SimulationSteps.h"
 
 using journey::Workshop;
 
@@ -128,4 +130,70 @@ TEST(PrintJourney, ThePreviewsZoomAndPageButtonsReadTheWorkshopsLanguage)
             },
             row.locale));
     }
+}
+
+// In simulation the preview hides the simulation bar and the front face with
+// the other bars. Closed by its button, it gives both back, the bar's caption
+// and refresh period shown as before, clear of the face; and the bar is
+// still wanted: simulation left and entered again shows it, ticked in the
+// View menu.
+TEST(PrintJourney, APreviewInSimulationGivesTheSimulationBarBackStillWanted)
+{
+    ASSERT_TRUE(journey::RunWorkshop([](Workshop& workshop) {
+        const QString barTitle = QStringLiteral("Barre de simulation/debugging");
+        const QString faceTitle = QStringLiteral("Face Avant");
+        const QStringList simulation{QStringLiteral("Mode"), QStringLiteral("Simulation")};
+        const QStringList edition{QStringLiteral("Mode"), QStringLiteral("Edition")};
+        ASSERT_TRUE(journey::NewProgram(workshop));
+        workshop.ChooseMenu(simulation);
+        ASSERT_TRUE(journey::SimulationStarted(workshop));
+        QWidget* bar = nullptr;
+        QWidget* face = nullptr;
+        ASSERT_TRUE(Workshop::WaitFor([&] {
+            bar = journey::ShownWindow(barTitle);
+            face = journey::ShownWindow(faceTitle);
+            return bar && face;
+        }));
+        // The bar's caption and the row of its refresh period.
+        QWidget* period = workshop.WithText(QStringLiteral("Période de rafraîchissement (ms)"), bar);
+        ASSERT_NE(period, nullptr);
+        const QRect top(0, 0, bar->width(), period->mapTo(bar, QPoint(0, period->height())).y());
+        const QImage before = journey::Settled(*bar, top);
+        ASSERT_FALSE(before.isNull());
+
+        bool hidden = false, clicked = false;
+        workshop.WhenModalShows([&](QWidget& shown) {
+            hidden = !bar->isVisible() && !face->isVisible();
+            if (QWidget* close = workshop.WithText(QStringLiteral("Fermer"), &shown)) {
+                workshop.Click(close);
+                clicked = true;
+            }
+        });
+        workshop.ChooseMenu({QStringLiteral("Fichier"), QStringLiteral("Aperçu avant impression")});
+        ASSERT_TRUE(workshop.ModalsAnswered());
+        ASSERT_TRUE(clicked) << "no Close button shows on the preview";
+        EXPECT_TRUE(hidden) << "the simulation's windows beside the preview";
+        ASSERT_TRUE(Workshop::WaitFor([] { return Workshop::ActiveModal() == nullptr; })) << "the preview stayed";
+        ASSERT_TRUE(Workshop::WaitFor([&] { return bar->isVisible() && face->isVisible(); }))
+            << "the simulation's windows did not come back";
+        EXPECT_FALSE(face->frameGeometry().intersects(QRect(bar->mapToGlobal(top.topLeft()), top.size())))
+            << "the front face lies over the bar's caption and refresh period";
+        EXPECT_EQ(journey::Settled(*bar, top), before) << "the bar's caption and refresh period as before";
+
+        workshop.ChooseMenu(edition);
+        ASSERT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(barTitle) == nullptr; }));
+        workshop.ChooseMenu(simulation);
+        EXPECT_TRUE(Workshop::WaitFor([&] { return journey::ShownWindow(barTitle) != nullptr; }))
+            << "simulation entered again without its bar";
+        QMenu* view = workshop.OpenMenu(QStringLiteral("Affichage"));
+        ASSERT_NE(view, nullptr);
+        QAction* wanted = nullptr;
+        for (QAction* action : view->actions())
+            if (journey::PlainText(action->text()) == QStringLiteral("Barre de Simu/Debugging"))
+                wanted = action;
+        ASSERT_NE(wanted, nullptr);
+        EXPECT_TRUE(wanted->isChecked()) << "the View menu's item of the bar is not ticked";
+        workshop.Key(Qt::Key_Escape);
+        workshop.ChooseMenu(edition);
+    }));
 }

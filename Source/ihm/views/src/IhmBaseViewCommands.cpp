@@ -50,8 +50,11 @@ QWidget* OwnBarOf(QWidget* frame)
     return owner ? owner->GetOwnBar() : nullptr;
 }
 
-constexpr BarKind kPreviewBars[] = {BarKind::Standard, BarKind::ZoomGauge,  BarKind::Function,        BarKind::Fbd,
-                                    BarKind::Draw,     BarKind::Simulation, BarKind::Instrumentation, BarKind::FrontFace};
+// In the order a preview's end shows them again, as a working mode does:
+// each window shown goes in front of the others, and the simulation bar,
+// shown after the front face, stands in front of it where the two meet.
+constexpr BarKind kPreviewBars[] = {BarKind::Standard, BarKind::ZoomGauge, BarKind::Function,   BarKind::Fbd,
+                                    BarKind::Draw,     BarKind::FrontFace, BarKind::Simulation, BarKind::Instrumentation};
 
 bool IsPassableMaskKind(std::uint32_t kind)
 {

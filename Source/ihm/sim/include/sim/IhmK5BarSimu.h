@@ -59,8 +59,9 @@ public:
 
     // A button's state as the frame's commands give it.
     void UpdateButton(unsigned command, bool enabled, bool checked);
-    // Told each time the bar holding this one is hidden.
-    void WatchBar(QWidget* bar, std::function<void()> hidden);
+    // Told each time the person closes the bar holding this one; not when
+    // the program hides it.
+    void WatchBar(QWidget* bar, std::function<void()> closed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,7 +79,7 @@ private:
     std::array<CIhmK7Button*, 5> m_buttons{};
     Source m_source;
     QPointer<QWidget> m_bar;
-    std::function<void()> m_hidden;
+    std::function<void()> m_closed;
     std::function<void()> m_changed;
     bool m_refreshing = false;
     int m_mode = 0;
