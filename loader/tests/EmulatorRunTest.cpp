@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -79,7 +80,7 @@ protected:
         CompilerTest::SetUp();
         setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
         loader_ = dlopen(K52_LOADER_MODULE, RTLD_NOW | RTLD_LOCAL);
-        driver_ = dlopen(K52_LINK_MODULE, RTLD_NOW | RTLD_LOCAL);
+        driver_ = dlopen(serial_ ? K52_SERIAL_MODULE : K52_LINK_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(loader_ && driver_) << dlerror();
         entry_ = reinterpret_cast<K5dc46ChargeurEntry>(dlsym(loader_, "K5DC46_CHARGEUR"));
         controller_ = compiler_test::RoomyController();
@@ -93,7 +94,13 @@ protected:
             state.SetDataBitBytes((controller_->Memoire.TailleZoneVarProgBit + 7) / 8);
             state.SetBaseCycleMs(static_cast<std::uint8_t>(controller_->Temps.IncrementCycleBaseK7));
         });
-        ASSERT_TRUE(emulator_->Start()) << emulator_->Error();
+        if (serial_) {
+            ASSERT_TRUE(emulator_->StartPty()) << emulator_->Error();
+            config_ = std::make_unique<linktest::TempConfig>();
+            config_->WriteIni("[SerialPorts]\nCOM3=" + emulator_->PtyPath() + "\n");
+        } else {
+            ASSERT_TRUE(emulator_->Start()) << emulator_->Error();
+        }
         area_ = std::make_unique<LoaderExchangeArea>();
         std::memset(area_.get(), 0, sizeof *area_);
         target_ = std::make_unique<TargetData>();
@@ -120,7 +127,13 @@ protected:
     // loader and spreads its response over the target data.
     std::int32_t RunOrder(std::uint32_t order, std::vector<std::uint8_t> data = {})
     {
-        const CommLinkContext link = linktest::LoopbackContext(emulator_->Port());
+        CommLinkContext link = linktest::LoopbackContext(emulator_->Port());
+        if (serial_) {
+            link = CommLinkContext{};
+            std::strcpy(link.PortCom, "COM3");
+            link.LinkKind = kCommLinkSerial;
+            link.TimeoutMs = 7000;
+        }
         dc49::EncodeInputs in;
         in.programImage = workArea_.data();
         in.device = controller_.get();
@@ -128,6 +141,7 @@ protected:
         in.data = data.empty() ? nullptr : data.data();
         in.dataLength = static_cast<std::uint32_t>(data.size());
         in.clock = clock_.data();
+        in.labelTable = labels_.empty() ? nullptr : labels_.data();
         std::vector<std::uint8_t> request(1u << 20);
         std::uint32_t length = static_cast<std::uint32_t>(request.size());
         if (const std::int32_t built = dc49::EncodeRequest(*area_, &link, order, kController, in, request.data(), &length);
@@ -197,6 +211,12 @@ protected:
         return text;
     }
 
+    // Over the serial link to the emulator's pseudo-terminal, as port COM3;
+    // over Ethernet on loopback otherwise.
+    bool serial_ = false;
+    // The data-log label table the program is written with; none when empty.
+    std::vector<std::uint8_t> labels_;
+    std::unique_ptr<linktest::TempConfig> config_;
     std::unique_ptr<k52emu::ControllerEmulator> emulator_;
     std::unique_ptr<LoaderExchangeArea> area_;
     std::unique_ptr<TargetData> target_;
@@ -273,6 +293,33 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {{false, false, 1}, {true, false, 0}, {false, false, 1}}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+// Written with its labels, which go to the controller's extended area after
+// its program zones over a serial link and after the controller's
+// preparation over Ethernet, the program runs over either link.
+class ProgramWithLabels : public EmulatorRun, public ::testing::WithParamInterface<bool> {
+public:
+    ProgramWithLabels() { serial_ = GetParam(); }
+};
+
+TEST_P(ProgramWithLabels, RunsOnceWrittenAndStarted)
+{
+    labels_.assign(kLabelTableBytes, ' ');
+    const int in = Input(1);
+    const int inverter = Gate(kNot, {in});
+    Output(inverter);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(emulator_->WithState([](k52emu::ControllerState& state) { return state.Running(); }))
+        << "the controller says it runs";
+    ASSERT_EQ(Force(Cell(in), false), 0);
+    EXPECT_EQ(Monitored(Cell(inverter)), 1);
+    ASSERT_EQ(Force(Cell(in), true), 0);
+    EXPECT_EQ(Monitored(Cell(inverter)), 0);
+    EXPECT_GT(emulator_->CyclesRun(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ProgramWithLabels, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Serial" : "Ethernet"); });
 
 // Stopped, the controller runs nothing: a forced input no longer reaches the
 // output, whose value stays; run again, it follows once more.

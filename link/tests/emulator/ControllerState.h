@@ -152,6 +152,7 @@ public:
     // Over a serial link the preparation write erases the extended area only
     // (the erase mailboxes have erased the program already).
     void SetPrepareErasesApplication(bool erases) { prepareErasesApplication_ = erases; }
+    bool PrepareErasesApplication() const { return prepareErasesApplication_; }
     bool Monitoring() const { return monitoring_; }
     // Bytes of the program's data bits that start the monitoring's data zone.
     std::uint32_t DataBitBytes() const { return dataBitBytes_; }

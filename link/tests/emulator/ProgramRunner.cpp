@@ -308,7 +308,11 @@ bool ProgramRunner::OnWrite(ControllerState& state, AddressSpace space, std::uin
     CatchUp(state);
     const bool base = BaseMemory(space, address);
     if (space == AddressSpace::Extended && address == kPrepareWriteCommand) {
-        written_.fill(0);
+        // Over Ethernet the preparation comes before the program zones and
+        // erases them; over a serial link it comes after them, and the zones
+        // just written are the program to run.
+        if (state.PrepareErasesApplication())
+            written_.fill(0);
         programChanged_ = true;
     }
     if (!base)
