@@ -7,6 +7,7 @@
 #include "connexion/IPv4.h"
 #include "connexion/IdentiteCible.h"
 #include "dev/DevVexa.h"
+#include "dll/DllCallHost.h"
 #include "dll/DllTrace.h"
 #include "platform/UiTimers.h"
 
@@ -99,8 +100,15 @@ int CSessionComm::Open(bool touch, CDevVexa** device)
     StampTime();
     StartKeepAlive();
     // Every new connection sets the bridge's settings for its controller.
+    const std::uint32_t cancels = DllExchangeCancels();
     CDevVexa* found = identify ? ReadDevCible(*loader, nullptr)
                                 : dynamic_cast<CDevVexa*>(CreateDevFromRef(*loader, reference, 0));
+    // A connection whose identification the person gave up is no
+    // connection: nothing may take it for a controller that answered.
+    if (DllExchangeCutByCancel(cancels)) {
+        Close();
+        return 0;
+    }
     if (device)
         *device = found;
     return 1;

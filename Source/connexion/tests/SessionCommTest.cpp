@@ -354,6 +354,32 @@ TEST_F(CancelTest, NoClosedSessionOpensWhileCancelledThoseMadeMeanwhileIncluded)
     EXPECT_EQ(made->Open(true), 1);
 }
 
+// Given up while the controller is being identified (its identity read
+// waits on a slow link), the opening is no success: the connection test
+// would otherwise tell the person it connected.
+TEST_F(CancelTest, AnOpeningWhoseIdentificationIsGivenUpFails)
+{
+    loader.On("IDENTITE_CIBLE", [this](std::int32_t& code, std::uint8_t*) {
+        manager->CancelExchanges();
+        code = 10;
+        return 0;
+    });
+    CSessionComm* session = manager->GetSession(nullptr);
+    CDevVexa* device = nullptr;
+    EXPECT_EQ(session->Open(true, &device), 0);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(session->GetState(), IDllLinkSession::kClosed);
+    EXPECT_EQ(session->GetKeepAliveTimerId(), 0u);
+    EXPECT_EQ(loader.Count("FIN_CONNECTION"), 1);
+
+    manager->EndCancel();
+    loader.On("IDENTITE_CIBLE", [](std::int32_t& code, std::uint8_t*) {
+        code = 0;
+        return 1;
+    });
+    EXPECT_EQ(session->Open(true), 1) << "the next opening is not the given-up one's";
+}
+
 TEST_F(CancelTest, EndingWithoutACancelTouchesNothing)
 {
     CSessionComm* session = OpenSession(nullptr);

@@ -41,7 +41,8 @@ public:
     int Open(bool refresh) override { return Open(refresh, nullptr); }
     // Opens the link when closed and identifies the controller (its
     // description into `device` when given); otherwise touches it when asked.
-    // 1 when the link is open.
+    // 1 when the link is open; 0 when it could not be opened or the person
+    // gave up its identification (the link is then closed again).
     int Open(bool touch, CDevVexa** device);
     int Close() override;
     // While cancelled the session opens no link: a closed session stays
