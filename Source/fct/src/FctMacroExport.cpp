@@ -95,6 +95,7 @@ std::uint16_t AddLibraryMacro(const QString& folder, const QString& identifier, 
         return 0;
     CFctGestModele::Instance().SyncWizards();
     CFctMacroList::Instance().Add(id, identifier, name);
+    CFctMacroList::Instance().ListWizardTypes(id);
     GetDevBarreFonctions().FillMacroTab();
     return id;
 }

@@ -3,12 +3,14 @@
 #include "base/BaseUserInteraction.h"
 #include "dev/DevBarreFonctions.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctGestWizard.h"
 #include "fct/FctMacro.h"
 #include "fct/FctMacroDef.h"
 #include "fct/FctServices.h"
 #include "fct/FctWizard.h"
 
 #include <algorithm>
+#include <functional>
 
 CFctMacroList::~CFctMacroList() = default;
 
@@ -76,41 +78,81 @@ CFctMacroDescription* CFctMacroList::GetNext()
     return m_descriptions[m_position++].get();
 }
 
+namespace {
+
+// Reads the wizard's body: the wizard lists the block types that its macros
+// use (a package names the plug-in blocks among them) and keeps the count
+// of its block graphics; `found` is told each macro's definition.
+void ReadWizardBody(CFctWizardMacro& wizard, CFctWizardMacro::BodyReader reader,
+                    const std::function<void(const CFctMacroDef*, int)>& found)
+{
+    CFctWizardBody body;
+    body.Take(wizard.LoadMacroData(reader));
+    const int count = static_cast<int>(body.Graphics().size());
+    for (CBaseObjet* graphic : body.Graphics()) {
+        auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
+        if (!macro)
+            continue;
+        for (std::uint16_t type : macro->GetInnerTypes())
+            wizard.AddType(type);
+        if (found)
+            found(macro->GetMacroDef(), count);
+    }
+    body.Dispose();
+    wizard.SetBlockCount(count);
+}
+
+// The active document is busy and plug-in slots are not counted while
+// bodies are read: they are read, not placed.
+class BodyReading {
+public:
+    BodyReading() : m_document(GetActiveProjetDoc()), m_wasBusy(m_document && m_document->SetBusy(true)) {}
+    ~BodyReading()
+    {
+        if (m_document)
+            m_document->SetBusy(m_wasBusy);
+    }
+    BodyReading(const BodyReading&) = delete;
+    BodyReading& operator=(const BodyReading&) = delete;
+
+private:
+    IFctDocument* m_document;
+    bool m_wasBusy;
+    InhibSlotCounting m_noSlots;
+};
+
+}  // namespace
+
 void CFctMacroList::BuildFromWizards()
 {
     m_descriptions.clear();
-    IFctDocument* document = GetActiveProjetDoc();
-    const bool wasBusy = document && document->SetBusy(true);
+    BodyReading reading;
 
     CBaseGestObjet wizards;
     if (const auto* macroTab = GetDevBarreFonctions().FindOngletByType(CDevBarreFonctionsOnglet::kMacros))
         CFctGestModele::Instance().CollectWizardsOfTab(wizards, macroTab->id);
 
-    InhibSlotCounting noSlots;
     for (CBaseObjet* element : wizards.Elements()) {
         auto* wizard = dynamic_cast<CFctWizardMacro*>(element);
         if (!wizard || wizard->GetWizardId() == kTimerWizardId)
             continue;
-        CFctWizardBody body;
-        body.Take(wizard->LoadMacroData(CFctWizardMacro::BodyReader::kWorkshop));
-        const int count = static_cast<int>(body.Graphics().size());
-        for (CBaseObjet* graphic : body.Graphics()) {
-            auto* macro = dynamic_cast<CFctMacro*>(BlockOfGraphic(graphic));
-            if (!macro)
-                continue;
-            for (std::uint16_t type : macro->GetInnerTypes())
-                wizard->AddType(type);
-            const CFctMacroDef* definition = macro->GetMacroDef();
+        const auto found = [&](const CFctMacroDef* definition, int count) {
             Add(wizard->GetWizardId(), definition ? definition->GetIdentifier() : QString(),
                 definition ? definition->GetMacroName() : QString());
             m_descriptions.back()->blockCount = count;
-        }
-        body.Dispose();
-        wizard->SetBlockCount(count);
+        };
+        ReadWizardBody(*wizard, CFctWizardMacro::BodyReader::kWorkshop, found);
     }
     wizards.RemoveAll();
-    if (document)
-        document->SetBusy(wasBusy);
+}
+
+void CFctMacroList::ListWizardTypes(std::uint16_t key)
+{
+    auto* wizard = dynamic_cast<CFctWizardMacro*>(CFctGestWizard::Instance().FindById(key));
+    if (!wizard)
+        return;
+    BodyReading reading;
+    ReadWizardBody(*wizard, CFctWizardMacro::BodyReader::kLibraryEntry, {});
 }
 
 bool CFctMacroException::GetErrorMessage(QString& text) const

@@ -246,6 +246,8 @@ QString FileStamp(const QString& path)
 
 void CFctWizardMacro::ReportUnreadableBody(const QString& text, BodyReader reader)
 {
+    if (reader == BodyReader::kLibraryEntry)
+        return;
     const QString stamp = FileStamp(GetBodyFile());
     const bool told = stamp == m_reportedBody;
     m_reportedBody = stamp;

@@ -99,6 +99,20 @@ TEST_F(FctMacroExportTest, AnExportedMacroIsAWizardEverywhere)
     EXPECT_EQ(ReadAll(folder + QStringLiteral("/data.dat")), before);
 }
 
+// A package exported in the same run names the plug-in blocks among the
+// types its wizard lists: the new wizard lists its macro's inner blocks at
+// once, as the rebuild of the macro list would.
+TEST_F(FctMacroExportTest, AnExportedMacrosWizardListsItsInnerBlockTypes)
+{
+    CFctMacro* macro = MakeMacro(QStringLiteral("ABC"));
+    QString error;
+    ASSERT_TRUE(macro->GetMacroDef()->ExportToWizardFolder(macro, drag, error)) << error.toStdString();
+    CFctWizardMacro* wizard = CFctGestWizard::Instance().FindByName(QStringLiteral("ABC"));
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 31, 30}));
+    EXPECT_EQ(wizard->GetBlockCount(), 1);
+}
+
 TEST_F(FctMacroExportTest, NamesWithLineBreaksReadBackExactly)
 {
     const QString name = QStringLiteral("Two\nlines\\ [X]\tTYPE=SFC");

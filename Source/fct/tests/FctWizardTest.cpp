@@ -200,7 +200,8 @@ TEST_F(FctWizardBodyTest, BrokenBodiesGiveNoBlockAndNameTheirFile)
 // The workshop reads its library again and again (at start-up, for each new
 // program, when the macro tab shows): it tells of a damaged body once, and
 // again once the file has changed; a person who asks for the macro is told
-// each time.
+// each time. The listing of a macro just put into the library tells nothing
+// and leaves the telling to the library's next reading.
 TEST_F(FctWizardBodyTest, TheWorkshopTellsOfADamagedBodyOnceUntilItsFileChanges)
 {
     using Reader = CFctWizardMacro::BodyReader;
@@ -220,10 +221,12 @@ TEST_F(FctWizardBodyTest, TheWorkshopTellsOfADamagedBodyOnceUntilItsFileChanges)
         int told;
     };
     const Step steps[] = {
-        {"the first read of a damaged body", bytes.left(bytes.size() / 2), Reader::kWorkshop, false, 1},
+        {"a new library entry listed", bytes.left(bytes.size() / 2), Reader::kLibraryEntry, false, 0},
+        {"the first read of a damaged body", std::nullopt, Reader::kWorkshop, false, 1},
         {"the workshop reads it again", std::nullopt, Reader::kWorkshop, false, 0},
         {"a person asks for it", std::nullopt, Reader::kPerson, false, 1},
         {"the workshop after the person", std::nullopt, Reader::kWorkshop, false, 0},
+        {"listed once told", std::nullopt, Reader::kLibraryEntry, false, 0},
         {"damaged otherwise", bytes.left(28), Reader::kWorkshop, false, 1},
         {"whole again", bytes, Reader::kWorkshop, true, 0},
         {"damaged as the first time", bytes.left(bytes.size() / 2), Reader::kWorkshop, false, 1},

@@ -51,6 +51,11 @@ public:
 
     // Lists every macro of the wizards of the function bar's macro tab.
     void BuildFromWizards();
+    // The wizard of that number, just put into the library, lists the block
+    // types of its macros as the rebuild has every wizard of the macro tab
+    // list them: a package exported before the next rebuild names its
+    // plug-in blocks. A body it cannot read is left for the rebuild to tell.
+    void ListWizardTypes(std::uint16_t key);
 
 private:
     std::vector<std::unique_ptr<CFctMacroDescription>> m_descriptions;

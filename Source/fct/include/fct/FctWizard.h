@@ -139,14 +139,18 @@ public:
 
     // Reads the folder's picture and texts; TRUE when TYPE names a family.
     bool LoadFromFolder(const QString& folder);
-    // Who wants the body read: a person, for the macro they chose, or the
+    // Who wants the body read: a person, for the macro they chose, the
     // workshop, reading its library (at start-up, for each new program, when
-    // the macro tab shows).
-    enum class BodyReader { kPerson, kWorkshop };
+    // the macro tab shows), or the workshop listing what a wizard just put
+    // into the library uses.
+    enum class BodyReader { kPerson, kWorkshop, kLibraryEntry };
     // The body's top object, or null: a body that cannot be read or is
     // damaged is shown with its file's name and the reason. The workshop's
     // own reads show it once, until the file changes: the library is read
     // again and again, and the person is told of one damaged file once.
+    // A read for a library entry shows nothing and leaves that telling to
+    // the library's next reading: an export or an import says only its own
+    // outcome.
     CBaseObjet* LoadMacroData(BodyReader reader = BodyReader::kPerson);
     // The first block graphic of the body with its block, or null.
     CBaseObjet* CreateBlock();
@@ -168,7 +172,7 @@ public:
 private:
     bool Get(const QString& section, const QString& key, QString& out) const;
     // Shows the body file's failure, unless the workshop reads a file it
-    // already showed as it is now.
+    // already showed as it is now or reads it for a library entry.
     void ReportUnreadableBody(const QString& text, BodyReader reader);
 
     k52::platform::PictureHandle m_picture;

@@ -94,6 +94,7 @@ void CAppFileCommands::OnImportMacro()
         // The macro tab shows the palette's wizards.
         CFctGestModele::Instance().SyncWizards();
         CFctMacroList::Instance().Add(number, package->GetMacroName(), package->GetFolder());
+        CFctMacroList::Instance().ListWizardTypes(number);
         GetDevBarreFonctions().FillMacroTab();
         CIhmFrameProjetDoc* active = ActiveFrameProject();
         if (active && !active->IsFrontPanelDocument())

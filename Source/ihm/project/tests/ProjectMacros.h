@@ -26,16 +26,17 @@ struct IconWritingHost : CQtLibraryHost {
     }
 };
 
-// A macro numbered `number` over a one-block definition of its own.
+// A macro numbered `number` over a one-block definition of its own, the
+// block of type `innerType`.
 inline CFctMacro* AddProjectMacro(CIhmFrameProjetDoc& project, const QString& identifier, std::uint8_t number,
-                                  const QString& name = {})
+                                  const QString& name = {}, std::uint16_t innerType = 31)
 {
     auto* graph = dynamic_cast<CFctGraphe*>(project.GetGraphe());
     auto* definition = new CFctMacroDef(number);
     definition->SetDocument(&project);
     definition->SetIdentifier(identifier);
     definition->SetMacroName(name);
-    CFctBase* inner = CFctGestFonction::CreateFonction(31);
+    CFctBase* inner = CFctGestFonction::CreateFonction(innerType);
     inner->TryCreateInstance();
     inner->SetNumber(0);
     definition->AddFonction(inner);
