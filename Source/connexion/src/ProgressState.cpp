@@ -37,9 +37,13 @@ void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, st
     if (IsCompletion(attempt)) {
         m_transferRunning = false;
     } else if (total != 0) {
-        // What was told before belongs to an operation that has ended.
+        // A total told while a transfer runs is one of its own reads (the
+        // data log's area, then its label zone): the bar goes on. Otherwise,
+        // or when the bar is already full (an operation run in the caller's
+        // thread tells no completion), what was told before has ended.
+        if (!m_transferRunning || (m_state.barMaximum != 0 && m_state.position >= m_state.barMaximum))
+            m_state = ProgressSnapshot();
         m_transferRunning = true;
-        m_state = ProgressSnapshot();
     }
     if (total != 0)
         m_state.total = total;

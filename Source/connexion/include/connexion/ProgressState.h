@@ -28,7 +28,7 @@ struct ProgressSnapshot {
 // its window opens only after the caller's first short wait, by when the
 // loader has told the total and the first blocks, and opens again after a
 // box of the work. A window that opens or closes with no transfer running
-// starts from nothing, and each announcement starts afresh.
+// starts from nothing, and so does the first total told after a transfer.
 class CProgressState : public IDllProgressHost {
 public:
     // The progress dialog whose window exists now.

@@ -170,6 +170,32 @@ TEST_F(WaitDialogs, AfterATransferEndedAWindowStartsEmptyAndTheNextTransferFromI
     EXPECT_EQ(BarShown(next), BarFor(next, 400, 2000));
 }
 
+// A total told while a transfer runs is one more read of the same
+// operation: the bar goes on under its first total. A transfer whose bar is
+// full but whose completion never came (an order run in the caller's thread)
+// does not hold back the next one.
+TEST_F(WaitDialogs, ATotalToldDuringATransferGoesOnAndAFullBarWithoutCompletionEnds)
+{
+    CIhmDlgAttenteProgress window(nullptr, "Lecture");
+    window.Initialise();
+    FromWorker(5000, 0, 1, 1);
+    FromWorker(2000, 0, 1, 1);
+    FromWorker(0, 2000, 1, 0);
+    FromWorker(3000, 0, 1, 1);
+    FromWorker(0, 1000, 1, 0);
+    window.OnTimer();
+    EXPECT_EQ(window.Bar()->GetMaximum(), 5000u) << "the operation's total";
+    EXPECT_EQ(window.Bar()->GetPos(), 3000u) << "both reads counted";
+
+    FromWorker(0, 2000, 1, 0);
+    FromWorker(4000, 0, 1, 1);
+    FromWorker(0, 1000, 1, 0);
+    CIhmDlgAttenteProgress next(nullptr, "Ecriture");
+    next.Initialise();
+    EXPECT_EQ(next.Bar()->GetMaximum(), 4000u);
+    EXPECT_EQ(BarShown(next), BarFor(next, 1000, 4000));
+}
+
 TEST_F(WaitDialogs, TheProgressDialogEndsTenTicksAfterItsEventWithItsBarFull)
 {
     CIhmDlgAttenteProgress dialog(nullptr, "Ecriture");
