@@ -271,9 +271,12 @@ void CIhmMainFrame::ShowFloatingBar(BarKind kind, bool show)
     // in sight; else it comes onto the screen and off them, nearest it.
     if (bar->pos() != m_firstPoints[BarIndex(kind)]) {
         bar->setProperty(kPlacedProperty, true);
-        KeepShownBarInReach(*bar);
-        // Once the desktop has shown it, where it may have put it itself.
+        // Judged once the mode's other bars have come and gone, and the
+        // desktop has shown it where it may have put it itself: entering a
+        // mode shows it while edition's function bars are still docked, and
+        // moved off them it came back lower than where it stood.
         QTimer::singleShot(0, bar, [this, bar] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             if (bar->isVisible())
                 KeepShownBarInReach(*bar);
         });

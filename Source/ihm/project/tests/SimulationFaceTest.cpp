@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include <QDialog>
 #include <QMdiArea>
 #include <QSlider>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "CatalogueWorkshop.h"
+#include "MenuChoice.h"
 #include "SimulatorThreadWorkshop.h"
 #include "platform/ui/ModalRun.h"
 #include "SimTestSupport.h"
@@ -143,6 +146,7 @@ struct SimulationWorkshop : CatalogueWorkshop {
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(LibrariesLoaded());
         ASSERT_TRUE(workshop->Create());
+        ASSERT_NO_FATAL_FAILURE(BeforeNewProject());
         maker = std::make_unique<MonitorMaker<SimulatorMonitor>>();
         Run(CAppFileCommands::kCmdFileNew);
         monitor = maker->monitor;
@@ -165,6 +169,9 @@ struct SimulationWorkshop : CatalogueWorkshop {
         if (project && project->GetMode() != kDocModeEdition)
             Run(kCmdModeEdition);
     }
+    // The window as the program has it before its first project, for a case
+    // that needs it.
+    virtual void BeforeNewProject() {}
     bool Visible(BarKind kind) { return Frame().Bar(kind) && Frame().Bar(kind)->isVisibleTo(&Frame()); }
     CIhmK5BarSimu* SimulationBar() { return qobject_cast<CIhmK5BarSimu*>(Frame().Bar(BarKind::Simulation)->widget()); }
     // The simulation bar's idle pass, which a case runs itself.
@@ -364,6 +371,96 @@ TEST_F(SimulationWorkshop, TheSimulationBarsButtonsTakeTheModesStatesAsTheModeCh
     QWidget* analogInputs = bar->Control(static_cast<int>(kCmdSimuAnalogInputs));
     ASSERT_TRUE(analogInputs);
     EXPECT_TRUE(analogInputs->isEnabled());
+}
+
+// The workshop on the screen as the program starts it: its window shown,
+// then its bars laid out, before the first project.
+struct SimulationOnScreen : SimulationWorkshop {
+    void BeforeNewProject() override
+    {
+        Frame().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        Frame().show();
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        ASSERT_TRUE(Frame().InitBarLayout());
+    }
+    static std::string Text(QPoint point) { return std::to_string(point.x()) + "," + std::to_string(point.y()); }
+    // Where the window system has a floating bar's window, its frame included.
+    static QRect OnScreen(const QWidget& bar)
+    {
+        const QWindow* window = bar.windowHandle();
+        return window ? window->frameGeometry() : QRect();
+    }
+    // The Mode menu's item chosen, and the bars of the new mode on the screen.
+    void ChooseMode(std::uint32_t item, int mode)
+    {
+        ASSERT_TRUE(ChooseMenuItem(Frame(), kModeMenu, item));
+        ASSERT_EQ(project->GetMode(), mode);
+        for (const BarKind kind : {BarKind::Simulation, BarKind::FrontFace}) {
+            if (Visible(kind)) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame().Bar(kind)));
+            }
+        }
+        // The bars are placed once the mode's layout is done.
+        QCoreApplication::processEvents();
+    }
+
+    static constexpr std::uint32_t kModeMenu = 35094;  // "&Mode"
+    static constexpr std::uint32_t kTextEdition = 35048;  // "&Edition"
+    static constexpr std::uint32_t kTextSimulation = 35049;  // "&Simulation"
+};
+
+// Each entry into simulation shows the simulation bar and the front face
+// where they stood the last time, or where the person moved them, and the
+// bar never over the face's caption. Shown while edition's function bars
+// were still docked, the bar was moved off them from the second entry on,
+// lower than it stood and over the face's caption.
+TEST_F(SimulationOnScreen, EachEntryIntoSimulationShowsTheBarsWhereTheyStood)
+{
+    k52::ui::ControlBar* bar = Frame().Bar(BarKind::Simulation);
+    k52::ui::ControlBar* faceBar = Frame().Bar(BarKind::FrontFace);
+    Frame().SetSimuBarWanted(true);
+    std::optional<QPoint> barPlace;
+    std::optional<QPoint> facePlace;
+    for (int entry = 1; entry <= 4; ++entry) {
+        SCOPED_TRACE(testing::Message() << "entry " << entry);
+        ASSERT_TRUE(Visible(BarKind::Function) && Visible(BarKind::Fbd)) << "edition docks the function bars";
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(kTextSimulation, kDocModeSimulation));
+        ASSERT_TRUE(Visible(BarKind::Simulation));
+        ASSERT_TRUE(Visible(BarKind::FrontFace));
+        const QRect barShown = OnScreen(*bar);
+        const QRect faceShown = OnScreen(*faceBar);
+        QWidget* faceCaption = faceBar->titleBarWidget();
+        ASSERT_TRUE(faceCaption && faceCaption->isVisible());
+        const QRect caption(faceCaption->mapToGlobal(QPoint(0, 0)), faceCaption->size());
+        EXPECT_FALSE(barShown.intersects(caption)) << "the bar at " << Text(barShown.topLeft()) << ", "
+                                                   << barShown.height() << " high, over the face's caption at "
+                                                   << Text(caption.topLeft());
+        if (barPlace) {
+            EXPECT_EQ(barShown.topLeft(), *barPlace) << "the simulation bar at " << Text(barShown.topLeft())
+                                                     << ", it stood at " << Text(*barPlace);
+            EXPECT_EQ(faceShown.topLeft(), *facePlace) << "the front face at " << Text(faceShown.topLeft())
+                                                       << ", it stood at " << Text(*facePlace);
+        }
+        barPlace = barShown.topLeft();
+        facePlace = faceShown.topLeft();
+        if (entry == 3) {
+            // The person drags the bar by its caption, a little to the left.
+            QWidget* barCaption = bar->titleBarWidget();
+            ASSERT_TRUE(barCaption);
+            const QPoint from = barCaption->mapToGlobal(QPoint(barCaption->width() / 2, barCaption->height() / 2));
+            const QPoint to = from - QPoint(60, 0);
+            QTest::mousePress(barCaption, Qt::LeftButton, {}, barCaption->mapFromGlobal(from));
+            for (int step = 1; step <= 6; ++step)
+                QTest::mouseMove(barCaption, barCaption->mapFromGlobal(from + (to - from) * step / 6));
+            QTest::mouseRelease(barCaption, Qt::LeftButton, {}, barCaption->mapFromGlobal(to));
+            QCoreApplication::processEvents();
+            ASSERT_NE(OnScreen(*bar).topLeft(), *barPlace) << "moved by the person";
+            barPlace = OnScreen(*bar).topLeft();
+        }
+        ASSERT_NO_FATAL_FAILURE(ChooseMode(kTextEdition, kDocModeEdition));
+        EXPECT_FALSE(Visible(BarKind::Simulation));
+    }
 }
 
 // The analogue inputs of a simulated program are the edit frame's window:
