@@ -8,18 +8,16 @@
 
 inline constexpr std::uint32_t kCommLinkTimeoutMs = 7000;
 
-// `standard`, unless K52_LOADER_LINK_TIMEOUT_MS (read once) gives 1 to
-// 600000 ms, so that tests can meet a silent controller without waiting the
-// full time.
+// `standard`, unless K52_LOADER_LINK_TIMEOUT_MS gives 1 to 600000 ms, so
+// that tests can meet a silent controller without waiting the full time.
+// Read again for every link it is given to, so that a run that sets it for
+// itself and restores it leaves the next run the standard time-out.
 inline std::uint32_t CommLinkTimeoutMs(std::uint32_t standard = kCommLinkTimeoutMs)
 {
-    static const std::uint32_t given = [] {
-        const char* text = std::getenv("K52_LOADER_LINK_TIMEOUT_MS");
-        if (!text || !*text)
-            return std::uint32_t{0};
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(text, &end, 10);
-        return (*end == '\0' && value >= 1 && value <= 600000) ? static_cast<std::uint32_t>(value) : std::uint32_t{0};
-    }();
-    return given != 0 ? given : standard;
+    const char* text = std::getenv("K52_LOADER_LINK_TIMEOUT_MS");
+    if (!text || !*text)
+        return standard;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return (*end == '\0' && value >= 1 && value <= 600000) ? static_cast<std::uint32_t>(value) : standard;
 }

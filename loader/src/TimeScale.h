@@ -10,8 +10,8 @@ namespace loader {
 double TimeScale();
 void WaitMs(std::uint32_t ms);
 // The link's time-out of a connection: `standard`, unless
-// K52_LOADER_LINK_TIMEOUT_MS (read once) gives 1 to 600000 ms, so that tests
-// can meet a silent controller without waiting the full time.
+// K52_LOADER_LINK_TIMEOUT_MS (read at each call) gives 1 to 600000 ms, so
+// that tests can meet a silent controller without waiting the full time.
 std::uint32_t LinkTimeoutMs(std::uint32_t standard);
 
 } // namespace loader

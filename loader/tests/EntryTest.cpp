@@ -1,6 +1,7 @@
 // The entry: module checks, decoding, destinations, link parameters and the
 // packed response.
 #include "LoaderHarness.h"
+#include "ScopedEnvironment.h"
 
 namespace loadertest {
 namespace {
@@ -102,6 +103,24 @@ TEST_F(ChargeurTest, LinkParametersStayUntilTheNextRequestCarriesSome)
         EXPECT_EQ(call.condition, 2u);
         EXPECT_EQ(call.timeoutMs, 7000u);
     }
+}
+
+// A link time-out a case sets for itself ends with it: the next request of
+// the same loaded library gives the link the standard one again.
+TEST_F(ChargeurTest, ALinkTimeOutSetForOneCaseEndsWithIt)
+{
+    const auto timeoutOfARequest = [this] {
+        RequestChargeur request = Request(5, 46);
+        Ethernet(request, 4000);
+        Comm().calls.clear();
+        EXPECT_EQ(Call(request), 0);
+        return Comm().calls.empty() ? 0u : Comm().calls.back().timeoutMs;
+    };
+    {
+        const ScopedLinkTimeout shortLink(300);
+        EXPECT_EQ(timeoutOfARequest(), 300u);
+    }
+    EXPECT_EQ(timeoutOfARequest(), 7000u);
 }
 
 TEST_F(ChargeurTest, SerialPortNameKeepsEightCharactersAndTheHoldMarker)

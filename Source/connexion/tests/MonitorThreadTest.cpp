@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ConnexionTestSupport.h"
+#include "ScopedEnvironment.h"
 #include "connexion/IhmMonitorThread.h"
 #include "dev/DevVexa.h"
 #include "dll/DllCallHost.h"
@@ -381,6 +382,17 @@ TEST_F(MonitorTest, AReadCutByAGiveUpIsReadAgainAndTheMonitoringGoesOn)
 // links serve again once the worker has ended. Exchanges, or the requests
 // of one exchange (the blocks of a read on a slow line), that are each
 // answered within the time-out go on, however long they take together.
+// A link time-out a case sets for itself ends with it: a monitoring made
+// after it, in the same program, watches its exchanges by the standard one.
+TEST(MonitorLinkTimeout, ALinkTimeOutSetForOneCaseEndsWithIt)
+{
+    {
+        const ScopedLinkTimeout shortLink(300);
+        EXPECT_EQ(CIhmMonitorThread().ExchangeTimeoutMs(), 300u);
+    }
+    EXPECT_EQ(CIhmMonitorThread().ExchangeTimeoutMs(), 7000u);
+}
+
 TEST_F(MonitorTest, AnExchangeWithoutAnswerIsGivenUpOnceTheLinksTimeOutHasPassed)
 {
     std::mutex gate;

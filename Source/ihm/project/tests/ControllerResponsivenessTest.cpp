@@ -4,6 +4,7 @@
 // where nothing listens. A watchdog proves the window's loop never freezes,
 // and the wait dialog is on screen while the command waits.
 #include "WatchedControllerMenu.h"
+#include "ScopedEnvironment.h"
 
 #include <QFile>
 #include <QTimer>
@@ -27,7 +28,7 @@ constexpr int kSlowAnswerMs = 150;
 constexpr int kFewAttempts = 4;
 
 struct ControllerResponsiveness : WatchedControllerMenu {
-    ControllerResponsiveness() { setenv("K52_LOADER_LINK_TIMEOUT_MS", "400", 1); }
+    ScopedLinkTimeout linkTimeout{400};
     // The bridge's text of a loader result.
     QString ResultText(std::int32_t code)
     {

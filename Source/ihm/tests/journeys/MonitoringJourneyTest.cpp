@@ -19,6 +19,7 @@
 #include "Journey.h"
 #include "SimulationSteps.h"
 #include "LoopWatchdog.h"
+#include "ScopedEnvironment.h"
 #include "ProgramSteps.h"
 #include "SheetSteps.h"
 #include "sim/IhmFaceAvantView.h"
@@ -481,7 +482,7 @@ TEST(MonitoringJourney, AControllerThatStopsAnsweringEndsTheSessionBeforeItsBoxS
 {
     // The link's time-out of this run: a short one, so that the journey does
     // not wait the controller's full seven seconds.
-    qputenv("K52_LOADER_LINK_TIMEOUT_MS", "1500");
+    const ScopedLinkTimeout linkTimeout(1500);
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true, QStringLiteral("1"));
@@ -525,7 +526,6 @@ TEST(MonitoringJourney, AControllerThatStopsAnsweringEndsTheSessionBeforeItsBoxS
         EXPECT_FALSE(box.waitShown) << "no wait stands over the box";
         EXPECT_TRUE(box.inEdition) << "the session ended before the box";
     }));
-    qunsetenv("K52_LOADER_LINK_TIMEOUT_MS");
 }
 
 // A controller on a slow link, each answer late but well within the link's
@@ -537,7 +537,7 @@ TEST(MonitoringJourney, AControllerThatAnswersSlowlyStaysDebuggedUntilThePersonL
 {
     // A short time-out, and answers late by a sixth of it: the first read's
     // dozen requests take longer than the time-out together.
-    qputenv("K52_LOADER_LINK_TIMEOUT_MS", "1000");
+    const ScopedLinkTimeout linkTimeout(1000);
     ASSERT_TRUE(journey::RunWorkshop([&](Workshop& workshop) {
         ASSERT_TRUE(UseTestCertificates(workshop));
         EmulatorProgram emulator(true, QStringLiteral("1"), {QStringLiteral("--delay-ms"), QStringLiteral("160")});
@@ -562,5 +562,4 @@ TEST(MonitoringJourney, AControllerThatAnswersSlowlyStaysDebuggedUntilThePersonL
         EXPECT_EQ(said, QStringList()) << "no question on leaving: no parameter changed";
         workshop.WhenAnyModalShows({});
     }));
-    qunsetenv("K52_LOADER_LINK_TIMEOUT_MS");
 }
