@@ -57,6 +57,7 @@ enum : std::int32_t {
     kCommCauseCertificateExpired = 17,     // detail: address:port, end of its validity, the authority file used
     kCommCauseCertificateNotYetValid = 18, // detail: address:port, start of its validity
     kCommCauseCertificateKeyRefused = 19,  // detail: address:port, the authority file used
+    kCommCauseLinkLost = 20,          // detail: address:port
 };
 
 // The cause of the last failure and its subjects: the fields of `detail`,

@@ -105,7 +105,7 @@ CommResult CommLink::Open(const CommLinkContext* ctx, std::uint32_t timeoutMs)
     return result;
 }
 
-CommResult CommLink::Connect(const Peer& peer)
+CommResult CommLink::Connect(const Peer& peer, bool linkWasOpen)
 {
     const std::string endpoint = EndpointText(peer.ip, peer.port);
     const std::string settingsFile = LinkSettingsFile().string();
@@ -128,8 +128,12 @@ CommResult CommLink::Connect(const Peer& peer)
     }
     if (!socket_.Connect(peer.ip, peer.port, peer.timeoutMs)) {
         // A connection given up by the person says nothing of the address.
-        if (const int error = socket_.LastError(); error != ECANCELED)
-            cause_.Set(error == ETIMEDOUT ? kCommCauseNoAnswer : kCommCauseNothingListens, {endpoint});
+        // Refused where the open link's controller answered: it went away
+        // while the link was in use, which is not an address nobody serves.
+        if (const int error = socket_.LastError(); error == ETIMEDOUT)
+            cause_.Set(kCommCauseNoAnswer, {endpoint});
+        else if (error != ECANCELED)
+            cause_.Set(linkWasOpen ? kCommCauseLinkLost : kCommCauseNothingListens, {endpoint});
         return CommResult::ConnectionFailed;
     }
     channel_.Configure(peer.tls, peer.name, std::move(credentials),
@@ -244,7 +248,8 @@ void CommLink::ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCr
 
 // A controller that stops drops its connections, and those its listener
 // took in its last moment, then refuses: a drop followed by a refusal is a
-// controller gone, where one that still takes a connection is coming back.
+// link lost to a controller gone, where one that still takes a connection is
+// coming back.
 void CommLink::NoteDropped(const Peer& peer)
 {
     const std::string endpoint = EndpointText(peer.ip, peer.port);
@@ -252,7 +257,7 @@ void CommLink::NoteDropped(const Peer& peer)
     const std::uint32_t waitMs =
         peer.timeoutMs == 0 ? kDropProbeTimeoutMs : std::min(peer.timeoutMs, kDropProbeTimeoutMs);
     const bool refused = !probe.Connect(peer.ip, peer.port, waitMs) && probe.LastError() == ECONNREFUSED;
-    cause_.Set(refused ? kCommCauseNothingListens : kCommCausePeerGone, {endpoint});
+    cause_.Set(refused ? kCommCauseLinkLost : kCommCausePeerGone, {endpoint});
 }
 
 CommResult CommLink::ReconnectUnlessClean()
@@ -274,7 +279,7 @@ CommResult CommLink::ReconnectUnlessClean()
     // of the failure that went before until an exchange succeeds: what the
     // reply of the first connection told (foreign bytes) stays true of it
     // when the next one is only dropped.
-    if (Connect(peer) != CommResult::Success)
+    if (Connect(peer, true) != CommResult::Success)
         return CommResult::Failure;
     peer_ = peer;
     return CommResult::Success;

@@ -523,9 +523,9 @@ TEST(LinkCause, AConnectionTheControllerClosedIsOpenedAgainOnce)
         EXPECT_EQ(restarted.Connections(), 1);
         EXPECT_EQ(restarted.Log().size(), 2u);
 
-        // Gone for good: the exchange fails and says why.
+        // Gone for good: the exchange fails and says that the link was lost.
         EXPECT_EQ(ReadStatus(link), ToInt(CommResult::Failure));
-        EXPECT_EQ(link.Cause().Code(), kCommCauseNothingListens);
+        EXPECT_EQ(link.Cause().Code(), kCommCauseLinkLost);
     }
 }
 
@@ -563,8 +563,8 @@ TEST(LinkCause, AControllerThatDropsTheNewConnectionIsNotBlamedOnTheSecureLink)
 
 // A controller that stops drops its connection, and then the one its listener
 // took in its last moment, unanswered; then nothing listens. The link's
-// retry meets the second drop: what it says is that nothing listens any more,
-// not that the controller may be restarting.
+// retry meets the second drop: what it says is that the link was lost, not
+// that the controller may be restarting.
 TEST(LinkCause, AControllerThatDropsTheNewConnectionAndThenRefusesIsGone)
 {
     for (bool tls : {false, true}) {
@@ -591,10 +591,61 @@ TEST(LinkCause, AControllerThatDropsTheNewConnectionAndThenRefusesIsGone)
         ASSERT_TRUE(stopping->ConnectionWaiting(20000)) << "the retry's connection is taken";
         stopping.reset();
         EXPECT_NE(exchange.get(), 0);
-        EXPECT_EQ(link.Cause().Code(), kCommCauseNothingListens);
+        EXPECT_EQ(link.Cause().Code(), kCommCauseLinkLost);
         char detail[512];
         link.Cause().CopyOut(detail, sizeof detail);
         EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+    }
+}
+
+// A controller that goes away while a write waits for its answer: the write
+// and its retry on a new connection fail, and the cause is a link lost at
+// the controller's address. A link opened afresh there finds that nothing
+// listens: the two read apart.
+TEST(LinkCause, AControllerGoneInTheMiddleOfAWriteIsALostLinkNotAnEmptyAddress)
+{
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        linktest::TempConfig config;
+        if (!tls)
+            std::filesystem::remove(config.Folder() / "K52Comm.ini");
+        auto controller = std::make_unique<k52emu::ControllerEmulator>(tls ? linktest::TlsOptions()
+                                                                          : k52emu::EmulatorOptions{});
+        ASSERT_TRUE(controller->Start()) << controller->Error();
+        constexpr std::uint32_t kProgramStart = 0x60000;
+        controller->AddFault({k52emu::RequestKind::Write, kProgramStart, 1, 1, k52emu::Fault::HoldReply, 0});
+        auto arrived = std::make_shared<std::promise<void>>();
+        std::future<void> writing = arrived->get_future();
+        controller->SetLogSink([arrived, seen = false](const k52emu::LogEntry& entry) mutable {
+            if (entry.kind == k52emu::RequestKind::Write && !std::exchange(seen, true))
+                arrived->set_value();
+        });
+        const CommLinkContext ctx = linktest::LoopbackContext(controller->Port(), true);
+        CommLink link;
+        ASSERT_EQ(Open(link, ctx), 0);
+        ASSERT_EQ(ReadStatus(link), 0);
+
+        std::uint8_t block[64] = {};
+        auto write = [&link, &block] {
+            return link.Command(kProduct, kCommWriteBase, nullptr, nullptr, 3000, 3, sizeof block, kProgramStart,
+                                block);
+        };
+        auto written = std::async(std::launch::async, write);
+        ASSERT_EQ(writing.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the write was not sent";
+        controller->Stop();
+        controller.reset();
+        // Its connection may close while its listener still takes one, as a
+        // restart does; the retry, as the loader makes it, meets the refusal.
+        EXPECT_NE(written.get(), 0);
+        EXPECT_NE(write(), 0) << "the retry";
+        EXPECT_EQ(link.Cause().Code(), kCommCauseLinkLost);
+        char detail[512];
+        link.Cause().CopyOut(detail, sizeof detail);
+        EXPECT_NE(std::string(detail).find(Endpoint(ctx)), std::string::npos) << detail;
+
+        CommLink fresh;
+        EXPECT_EQ(Open(fresh, ctx), ToInt(CommResult::ConnectionFailed));
+        EXPECT_EQ(fresh.Cause().Code(), kCommCauseNothingListens);
     }
 }
 

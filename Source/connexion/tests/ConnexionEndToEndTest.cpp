@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -14,8 +15,10 @@
 #include "LangTable.h"
 #include "base/BaseUserInteraction.h"
 #include "platform/ScriptedMessageHost.h"
+#include "ScopedEnvironment.h"
 #include "shell/FormatMessageText.h"
 
+#include "CodeImage.h"
 #include "ConnexionTestSupport.h"
 #include "LoaderChain.h"
 #include "TestSupport.h"
@@ -241,8 +244,6 @@ protected:
     LinkFailureBox()
     {
         setenv("K52_LOADER_TIME_SCALE", "0.001", 1);
-        // A silent peer is met without the standard wait.
-        setenv("K52_LOADER_LINK_TIMEOUT_MS", "300", 1);
         SetBaseUserInteraction(&texts);
     }
     ~LinkFailureBox() override { SetBaseUserInteraction(nullptr); }
@@ -274,6 +275,16 @@ protected:
         return shown;
     }
 
+    // The text of a loader result of the link, before the link's cause: the
+    // connection not opened (86, naming the address) or the exchanges failed (10).
+    QString OwnText(int loaderCode)
+    {
+        return loaderCode == 86 ? FormatMessageText(texts.LoadResString(37686), {QStringLiteral("127.0.0.1")})
+                                : texts.LoadResString(37040);
+    }
+
+    // A silent peer is met without the standard wait.
+    ScopedLinkTimeout linkTimeout{300};
     FrenchTable texts;
     k52::platform::ScriptedMessageHost host;
     k52::platform::MessageHostScope scope{host};
@@ -325,6 +336,7 @@ TEST_F(LinkFailureBox, TheBoxNamesWhatListensAtTheAddress)
         const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
         const QString settings = QString::fromStdString((config.Folder() / "K52Comm.ini").string());
         const QString expected =
+            OwnText(row.loaderCode) + QStringLiteral("\n\n") +
             FormatMessageText(texts.LoadResString(row.text),
                               {endpoint, row.told ? QString::fromLatin1(row.told)
                                                   : row.settingsFileNamed ? settings : QString()})
@@ -358,10 +370,72 @@ TEST_F(LinkFailureBox, TheBoxSaysWhatIsWrongWithTheControllersCertificate)
         k52emu::ControllerEmulator emulator(linktest::TlsOptions(row.certificate));
         ASSERT_TRUE(emulator.Start()) << emulator.Error();
         const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(emulator.Port());
-        const QString expected = FormatMessageText(texts.LoadResString(row.text), {endpoint, row.second, row.third}) +
+        const QString expected = OwnText(86) + QStringLiteral("\n\n") +
+                                 FormatMessageText(texts.LoadResString(row.text), {endpoint, row.second, row.third}) +
                                  QStringLiteral("\n(erreur n° DC46_86)");
         EXPECT_EQ(BoxOfOpening(emulator.Port(), linktest::kPeerName), expected.toStdString());
     }
+}
+
+
+// A controller that goes away in the middle of a program write (switched
+// off, its process killed): the connection closes under the write and
+// nothing takes a new one. The box says that the link was lost, under the
+// loader's own text of a link whose exchanges failed, not that nothing
+// listens at the address, as of a controller that never answered.
+TEST_P(SessionEndToEnd, AControllerGoneInTheMiddleOfAProgramWriteIsToldAsALostLink)
+{
+    FrenchTable texts;
+    struct Texts {
+        explicit Texts(IBaseUserInteraction* table) { SetBaseUserInteraction(table); }
+        ~Texts() { SetBaseUserInteraction(nullptr); }
+    } installed(&texts);
+    k52::platform::ScriptedMessageHost host;
+    k52::platform::MessageHostScope scope{host};
+    CSessionComm* session = GetGestSessionComm()->GetSession(nullptr);
+    session->SetEthernet(kLoopback, QStringLiteral("Emulator"));
+    if (GetParam())
+        session->SetPeerName(QString::fromLatin1(linktest::kPeerName));
+    else
+        session->GetParamComm()->TlsFlag = 0;
+    ASSERT_EQ(session->Open(true), 1);
+    CDllK52DC46& bridge = chain.Bridge();
+    bridge.SetErrorDisplay(1);
+    std::int32_t result = 0;
+    std::uint8_t answer[2] = {};
+    ASSERT_EQ(bridge.ExistePasswd(5, answer, &result, nullptr), 1);
+
+    // The first block of the program's initial values waits for its answer
+    // until the controller goes.
+    emulator->AddFault({k52emu::RequestKind::Write, k52emu::kApplicationStart, 1, 1, k52emu::Fault::HoldReply, 0});
+    auto arrived = std::make_shared<std::promise<void>>();
+    std::future<void> writing = arrived->get_future();
+    emulator->SetLogSink([arrived, seen = false](const k52emu::LogEntry& entry) mutable {
+        if (entry.kind == k52emu::RequestKind::Write && entry.address == k52emu::kApplicationStart &&
+            !std::exchange(seen, true))
+            arrived->set_value();
+    });
+    const std::uint16_t port = emulator->Port();
+    std::thread switchOff([&] {
+        // The bound only keeps a broken case from hanging.
+        if (writing.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+            emulator->Stop();
+    });
+    auto image = std::make_unique<CodeImage>();
+    std::memset(image.get(), 0, sizeof *image);
+    const std::size_t before = host.shown().size();
+    EXPECT_EQ(bridge.WriteProgramme(5, reinterpret_cast<const std::uint8_t*>(image.get()), nullptr, nullptr, &result,
+                                    &controller.Record(), nullptr),
+              0);
+    switchOff.join();
+    ASSERT_EQ(writing.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the program was not written";
+    EXPECT_EQ(result, 10);
+    ASSERT_EQ(host.shown().size(), before + 1);
+    const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QString expected = texts.LoadResString(37040) + QStringLiteral("\n\n") +
+                             FormatMessageText(texts.LoadResString(61171), {endpoint}) +
+                             QStringLiteral("\n(erreur n° DC46_10)");
+    EXPECT_EQ(host.shown().back().text.toStdString(), expected.toStdString());
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ std::uint32_t CauseTextOf(std::int32_t cause)
     case kCommCauseCertificateExpired: return 61168;
     case kCommCauseCertificateNotYetValid: return 61169;
     case kCommCauseCertificateKeyRefused: return 61170;
+    case kCommCauseLinkLost: return 61171;
     default: return 0;
     }
 }
@@ -100,7 +101,9 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
     QString message = DllText(TextOf(code));
     if (code == 86)
         message = FormatMessageText(message, {LinkName(GetParamComm())});
-    // A link failure that the link library could explain is told by its cause.
+    // A link failure that the link library could explain is told by its cause,
+    // under the code's own text: a link that could not be opened (86) and one
+    // whose exchanges failed (10) must not read alike.
     if (code == 86 || code == 10) {
         LinkCause cause = LastLinkCause();
         // The box of a monitoring's failure: the cause the monitoring met.
@@ -110,7 +113,7 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
             cause = SessionsCause(shown);
         }
         if (const QString told = LinkCauseText(cause.code, cause.detail); !told.isEmpty())
-            message = told;
+            message += QStringLiteral("\n\n") + told;
     }
     if (text)
         *text = WithExtraText(message, extraText);

@@ -184,7 +184,45 @@ TEST_F(LoaderJoinsTest, AFailureOnTheLinkIsToldByTheCauseOfItsOwnCall)
     const QStringList boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1);
     const QString own = FormatMessageText(DllText(61155), {QStringLiteral("10.0.0.1:502"), QString(), QString()});
-    EXPECT_EQ(boxes[0].toStdString(), (own + QStringLiteral("\n(erreur n° DC46_10)")).toStdString());
+    EXPECT_EQ(boxes[0].toStdString(),
+              (DllText(37040) + QStringLiteral("\n\n") + own + QStringLiteral("\n(erreur n° DC46_10)")).toStdString());
+}
+
+// A link that could not be opened (86) and one whose exchanges failed (10)
+// read apart even when the link gives both the same cause: each box says
+// what its code means, then what the link met.
+TEST_F(LoaderJoinsTest, ALinkNotOpenedAndOneThatFailedReadApartUnderTheSameCause)
+{
+    modules.causeEntry = &TestLinkCause;
+    session.link.LinkKind = kCommLinkTcp;
+    const std::uint8_t address[4] = {10, 0, 0, 1};
+    std::memcpy(&session.link.IpAddress, address, sizeof address);
+    const QString cause = FormatMessageText(DllText(61155), {QStringLiteral("10.0.0.1:502"), QString(), QString()});
+    const struct {
+        std::int32_t code;
+        QString own;
+    } cases[] = {
+        {86, FormatMessageText(DllText(37686), {QStringLiteral("10.0.0.1")})},
+        {kLoaderNoAnswer, DllText(37040)},
+    };
+    QStringList shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Script(c.code, JoinAnswer(60), [](void*) {
+            g_causeCode = kCommCauseNoAnswer;
+            g_causeDetail = "10.0.0.1:502";
+        });
+        const std::uint8_t image[] = {1, 0, 0, 0, 0x55};
+        EXPECT_EQ(bridge->FirmwareOrders().LoadBootloaderBase(5, image, &result), 0);
+        const QStringList boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].toStdString(),
+                  (c.own + QStringLiteral("\n\n") + cause + QStringLiteral("\n(erreur n° DC46_%1)").arg(c.code))
+                      .toStdString());
+        shown << boxes[0].section(QStringLiteral("\n(erreur"), 0, 0);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NE(shown[0], shown[1]) << "the two failures read alike";
 }
 
 TEST_F(LoaderJoinsTest, KeepAliveServesTheSessionThatAskedEvenWhenAnotherIsBoundByThen)

@@ -52,7 +52,9 @@ private:
     };
 
     CommResult Open(const CommLinkContext* ctx, std::uint32_t timeoutMs);
-    CommResult Connect(const Peer& peer);
+    // `linkWasOpen`: a connection of the open link is replaced, so a peer
+    // that refuses it is one that went away.
+    CommResult Connect(const Peer& peer, bool linkWasOpen = false);
     // Records why the handshake `error` failed.
     void ClassifyHandshakeFailure(int error, const Peer& peer, const TlsCredentialFiles& files);
     // Records why a controller that answered before dropped the connection:

@@ -589,9 +589,12 @@ TEST_F(CatalogueWorkshop, TheWorkshopsRoadOpensTheProgramOfTaskAAndEndsTheFrame)
     road->Context().standardOutput = [&log](const QByteArray& bytes) { log += QString::fromUtf8(bytes); };
     // No connection to a controller here: the write fails after the open.
     EXPECT_EQ(road->Run(), 0);
-    // The link's error, a question nobody is there to answer, is in the log.
+    // The link's error, a question nobody is there to answer, is in the log:
+    // the port not opened, then why.
     EXPECT_TRUE(log.startsWith(QStringLiteral("------\nSTAMP\nChargement d'un programme utilisateur.\n") + path +
-                               QStringLiteral("\nLe port série COM1 n'a pas de périphérique")))
+                               QStringLiteral("\nImpossible d'ouvrir le port de communication COM1. Veuillez "
+                                              "vérifier qu'il n'est pas utilisé par une autre application.\n\n"
+                                              "Le port série COM1 n'a pas de périphérique")))
         << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("(erreur n° DC46_86)\nErreur\n\n==> Erreur lors de l'exécution de la tâche.\n")))
         << log.toStdString();
