@@ -99,8 +99,9 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
     if (code == 0 || code == 21 || code == 22)
         return 1;
     QString message = DllText(TextOf(code));
+    const QString linkName = LinkName(GetParamComm());
     if (code == 86)
-        message = FormatMessageText(message, {LinkName(GetParamComm())});
+        message = FormatMessageText(message, {linkName});
     // A link failure that the link library could explain is told by its cause,
     // under the code's own text: a link that could not be opened (86) and one
     // whose exchanges failed (10) must not read alike.
@@ -112,8 +113,10 @@ int CDllDC46::ReportError(std::int32_t code, QString* text, std::uint32_t extraT
                 !ReportsQuiet() && !DllCallCancelled() && (GetErrorDisplay() || ShownOnThisThread::Active());
             cause = SessionsCause(shown);
         }
+        // A port given by a path has no name for the code's text, which
+        // would then name nothing: its cause says what was wrong.
         if (const QString told = LinkCauseText(cause.code, cause.detail); !told.isEmpty())
-            message += QStringLiteral("\n\n") + told;
+            message = (code == 86 && linkName.isEmpty()) ? told : message + QStringLiteral("\n\n") + told;
     }
     if (text)
         *text = WithExtraText(message, extraText);

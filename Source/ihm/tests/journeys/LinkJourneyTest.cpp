@@ -234,7 +234,8 @@ TEST(LinkJourney, ThePortTestedInTheSerialDialogIsToldByItsCause)
     // The port whose device is there comes last: the list offers it, so
     // typing its name chooses it, and the link the test leaves open on it
     // would answer while the next ports are tested.
-    // The loader's text of a port not opened comes first, then the cause.
+    // The loader's text of a port not opened comes first, then the cause; a
+    // path has no port name for that text, and its cause alone is told.
     const auto notOpened = [](const QString& port) {
         return QStringLiteral("Impossible d'ouvrir le port de communication %1. Veuillez vérifier qu'il n'est pas "
                               "utilisé par une autre application.\n\n")
@@ -247,10 +248,8 @@ TEST(LinkJourney, ThePortTestedInTheSerialDialogIsToldByItsCause)
          false},
         {"a port the table does not hold", QStringLiteral("COM77"),
          notOpened(QStringLiteral("COM77")) + noDevice.arg(QStringLiteral("COM77"), QStringLiteral("-")), false},
-        {"the path of a device that is there", QStringLiteral("%terminal%"), notOpened(QString()) + noPortName,
-         false},
-        {"the path of a device that is not there", QStringLiteral("/dev/k52-no-such-device"),
-         notOpened(QString()) + noPortName, false},
+        {"the path of a device that is there", QStringLiteral("%terminal%"), noPortName, false},
+        {"the path of a device that is not there", QStringLiteral("/dev/k52-no-such-device"), noPortName, false},
         {"a port of the table whose device is there", QStringLiteral("COM3"), QStringLiteral("Connexion réussie"),
          true},
     };
