@@ -100,6 +100,13 @@ CIhmCommandLineInfo::CIhmCommandLineInfo(IhmCommandLineContext context) : m_cont
             words.removeFirst();
     }
     ParseCommandLine(words);
+    // A switch without its value is told once the whole line is read: C may
+    // come before it or after it, and a batch compilation's messages go to
+    // "Erreur.txt", never to a box that nobody is there to answer.
+    if (m_info.batchOutput)
+        k52::platform::SetBatchOutput(true);
+    for (const QString& message : std::as_const(m_info.errors))
+        k52::platform::AppMessageBox(message, k52::platform::kMbOk);
     // The automation service starts the program with "-Embedding"; "-Automation"
     // is the A switch here and never reaches the base.
     m_info.startedByCom = runEmbedded;
@@ -165,7 +172,7 @@ void CIhmCommandLineInfo::ParseParam(const QString& word, bool isSwitch, bool is
         ParseSwitch(word);
     } else if (m_pending == kSwitchC) {
         // Compiled once the catalogues and block models exist (start-up's
-        // later slot); messages go to "Erreur.txt" from now on.
+        // later slot); messages go to "Erreur.txt" once the line is read.
         m_info.batchOutput = true;
         const QString path = IsAbsolutePath(word) ? word : m_context.dataFolder + word;
         m_info.compileProjects.append(path);
@@ -200,8 +207,6 @@ void CIhmCommandLineInfo::CheckMissingValues()
             message += FormatText(LoadShellString(kTextBadCommand), {QLatin1String(value.written), *text}) +
                        QLatin1Char('\n');
     }
-    if (message.isEmpty())
-        return;
-    m_info.errors.append(message);
-    k52::platform::AppMessageBox(message, k52::platform::kMbOk);
+    if (!message.isEmpty())
+        m_info.errors.append(message);
 }

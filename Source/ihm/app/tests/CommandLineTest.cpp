@@ -62,6 +62,8 @@ Outcome Parse(const QStringList& words, const QString& dataFolder = QStringLiter
     context.words = [words] { return words; };
     SpyParser parser(context, outcome.handed);
     outcome.info = parser.Parse();
+    // C turned batch output on for the run that read it, not for the next case.
+    k52::platform::SetBatchOutput(false);
     outcome.given = parser.GivenSwitches();
     outcome.fileName = parser.fileName;
     for (const auto& shown : host.shown()) {
@@ -273,3 +275,120 @@ TEST(CommandLine, ABatchTaskRunsWithoutADisplay)
         EXPECT_EQ(BatchPlatformList(c.words, variable), c.platforms) << c.words.join(u' ').toStdString();
     }
 }
+
+// Start-up with the real parser and the boxes as the workshop shows them.
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "TestApplication.h"
+#include "app/OstraneApp.h"
+#include "app/PlatformServices.h"
+#include "app/QtMessagePresenter.h"
+#include "app/ShellObjects.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+// Records every dialog that shows as a window of its own, and closes it
+// as soon as its loop turns: a box nobody answers would hold the run.
+class ShownDialogs : public QObject {
+public:
+    ShownDialogs() { qApp->installEventFilter(this); }
+    ~ShownDialogs() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow()) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            shown << (box ? box->text() : dialog->windowTitle());
+            QPointer<QDialog> closing(dialog);
+            QMetaObject::invokeMethod(
+                dialog, [closing] {
+                    if (closing)
+                        closing->done(QDialog::Rejected);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct CompilingRoad : IBatchRoad {
+    int Run() override { return 1; }
+    bool CompileProjects(const QStringList& projects) override
+    {
+        compiled += projects;
+        return true;
+    }
+    QStringList compiled;
+};
+
+// A value switch without its value: with C anywhere on the line, its message
+// goes to "Erreur.txt" and nothing modal opens; without C it shows as a box.
+TEST(CommandLineAtStartUp, AMissingValueOfABatchCompilationGoesToTheErrorFileWhereverCStands)
+{
+    TestApplication();
+    struct Case {
+        QStringList words;
+        int messages;  // the "-a" message, told after each plain word and the last
+        bool batch;
+    };
+    const Case cases[] = {
+        {{"-c", "K7User/grand.pk7", "-a"}, 1, true},
+        {{"-a", "-c", "K7User/grand.pk7"}, 1, true},
+        {{"-a", "-o", "log.txt", "-c", "grand.pk7"}, 2, true},
+        {{"-a"}, 1, false},
+    };
+    const QString previousFolder = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.join(u' ').toStdString());
+        QTemporaryDir launch, data;
+        ASSERT_TRUE(QDir::setCurrent(launch.path()));
+        const QString errorFile = launch.filePath(QStringLiteral("Erreur.txt"));
+
+        CQtMessagePresenter presenter([]() -> QWidget* { return nullptr; });
+        ShellEnvironment env;
+        env.programFolder = QString::fromStdString(k52::platform::ProgramFolder().string()) + u'/';
+        env.dataFolder = data.path() + u'/';
+        env.profileReader = PlatformProfileReader();
+        env.langModules = PlatformLangModuleLoader();
+        env.presenter = &presenter;
+        ShownDialogs dialogs;
+        {
+            CShellObjects objects(env);
+            IhmCommandLineContext lineContext;
+            lineContext.texts = &objects.commandLineTexts;
+            lineContext.dataFolder = env.dataFolder;
+            lineContext.words = [&c] { return c.words; };
+            CIhmCommandLineInfo line(lineContext);
+            CompilingRoad road;
+            ShellNeighbours neighbours;
+            neighbours.commandLine = &line;
+            neighbours.batchRoad = &road;
+            objects.app->SetNeighbours(neighbours);
+            objects.app->InitInstance();
+            objects.app->ExitInstance();
+            EXPECT_EQ(road.compiled.size(), c.batch ? 1 : 0);
+        }
+
+        QStringList expected;
+        for (int i = 0; i < c.messages; ++i)
+            expected << Line("-a");
+        QFile written(errorFile);
+        if (c.batch) {
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(written.readAll()), expected.join(u'\n') + u'\n');
+        } else {
+            EXPECT_EQ(dialogs.shown, expected);
+            EXPECT_FALSE(written.exists());
+        }
+    }
+    QDir::setCurrent(previousFolder);
+}
+
+}  // namespace

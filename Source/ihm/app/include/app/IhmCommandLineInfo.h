@@ -59,6 +59,8 @@ protected:
 
 private:
     void ParseSwitch(const QString& word);
+    // Keeps the message of the value switches given without their value;
+    // Parse tells them once the whole line is read.
     void CheckMissingValues();
     // The option text of a value switch; null for another code.
     QString* ValueOf(std::uint32_t code);
