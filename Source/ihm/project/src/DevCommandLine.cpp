@@ -69,14 +69,6 @@ void MakePrivateFolders(const QString& folder)
     }
 }
 
-// The COM value of a configuration file names the serial port by number:
-// anything else could name another device.
-bool IsPortNumber(const QString& value)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-    return digits.match(value).hasMatch();
-}
-
 }  // namespace
 
 QString BatchTimeStamp()
@@ -311,13 +303,15 @@ int CDevCommandLine::LoadConfigFile(const QString& value)
                             .left(kProfileValueMax);
     if (com.isEmpty())
         return 1;
-    if (!m_context.host || !m_context.host->HasMainWindow() || !IsPortNumber(com) || !m_context.comm) {
+    if (!m_context.host || !m_context.host->HasMainWindow()) {
         Write(Text(kTextError) + u'\n');
         return 0;
     }
+    // The log names the port as the file gives it; the link set-up refuses
+    // a name that is neither a listed port nor "COMn".
     const QString port = QStringLiteral("COM") + com;
     Write(port + u'\n');
-    if (!m_context.comm->SetComm(port, QString(), 0, QString())) {
+    if (!m_context.comm || !m_context.comm->SetComm(port, QString(), 0, QString())) {
         Write(Text(kTextError) + u'\n');
         return 0;
     }

@@ -204,6 +204,7 @@ TEST_F(BatchTasks, GoldenLogsOfTheConfigurationAndFirmwareTasks)
         int result;
         QString log;
         QStringList calls;
+        bool refused = false;  // the link set-up refuses the port
     };
     const QString loading = QStringLiteral("Chargement du fichier de configuration : ") + user;
     const std::vector<Row> rows{
@@ -211,12 +212,14 @@ TEST_F(BatchTasks, GoldenLogsOfTheConfigurationAndFirmwareTasks)
          loading + "plain.ini\nPort COM :\nCOM0\nOK\n", {"COM0||0|"}},
         {"COM=", "empty.ini", 1, loading + "empty.ini\nPort COM :\n", {}},
         {"COM=12", "port.ini", 1, loading + "port.ini\nPort COM :\nCOM12\nOK\n", {"COM12||0|"}},
-        {"COM=3;rm", "bad.ini", 0, loading + "bad.ini\nPort COM :\nErreur\n", {}},
+        // Logged as given, then refused by the link set-up.
+        {"COM=3;rm", "bad.ini", 0, loading + "bad.ini\nPort COM :\nCOM3;rm\nErreur\n", {"COM3;rm||0|"}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Road road(data);
         road.Value(CDevCommandLine::kConfigFile) = row.file;
+        road.comm.succeeds = !row.refused;
         EXPECT_EQ(road.Run(), row.result);
         EXPECT_EQ(road.console, Header(title.toUtf8()) + row.log + (row.result ? kSuccess : kFailure));
         EXPECT_EQ(road.comm.calls, row.calls);

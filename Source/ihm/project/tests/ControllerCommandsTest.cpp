@@ -1624,6 +1624,20 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
     EXPECT_EQ(road.Run(), 1);
     EXPECT_TRUE(console.contains(QStringLiteral("Port COM :\nCOM12\nOK\n"))) << console.toStdString();
     EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->Params().GetPortCom(), QStringLiteral("COM12"));
+
+    // A value that names no port is logged as the file gives it, then the
+    // window's link set-up refuses it: the session keeps its port.
+    for (const QString value : {QStringLiteral("abc"), QStringLiteral("3;rm"), QStringLiteral("/../../dev/sda")}) {
+        SCOPED_TRACE(value.toStdString());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[COMM_SETUP]\nCOM=" + value.toUtf8() + '\n');
+        ini.close();
+        console.clear();
+        EXPECT_EQ(road.Run(), 0);
+        EXPECT_TRUE(console.contains(QStringLiteral("Port COM :\nCOM") + value + QStringLiteral("\nErreur\n")))
+            << console.toStdString();
+        EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->Params().GetPortCom(), QStringLiteral("COM12"));
+    }
 }
 
 // A controller fresh from the factory, reached over TCP, holds no program:
