@@ -381,7 +381,7 @@ TEST(CommandLineAtStartUp, AMissingValueOfABatchCompilationGoesToTheErrorFileWhe
         QFile written(errorFile);
         if (c.batch) {
             EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'|').toStdString();
-            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.open(QIODevice::ReadOnly));
             EXPECT_EQ(QString::fromUtf8(written.readAll()), expected.join(u'\n') + u'\n');
         } else {
             EXPECT_EQ(dialogs.shown, expected);
