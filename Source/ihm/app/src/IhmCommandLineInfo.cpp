@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-#include "LangTable.h"
 #include "app/BaseRessources.h"
 #include "app/PlatformServices.h"
 #include "base/BaseUserInteraction.h"
@@ -32,8 +31,6 @@ constexpr std::array<ValueSwitch, 5> kValueSwitchOrder{{{CIhmCommandLineInfo::kS
 constexpr std::uint32_t kFirstHelpLine = 61010;
 constexpr std::uint32_t kLastHelpLine = 61019;
 constexpr std::uint32_t kHelpFolders = 61020;
-constexpr int kEnglish = 1;
-constexpr int kTextCapacity = 2048;
 
 }  // namespace
 
@@ -61,23 +58,29 @@ QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const
 
 std::function<QString(std::uint32_t)> StartupTexts()
 {
-    const auto french = [](std::uint32_t number) {
-        const char16_t* found = FindLangText(kBuiltinFrenchTexts, number);
-        return found ? QString::fromUtf16(found) : QString();
-    };
-    std::shared_ptr<ILangModule> english;
-    if (CLanguages::SystemLanguageIndex(k52::platform::SystemLanguage()) != 0) {
-        QString error;
-        english = PlatformLangModuleLoader()(GetExeDirectory() + QStringLiteral("Lang_%1.so").arg(kEnglish), error);
-    }
-    return [english, french](std::uint32_t number) {
-        if (english && english->Entry()) {
-            char16_t buffer[kTextCapacity] = {};
-            if (english->Entry()(number, buffer, kTextCapacity) > 0)
-                return QString::fromUtf16(buffer);
+    // The language the workshop's start-up will choose: the person's choice
+    // stored in the settings key, else the session's; so a message said
+    // before the window exists reads as those said after.
+    struct StartupLanguage {
+        explicit StartupLanguage(const QString& programFolder)
+            : ressources(programFolder, PlatformProfileReader()),
+              languages(ressources, PlatformLangModuleLoader(),
+                        {[this] {
+                             return ReadLanguageChoice(
+                                 *OpenSettingsKey(ressources.GetCompanyName(), ressources.GetProductName()));
+                         },
+                         {}})
+        {
+            languages.InitSystemLanguage(k52::platform::SystemLanguage());
+            languages.LanguageSetting(false);
+            // Without its module, the program's own French texts.
+            languages.LoadTextsModule();
         }
-        return french(number);
+        CBaseRessources ressources;
+        CLanguages languages;
     };
+    auto language = std::make_shared<StartupLanguage>(GetExeDirectory());
+    return [language](std::uint32_t number) { return language->ressources.LoadResString(number); };
 }
 
 void PrintCommandLineHelp()

@@ -113,7 +113,7 @@ void CLanguages::LanguageSetting(bool write, int index)
     m_ressources.SetLanguage(m_interface);
 }
 
-void CLanguages::LoadLanguageDll()
+QString CLanguages::LoadTextsModule()
 {
     m_ressources.SetModule(nullptr);
     m_module.reset();
@@ -123,11 +123,17 @@ void CLanguages::LoadLanguageDll()
         m_module = m_loader(path, error);
     if (m_module && m_module->Entry()) {
         m_ressources.SetModule(m_module->Entry());
-    } else {
-        m_module.reset();
-        if (m_message)
-            m_message(FormatMessageText(m_ressources.LoadResString(kModuleLoadError), {path}), k52::platform::kMbOk);
+        return QString();
     }
+    m_module.reset();
+    return path;
+}
+
+void CLanguages::LoadLanguageDll()
+{
+    const QString missing = LoadTextsModule();
+    if (!missing.isEmpty() && m_message)
+        m_message(FormatMessageText(m_ressources.LoadResString(kModuleLoadError), {missing}), k52::platform::kMbOk);
     QString title;
     m_ressources.LoadString(m_ressources.GetModule(), kTitleText, title, 2048);
     m_title = title.isEmpty() ? m_programBaseName : title;

@@ -51,14 +51,12 @@
 
 namespace {
 
-const QString kRegistryVersion = QStringLiteral("1.4");
-
 // The per-user settings key, opened once the branding is known.
 class SettingsKey : public IAutomationProfile {
 public:
     void Open(const QString& company, const QString& product)
     {
-        m_registry = std::make_unique<k52::platform::Registry>(company, product, kRegistryVersion);
+        m_registry = OpenSettingsKey(company, product);
     }
 
     LanguageRegistry Language()
@@ -66,7 +64,7 @@ public:
         return {[this]() -> std::optional<QString> {
                     if (!m_registry)
                         return std::nullopt;
-                    return m_registry->GetString(QString(), QStringLiteral("Lang"));
+                    return ReadLanguageChoice(*m_registry);
                 },
                 [this](const QString& value) {
                     // Rewritten at once: a failure is shown to the user who chose the language.

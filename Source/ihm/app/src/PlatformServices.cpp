@@ -46,3 +46,16 @@ LangModuleLoader PlatformLangModuleLoader()
         return loaded;
     };
 }
+
+std::unique_ptr<k52::platform::Registry> OpenSettingsKey(const QString& company, const QString& product)
+{
+    return std::make_unique<k52::platform::Registry>(company, product, QStringLiteral("1.4"));
+}
+
+std::optional<QString> ReadLanguageChoice(const k52::platform::Registry& key)
+{
+    const QString value = key.GetString(QString(), QStringLiteral("Lang"));
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}

@@ -79,9 +79,10 @@ bool AsksForHelp(const QStringList& words);
 // from the texts of `text`.
 QString CommandLineHelp(const std::function<QString(std::uint32_t)>& text, const QString& dataFolder);
 
-// The texts of the workshop before any window or settings exist: in French
-// in a French session, else in English (the English texts' module beside
-// the program, the French ones when it is missing).
+// The texts of the workshop before any window exists, in the language its
+// start-up will choose (the one chosen in the workshop, else the session's),
+// its module beside the program; the program's own French texts when that
+// module is missing.
 std::function<QString(std::uint32_t)> StartupTexts();
 
 // Prints the help on standard output, in the language of StartupTexts.

@@ -60,6 +60,9 @@ public:
     // (37001 with its path when missing: the program's own texts remain) and
     // sets the application title.
     void LoadLanguageDll();
+    // The module part of LoadLanguageDll, without a message: the path of the
+    // module that could not be loaded, empty when it was.
+    QString LoadTextsModule();
     void LoadLanguageNames();
     QString GetLanguageName(int index) const;
 

@@ -56,16 +56,16 @@ bool WriteText(const QString& path, const QByteArray& text)
 
 // The environment of a terminal without a display, the home `home`: the
 // settings under ~/.config, the data under ~/.local/share. The logs are
-// checked in French.
-QProcessEnvironment WithoutDisplay(const QString& home)
+// checked in French unless the session is in another language (`locale`).
+QProcessEnvironment WithoutDisplay(const QString& home, const QString& locale = QStringLiteral("fr_FR.UTF-8"))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                              "XDG_CACHE_HOME", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANG"), locale);
     return environment;
 }
 
@@ -89,10 +89,11 @@ Ended RunToEnd(QProcess& process)
     return ended;
 }
 
-Ended RunOstrane(const QString& home, const QStringList& arguments)
+Ended RunOstrane(const QString& home, const QStringList& arguments,
+                 const QString& locale = QStringLiteral("fr_FR.UTF-8"))
 {
     QProcess process;
-    process.setProcessEnvironment(WithoutDisplay(home));
+    process.setProcessEnvironment(WithoutDisplay(home, locale));
     process.setWorkingDirectory(home);
     process.start(ProgramFolder() + QStringLiteral("/Ostrane"), arguments);
     return RunToEnd(process);
@@ -204,6 +205,45 @@ TEST(BatchWithoutDisplay, WhatWouldShowEndsTheRunWithItsReasonOnTheTerminal)
         QDirIterator written(home.path(), {QStringLiteral("status.txt"), QStringLiteral("log.txt")}, QDir::Files,
                              QDirIterator::Subdirectories);
         EXPECT_FALSE(written.hasNext()) << line << ": " << written.next().toStdString();
+    }
+}
+
+// A person who chose the workshop's language other than the session's: what
+// the program says before its window exists (the help, a display it cannot
+// open) is in that language, as what it says once its texts are loaded.
+TEST(BatchWithoutDisplay, SaysEverythingInTheLanguageChosenInTheWorkshop)
+{
+    struct Case {
+        QString session;
+        const char* chosen;  // "Lang" of the settings key
+        QString help;
+        QString needsDisplay;
+    };
+    const Case cases[] = {
+        {QStringLiteral("fr_FR.UTF-8"), "1", QStringLiteral("Usage: Ostrane [options]"),
+         QStringLiteral("Ostrane needs a display to open its window")},
+        {QStringLiteral("en_US.UTF-8"), "0", QStringLiteral("Utilisation : Ostrane [options]"),
+         QStringLiteral("Ostrane a besoin d'un écran pour ouvrir sa fenêtre")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        // The settings key of the branding's default names.
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config/Halvorn/vexa")));
+        ASSERT_TRUE(WriteText(home.filePath(QStringLiteral(".config/Halvorn/vexa/1.4.ini")),
+                              QByteArray("[General]\nLang=") + c.chosen + '\n'));
+        const std::string label = c.session.toStdString() + " Lang=" + c.chosen;
+        const Ended help = RunOstrane(home.path(), {QStringLiteral("--help")}, c.session);
+        EXPECT_EQ(help.status, 0) << label;
+        EXPECT_TRUE(help.output.startsWith(c.help)) << label << "\n" << help.output.toStdString();
+        // Said before the toolkit starts (no switch), and once the workshop's
+        // texts are loaded (a compilation without its project).
+        for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("-c")}}) {
+            const Ended ended = RunOstrane(home.path(), arguments, c.session);
+            EXPECT_EQ(ended.status, 1) << label;
+            EXPECT_TRUE(ended.errors.contains(c.needsDisplay))
+                << label << " " << arguments.join(u' ').toStdString() << "\n" << ended.errors.toStdString();
+        }
     }
 }
 
