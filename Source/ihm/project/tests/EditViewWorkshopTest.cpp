@@ -986,6 +986,55 @@ TEST_F(EditViewWorkshop, AnInputBlockDraggedOntoATerminalIsAttachedAtTheDrop)
     EXPECT_TRUE(terminal->IsConnected());
 }
 
+// An input block that a terminal does not list, dragged onto it where gates
+// stand inwards of the terminal: it is sent away from the edge, past the
+// gates, overlapping none of them, and the message says why it was not
+// attached.
+TEST_F(EditViewWorkshop, ARefusedBlockDraggedOntoATerminalLandsClearOfItsNeighbours)
+{
+    ASSERT_TRUE(Start());
+    CGfxPlotES* terminal = nullptr;
+    for (CGfxPlotES* candidate : Terminals())
+        if (candidate->IsInput() && (!terminal || candidate->Rect().top < terminal->Rect().top))
+            terminal = candidate;
+    ASSERT_NE(terminal, nullptr);
+    // The terminal takes the binary input alone.
+    ListModels(terminal, "IN_TOR");
+    const BaseRect t = terminal->Rect();
+    CGfxFonction* block = Place(kInputAnalog, {500, 500});
+    // A row of gates along the terminal's row, from the sheet's edge on.
+    std::vector<CGfxFonction*> gates{Place(kNot, {t.right + 5, t.top})};
+    const int pitch = gates.front()->Rect().right - gates.front()->Rect().left + 5;
+    while (gates.back()->Rect().right < t.right + 4 * CGfxPlotES::kWidth)
+        gates.push_back(Place(kNot, {gates.back()->Rect().left + pitch, t.top}));
+    view->ClearSelection(true, nullptr);
+    const std::size_t shown = host.shown().size();
+
+    DropOnEditView runner;
+    runner.target = view;
+    SetDragRunner(&runner);
+    const BasePoint grab = Centre(block);
+    runner.at = Client({t.right, (t.top + t.bottom) / 2});
+    QTest::mousePress(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab));
+    view->OnMouseMove(Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    QTest::mouseRelease(view->Viewport(), Qt::LeftButton, Qt::NoModifier, Client(grab) + QPoint(30, 30));
+    SetDragRunner(nullptr);
+    ASSERT_TRUE(runner.dropped);
+
+    EXPECT_EQ(block->GetTerminal(), nullptr);
+    EXPECT_FALSE(terminal->IsConnected());
+    ASSERT_EQ(host.shown().size(), shown + 1);
+    EXPECT_EQ(host.shown().back().text, Text(37125));
+    const BaseRect landed = block->Rect();
+    EXPECT_FALSE(view->GetGrille()->ExceedsSheet(landed));
+    for (CGfxFonction* gate : gates)
+        EXPECT_TRUE(gfx::IsRectEmpty(gfx::IntersectRect(landed, gate->Rect())))
+            << "block at " << landed.left << "," << landed.top << " over the gate at " << gate->Rect().left;
+    // Inwards, past the gates, on the terminal's row.
+    EXPECT_GE(landed.left, gates.back()->Rect().right);
+    EXPECT_EQ(landed.top, t.top);
+}
+
 // --- mouse feedback ------------------------------------------------------------------------
 
 TEST_F(EditViewWorkshop, PinsPullThePointerOnceAndShortenTheTooltipDelayWhileItRestsThere)

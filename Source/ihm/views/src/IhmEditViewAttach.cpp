@@ -6,12 +6,16 @@
 #include "base/BaseUserInteraction.h"
 #include "fct/FctBase.h"
 #include "gfx/GfxFonction.h"
+#include "gfx/GfxGestVue.h"
+#include "gfx/GfxLinkCrossing.h"
 #include "gfx/GfxGestSelection.h"
 #include "gfx/GfxKinds.h"
 #include "gfx/GfxRect.h"
 #include "gfx/GfxSelection.h"
 #include "gfx/IhmMasque.h"
 #include "views/IhmEditViewRules.h"
+
+#include <algorithm>
 
 #include <QApplication>
 
@@ -93,8 +97,7 @@ int CIhmEditView::AttachDroppedBlock(CGfxSelection* frame)
         Objects().Remove(graphic);
         Objects().Add(graphic);
     } else {
-        const BasePoint to = editview::RefusedBlockTopLeft(graphic->Rect(), terminal->Rect(), terminal->IsInput());
-        graphic->MoveTo(to);
+        MoveRefusedBlockInwards(graphic, *terminal);
     }
     frame->Refit();
     InvalidateDocRect(gfx::UnionRect(frame->Rect(), terminal->Rect()), true);
@@ -107,6 +110,25 @@ int CIhmEditView::AttachDroppedBlock(CGfxSelection* frame)
     }
     UpdateJunctionPoints();
     return 1;
+}
+
+void CIhmEditView::MoveRefusedBlockInwards(CGfxFonction* graphic, const CGfxPlotES& terminal)
+{
+    // Away from the edge; when a neighbour, a crossing link or the sheet's
+    // edge is there, on to the nearest place where the block overlaps none.
+    const BasePoint spot = editview::RefusedBlockTopLeft(graphic->Rect(), terminal.Rect(), terminal.IsInput());
+    CGfxGestVue& objects = Objects();
+    const CIhmGrille& grid = *GetGrille();
+    objects.RemoveGraphicFromMasque(graphic);
+    const auto free = [&](const BaseRect& rect) {
+        return !grid.ExceedsSheet(rect) && IsPassableKind(objects.QueryMasque(rect))
+               && !AnyForeignLinkCrosses(objects, rect, graphic->GetId());
+    };
+    const std::optional<BasePoint> place =
+        editview::FirstFreePlace(graphic->Rect(), spot, terminal.IsInput() ? 1 : -1,
+                                 std::max<int>(1, grid.GetStep()), grid.GetRect(), free);
+    graphic->MoveTo(place.value_or(spot));
+    objects.AddObjectToMasque(graphic);
 }
 
 bool CIhmEditView::OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point)

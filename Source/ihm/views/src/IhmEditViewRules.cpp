@@ -56,4 +56,35 @@ BasePoint RefusedBlockTopLeft(const BaseRect& block, const BaseRect& terminal, b
     return {block.left + (inputTerminal ? step : -step), terminal.top};
 }
 
+std::optional<BasePoint> FirstFreePlace(const BaseRect& block, BasePoint start, int inwards, int step,
+                                        const BaseRect& sheet, const std::function<bool(const BaseRect&)>& free)
+{
+    const int width = block.right - block.left;
+    const int height = block.bottom - block.top;
+    if (step <= 0 || width <= 0 || height <= 0)
+        return std::nullopt;
+    const auto freeInRow = [&](int top) -> std::optional<BasePoint> {
+        for (int left = start.x; left + width > sheet.left && left < sheet.right; left += inwards * step) {
+            const BaseRect at{left, top, left + width, top + height};
+            if (free(at))
+                return BasePoint{left, top};
+        }
+        return std::nullopt;
+    };
+    for (int distance = 0;; distance += step) {
+        const int below = start.y + distance;
+        const int above = start.y - distance;
+        const bool belowOnSheet = below + height <= sheet.bottom;
+        const bool aboveOnSheet = above >= sheet.top;
+        if (!belowOnSheet && !aboveOnSheet)
+            return std::nullopt;
+        if (belowOnSheet)
+            if (auto place = freeInRow(below))
+                return place;
+        if (distance > 0 && aboveOnSheet)
+            if (auto place = freeInRow(above))
+                return place;
+    }
+}
+
 }  // namespace editview

@@ -1,8 +1,12 @@
 // The edit view's decisions without a window: which pins may be joined,
 // which wiring mode a new link takes and which terminal a dropped block
 // goes to.
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "gfx/GfxRect.h"
 #include "views/IhmEditViewRules.h"
 
 using namespace editview;
@@ -94,4 +98,39 @@ TEST(EditViewRules, ARefusedBlockMovesTwiceTheTerminalWidthAndFiveInwardsToTheTe
     const BaseRect terminal{66, 65, 121, 108};
     EXPECT_EQ(RefusedBlockTopLeft({100, 70, 143, 113}, terminal, true), (BasePoint{215, 65}));
     EXPECT_EQ(RefusedBlockTopLeft({600, 70, 643, 113}, {611, 65, 666, 108}, false), (BasePoint{485, 65}));
+}
+
+// Taken places are blocks standing on the sheet; the block is 40 by 40.
+TEST(EditViewRules, ARefusedBlockGoesOnToTheNearestPlaceClearOfTheOthers)
+{
+    const BaseRect sheet{100, 20, 500, 300};
+    const BaseRect block{0, 0, 40, 40};
+    struct Case {
+        const char* what;
+        BasePoint start;
+        int inwards;
+        std::vector<BaseRect> taken;
+        std::optional<BasePoint> expected;
+    };
+    const Case cases[] = {
+        {"the place itself when free", {140, 60}, 1, {{300, 60, 340, 100}}, BasePoint{140, 60}},
+        {"past a neighbour on the row", {140, 60}, 1, {{150, 50, 200, 90}}, BasePoint{200, 60}},
+        {"leftwards from an output terminal", {400, 60}, -1, {{380, 60, 440, 100}}, BasePoint{340, 60}},
+        {"a full row: the first clear row below", {100, 60}, 1, {{100, 60, 500, 100}}, BasePoint{100, 100}},
+        {"a nearer clear row above before a farther one below", {100, 100}, 1, {{100, 95, 500, 160}},
+         BasePoint{100, 50}},
+        {"touching the sheet's bottom row", {100, 260}, 1, {{100, 250, 500, 300}}, BasePoint{100, 210}},
+        {"the whole sheet taken", {100, 60}, 1, {sheet}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto free = [&](const BaseRect& rect) {
+            if (gfx::UnionRect(sheet, rect) != sheet)
+                return false;
+            for (const BaseRect& taken : c.taken)
+                if (!gfx::IsRectEmpty(gfx::IntersectRect(rect, taken)))
+                    return false;
+            return true;
+        };
+        EXPECT_EQ(FirstFreePlace(block, c.start, c.inwards, 10, sheet, free), c.expected) << c.what;
+    }
 }

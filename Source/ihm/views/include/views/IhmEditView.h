@@ -120,6 +120,9 @@ public:
     void AttachDroppedBlocks(CGfxGestSelection& list);
     // 1 when a terminal took the block or refused it with a message.
     int AttachDroppedBlock(CGfxSelection* frame);
+    // A block the terminal under it did not take goes inwards, off the
+    // other blocks.
+    void MoveRefusedBlockInwards(CGfxFonction* graphic, const CGfxPlotES& terminal);
     bool OnDrop(const QMimeData* data, std::uint32_t effect, QPoint point) override;
 
     // --- macros ------------------------------------------------------------------------

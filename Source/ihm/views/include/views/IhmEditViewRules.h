@@ -7,6 +7,7 @@
 #include "base/BaseTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,5 +55,12 @@ std::optional<std::size_t> ChooseTerminal(const BaseRect& block, bool inputBlock
 // Where a block a terminal did not take goes: away from the edge by twice
 // the terminal's width and 5 more, aligned with the terminal's top.
 BasePoint RefusedBlockTopLeft(const BaseRect& block, const BaseRect& terminal, bool inputTerminal);
+
+// The first top-left corner, from `start`, where the block's rectangle is
+// `free`: along `start`'s row away from the edge (`inwards` +1 rightwards,
+// -1 leftwards), then along the rows below and above it in turn, `step`
+// apart, as far as the sheet goes; nullopt when none is.
+std::optional<BasePoint> FirstFreePlace(const BaseRect& block, BasePoint start, int inwards, int step,
+                                        const BaseRect& sheet, const std::function<bool(const BaseRect&)>& free);
 
 }  // namespace editview
