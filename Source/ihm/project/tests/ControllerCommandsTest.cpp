@@ -1627,7 +1627,7 @@ TEST_F(BatchOnWorkshop, TheStatusReportAndThePortTaskUseTheWindowsServices)
 
     // A value that names no port is logged as the file gives it, then the
     // window's link set-up refuses it: the session keeps its port.
-    for (const QString value : {QStringLiteral("abc"), QStringLiteral("3;rm"), QStringLiteral("/../../dev/sda")}) {
+    for (const QString& value : {QStringLiteral("abc"), QStringLiteral("3;rm"), QStringLiteral("/../../dev/sda")}) {
         SCOPED_TRACE(value.toStdString());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[COMM_SETUP]\nCOM=" + value.toUtf8() + '\n');
