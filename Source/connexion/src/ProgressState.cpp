@@ -29,6 +29,13 @@ void CProgressState::DetachDialog()
         m_state = ProgressSnapshot();
 }
 
+void CProgressState::LoaderTransferBegins()
+{
+    Q_ASSERT(IsConnexionUiThread());
+    m_state = ProgressSnapshot();
+    m_transferRunning = true;
+}
+
 void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, std::uint32_t attempt,
                                     std::int32_t mode)
 {
@@ -39,8 +46,9 @@ void CProgressState::LoaderProgress(std::int32_t total, std::uint32_t amount, st
     } else if (total != 0) {
         // A total told while a transfer runs is one of its own reads (the
         // data log's area, then its label zone): the bar goes on. Otherwise,
-        // or when the bar is already full (an operation run in the caller's
-        // thread tells no completion), what was told before has ended.
+        // or when the bar is already full (an order the window's own thread
+        // runs, such as a simulation's write, tells no completion), what was
+        // told before has ended.
         if (!m_transferRunning || (m_state.barMaximum != 0 && m_state.position >= m_state.barMaximum))
             m_state = ProgressSnapshot();
         m_transferRunning = true;

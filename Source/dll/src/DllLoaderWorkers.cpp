@@ -18,16 +18,20 @@ CDllLoaderWorkers::~CDllLoaderWorkers()
 int CDllLoaderWorkers::Start(std::function<std::int32_t()> operation, std::int32_t* result, Event* done,
                              bool completeProgress)
 {
-    const bool started = m_workers.Start([this, operation = std::move(operation), result, done, completeProgress] {
-        const std::int32_t code = operation();
-        if (result)
-            *result = code;
-        if (done)
-            done->Set();
-        if (completeProgress)
-            if (ProgressFunction progress = m_progress.load())
-                progress(1, 1, 0, 1);
-    });
+    // The transfer begins here, on the caller's thread, before its window
+    // can open: that window never shows what an earlier transfer left.
+    const std::uint64_t transfer = completeProgress ? BeginLoaderTransfer() : 0;
+    const bool started =
+        m_workers.Start([this, operation = std::move(operation), result, done, completeProgress, transfer] {
+            const LoaderTransferScope scope(transfer);
+            const std::int32_t code = operation();
+            if (result)
+                *result = code;
+            if (done)
+                done->Set();
+            if (completeProgress)
+                CompleteLoaderTransfer(m_progress.load());
+        });
     return started ? 1 : 0;
 }
 

@@ -14,6 +14,8 @@ struct Installed {
     IDllProgressHost* host = nullptr;
     // Lives on the host's thread: queued calls to it run there.
     std::unique_ptr<QObject> context;
+    // The transfer begun last; 0 before the first.
+    std::uint64_t transfer = 0;
 };
 
 Installed& Current()
@@ -22,14 +24,24 @@ Installed& Current()
     return installed;
 }
 
+// The transfer the calls of this thread belong to; 0: none.
+thread_local std::uint64_t t_transfer = 0;
+
+// Whether a call of `transfer` may still reach the host.
+bool Belongs(const Installed& installed, std::uint64_t transfer)
+{
+    return transfer == 0 || transfer == installed.transfer;
+}
+
 // The host's own thread calls it directly; others post to it. A host removed
-// before a posted call runs does not receive it.
+// before a posted call runs does not receive it, nor does a transfer's call
+// once another transfer has begun.
 template <typename Call>
-void Deliver(Call call)
+void Deliver(Call call, std::uint64_t transfer = t_transfer)
 {
     Installed& installed = Current();
     std::lock_guard lock(installed.mutex);
-    if (!installed.host)
+    if (!installed.host || !Belongs(installed, transfer))
         return;
     if (installed.context->thread() == QThread::currentThread()) {
         call(*installed.host);
@@ -38,10 +50,10 @@ void Deliver(Call call)
     IDllProgressHost* host = installed.host;
     QMetaObject::invokeMethod(
         installed.context.get(),
-        [call, host] {
+        [call, host, transfer] {
             Installed& now = Current();
             std::lock_guard innerLock(now.mutex);
-            if (now.host == host)
+            if (now.host == host && Belongs(now, transfer))
                 call(*host);
         },
         Qt::QueuedConnection);
@@ -65,4 +77,29 @@ void LoaderProgressCallback(std::int32_t total, std::uint32_t position, std::uin
 void FirmwareProgressCallback(std::int32_t total, std::uint32_t position, std::uint32_t attempt, std::int32_t mode)
 {
     Deliver([=](IDllProgressHost& host) { host.FirmwareProgress(total, position, attempt, mode); });
+}
+
+std::uint64_t BeginLoaderTransfer()
+{
+    Installed& installed = Current();
+    std::lock_guard lock(installed.mutex);
+    const std::uint64_t transfer = ++installed.transfer;
+    Deliver([](IDllProgressHost& host) { host.LoaderTransferBegins(); }, transfer);
+    return transfer;
+}
+
+LoaderTransferScope::LoaderTransferScope(std::uint64_t transfer) : m_previous(t_transfer)
+{
+    t_transfer = transfer;
+}
+
+LoaderTransferScope::~LoaderTransferScope()
+{
+    t_transfer = m_previous;
+}
+
+void CompleteLoaderTransfer(void (*progress)(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t))
+{
+    if (progress)
+        progress(1, 1, 0, 1);
 }

@@ -27,6 +27,11 @@ public:
     {
         Add("firmware", total, position, attempt, mode);
     }
+    void LoaderTransferBegins() override
+    {
+        calls.push_back("begins");
+        threads.push_back(std::this_thread::get_id());
+    }
     std::vector<std::string> calls;
     std::vector<std::thread::id> threads;
 
@@ -86,6 +91,33 @@ TEST_F(ProgressTest, CallsOnTheInstallingThreadAreDirectAndNoHostGetsNothing)
     QCoreApplication::processEvents();
     LoaderProgressCallback(9, 9, 0, 1);
     EXPECT_THAT(host.calls, ElementsAre("loader 1,1,0,1"));
+}
+
+// A cancelled read's window ends with the worker's event, before the
+// worker's last calls and its completion have reached the host; the next
+// transfer begins at once. Those calls never arrive: they would end the new
+// transfer or move its bar. Calls of a thread that runs no transfer (the
+// clock's read beside a write) always arrive.
+TEST_F(ProgressTest, ATransfersCallsStillOnTheirWayWhenTheNextBeginsNeverArrive)
+{
+    const std::uint64_t cancelled = BeginLoaderTransfer();
+    std::thread([cancelled] {
+        const LoaderTransferScope scope(cancelled);
+        LoaderProgressCallback(0, 2048, 1, 0);
+        CompleteLoaderTransfer(&LoaderProgressCallback);
+    }).join();
+    const std::uint64_t next = BeginLoaderTransfer();
+    EXPECT_NE(next, cancelled);
+    std::thread([next] {
+        const LoaderTransferScope scope(next);
+        LoaderProgressCallback(3000, 0, 1, 1);
+    }).join();
+    std::thread([] { LoaderProgressCallback(0, 100, 1, 0); }).join();
+    ProcessUntil(4);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(host.calls, ElementsAre("begins", "begins", "loader 3000,0,1,1", "loader 0,100,1,0"));
+    for (std::thread::id thread : host.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -23,12 +23,14 @@ struct ProgressSnapshot {
     bool redrawNow = false;
 };
 
-// A transfer runs from the loader's announcement of its total to its
-// worker's completion. What it tells is kept whether a window shows or not:
-// its window opens only after the caller's first short wait, by when the
-// loader has told the total and the first blocks, and opens again after a
-// box of the work. A window that opens or closes with no transfer running
-// starts from nothing, and so does the first total told after a transfer.
+// A transfer runs from its start (or, for an order run in the caller's
+// thread, the loader's announcement of its total) to its completion. What it
+// tells is kept whether a window shows or not: its window opens only after
+// the caller's first short wait, by when the loader has told the total and
+// the first blocks, and opens again after a box of the work. A transfer
+// starts from nothing whatever the one before left, even one whose
+// completion never came; so does a window that opens or closes with no
+// transfer running, and the first total told after a transfer.
 class CProgressState : public IDllProgressHost {
 public:
     // The progress dialog whose window exists now.
@@ -38,6 +40,7 @@ public:
 
     void LoaderProgress(std::int32_t total, std::uint32_t position, std::uint32_t attempt,
                         std::int32_t mode) override;
+    void LoaderTransferBegins() override;
     // The firmware progress goes to the firmware dialog shown now, which
     // registers itself while it lives (null: none).
     void SetFirmwareHost(IDllProgressHost* host) { m_firmwareHost = host; }

@@ -6,7 +6,8 @@
 // the worker runs the loader bridge's synchronous operation, stores its
 // result, signals the caller's event and, for the program, comparison,
 // order-75, data-log and monitoring operations, sets the progress to
-// complete.
+// complete. Each of those is one loader transfer (DllProgress.h), begun by
+// its starter.
 //
 // Threads are never killed: the owner waits for every worker it started
 // before any module is unloaded.

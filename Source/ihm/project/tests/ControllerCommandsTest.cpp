@@ -844,6 +844,94 @@ TEST_F(ControllerCommands, TheDataLogDialogWritesTheControllersAreaIntoCsvFiles)
     EXPECT_EQ(csv.readAll(), QByteArray("DATE(DD/MM/YY);TIME(hh:mm:ss);Temp (C);\r\n03/02/27;07:08:09;123,4\r\n"));
 }
 
+// The loader's progress reaching the wait as it does in the program, for one
+// case of the program's tests: its end takes the progress host away.
+struct ProgressAsInTheProgram {
+    ProgressAsInTheProgram()
+    {
+        CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
+        SetDllProgressHost(&GetProgressState());
+    }
+    ~ProgressAsInTheProgram()
+    {
+        SetDllProgressHost(nullptr);
+        CDllDC46::SetProgressCallbacks(nullptr, nullptr);
+    }
+};
+
+constexpr std::uint32_t kDataLogBlock = 2048;
+// The label zone's ninth block.
+constexpr std::uint32_t kHeldLabelBlock = 0x48123000 + 8 * kDataLogBlock;
+
+struct ShownBar {
+    std::uint32_t position;
+    std::uint32_t maximum;
+};
+
+// A data-log reading as the person sees it, its ninth label block held by
+// the controller until the bar has passed the eighth ("midway").
+struct DataLogReading {
+    int windows = 0;
+    std::vector<ShownBar> bars;  // at each tick of the wait
+    std::optional<ShownBar> midway;
+    bool readDialogStayed = false;
+    QStringList files;
+};
+
+// The data logs read into `folder` from the menu: the wait's Cancel pressed
+// midway, or the held block let go there.
+DataLogReading ReadDataLogsHeldMidway(ControllerCommands& test, const QTemporaryDir& folder, bool cancel)
+{
+    k52emu::FaultRule holding;
+    holding.kind = k52emu::RequestKind::Read;
+    holding.address = kHeldLabelBlock;
+    holding.times = 1;
+    holding.fault = k52emu::Fault::HoldReply;
+    test.emulator->ClearFaults();
+    test.emulator->AddFault(holding);
+    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
+        choice.fileName = folder.path();
+        return choice.folder;
+    });
+    DataLogReading reading;
+    k52::ui::ModalHookScope hook([&](QDialog& dialog) {
+        if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog)) {
+            ++reading.windows;
+            wait->show();
+            for (int tick = 0; tick < 1000000 && wait->result() == 0; ++tick) {
+                QCoreApplication::processEvents();
+                wait->OnTimer();
+                reading.bars.push_back({wait->Bar()->GetPos(), wait->Bar()->GetMaximum()});
+                if (!reading.midway && reading.bars.back().position >= 8 * kDataLogBlock) {
+                    reading.midway = reading.bars.back();
+                    auto* button = wait->Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
+                    EXPECT_TRUE(button && button->isEnabled()) << "a Cancel throughout the reading";
+                    if (!cancel)
+                        test.emulator->ReleaseHeldReplies();
+                    else if (button)
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+            // A hang guard: the held block goes out whatever the bar showed.
+            if (!reading.midway)
+                test.emulator->ReleaseHeldReplies();
+            return wait->result();
+        }
+        auto& read = dynamic_cast<CIhmDlgReadDatalog&>(dialog);
+        QTest::mouseClick(read.Item<QPushButton>(CIhmDlgReadDatalog::kBrowse), Qt::LeftButton);
+        QTest::mouseClick(read.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+        if (read.result() == 0) {
+            reading.readDialogStayed = true;
+            read.reject();
+        }
+        return read.result();
+    });
+    EXPECT_TRUE(test.Run(kCmdReadDataLogs));
+    k52::ui::SetFileChooser(nullptr);
+    reading.files = QDir(folder.path()).entryList(QDir::Files);
+    return reading;
+}
+
 // The area takes several blocks and the label zone many more: the person sees
 // one progress window for the whole reading, whose bar never goes back and
 // fills once, at its end; midway through the label zone (its ninth block
@@ -851,88 +939,23 @@ TEST_F(ControllerCommands, TheDataLogDialogWritesTheControllersAreaIntoCsvFiles)
 // ends the reading: no file, no word, and the data-log dialog stays.
 TEST_F(ControllerCommands, TheDataLogReadingShowsOneBarThatFillsOnce)
 {
-    // The loader's progress reaches the wait as it does in the program.
-    struct ProgressAsInTheProgram {
-        ProgressAsInTheProgram()
-        {
-            CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
-            SetDllProgressHost(&GetProgressState());
-        }
-        ~ProgressAsInTheProgram()
-        {
-            SetDllProgressHost(nullptr);
-            CDllDC46::SetProgressCallbacks(nullptr, nullptr);
-        }
-    } progress;
-    constexpr std::uint32_t kBlock = 2048;
-    constexpr std::uint32_t kHeldLabelBlock = 0x48123000 + 8 * kBlock;
-    HoldOneDataLogRecord(3 * kBlock + 100);
+    ProgressAsInTheProgram progress;
+    HoldOneDataLogRecord(3 * kDataLogBlock + 100);
     QTemporaryDir folder;
-    k52::ui::SetFileChooser([&](k52::ui::FileChoice& choice) {
-        choice.fileName = folder.path();
-        return choice.folder;
-    });
-    struct Bar {
-        std::uint32_t position;
-        std::uint32_t maximum;
-    };
     // Cancelled first: the held block then goes to a link the Cancel ended,
     // and the read to its end has its own held block, which the test lets go.
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled in the label zone" : "read to its end");
-        k52emu::FaultRule holding;
-        holding.kind = k52emu::RequestKind::Read;
-        holding.address = kHeldLabelBlock;
-        holding.times = 1;
-        holding.fault = k52emu::Fault::HoldReply;
-        emulator->ClearFaults();
-        emulator->AddFault(holding);
-        int windows = 0;
-        std::vector<Bar> bars;
-        std::optional<Bar> midway;
-        bool readDialogStayed = false;
-        k52::ui::ModalHookScope hook([&](QDialog& dialog) {
-            if (auto* wait = dynamic_cast<CIhmDlgAttenteProgress*>(&dialog)) {
-                ++windows;
-                wait->show();
-                for (int tick = 0; tick < 1000000 && wait->result() == 0; ++tick) {
-                    QCoreApplication::processEvents();
-                    wait->OnTimer();
-                    bars.push_back({wait->Bar()->GetPos(), wait->Bar()->GetMaximum()});
-                    // Well into the label zone, whose ninth block is held.
-                    if (!midway && bars.back().position >= 8 * kBlock) {
-                        midway = bars.back();
-                        auto* button = wait->Item<QPushButton>(CIhmDlgAttenteProgress::kCancel);
-                        EXPECT_TRUE(button && button->isEnabled()) << "a Cancel throughout the reading";
-                        if (!cancel)
-                            emulator->ReleaseHeldReplies();
-                        else if (button)
-                            QTest::mouseClick(button, Qt::LeftButton);
-                    }
-                }
-                // A hang guard: the held block goes out whatever the bar showed.
-                if (!midway)
-                    emulator->ReleaseHeldReplies();
-                return wait->result();
-            }
-            auto& read = dynamic_cast<CIhmDlgReadDatalog&>(dialog);
-            QTest::mouseClick(read.Item<QPushButton>(CIhmDlgReadDatalog::kBrowse), Qt::LeftButton);
-            QTest::mouseClick(read.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
-            if (read.result() == 0) {
-                readDialogStayed = true;
-                read.reject();
-            }
-            return read.result();
-        });
         const auto before = host.shown().size();
-        EXPECT_TRUE(Run(kCmdReadDataLogs));
+        const DataLogReading reading = ReadDataLogsHeldMidway(*this, folder, cancel);
         // The cancelled sessions close once the window's loop runs again.
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(windows, 1) << "one wait for the area and the label zone";
-        ASSERT_TRUE(midway) << "the bar reached the held block";
-        EXPECT_GT(midway->position, 0u);
-        EXPECT_LT(midway->position, midway->maximum) << "full before the label zone was read";
+        EXPECT_EQ(reading.windows, 1) << "one wait for the area and the label zone";
+        ASSERT_TRUE(reading.midway) << "the bar reached the held block";
+        EXPECT_GT(reading.midway->position, 0u);
+        EXPECT_LT(reading.midway->position, reading.midway->maximum) << "full before the label zone was read";
+        const std::vector<ShownBar>& bars = reading.bars;
         ASSERT_FALSE(bars.empty());
         for (std::size_t i = 1; i < bars.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "tick " << i);
@@ -943,13 +966,13 @@ TEST_F(ControllerCommands, TheDataLogReadingShowsOneBarThatFillsOnce)
                       std::uint64_t{bars[i - 1].position} * bars[i].maximum)
                 << "the bar went back";
         }
-        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        const QStringList& files = reading.files;
         if (cancel) {
-            EXPECT_TRUE(readDialogStayed);
+            EXPECT_TRUE(reading.readDialogStayed);
             EXPECT_TRUE(files.isEmpty());
             EXPECT_EQ(Shown().mid(static_cast<int>(before)), QStringList());
         } else {
-            EXPECT_FALSE(readDialogStayed);
+            EXPECT_FALSE(reading.readDialogStayed);
             EXPECT_EQ(bars.back().position, bars.back().maximum) << "full at its end";
             ASSERT_EQ(files.size(), 1) << Shown().join(u'|').toStdString();
             QFile csv(QDir(folder.path()).filePath(files[0]));
@@ -959,7 +982,42 @@ TEST_F(ControllerCommands, TheDataLogReadingShowsOneBarThatFillsOnce)
             ASSERT_TRUE(QFile::remove(csv.fileName()));
         }
     }
-    k52::ui::SetFileChooser(nullptr);
+}
+
+// Two cases of one test program in one process: the first cancels a
+// data-log read midway, whose worker tells its completion after the window
+// has gone, and ends with that completion still queued, never delivered. The
+// second reads a smaller area: its bar is its own from its start, under its
+// own total, never the first read's left where it stopped.
+TEST_F(ControllerCommands, AReadCancelledWithItsCompletionStillQueuedLeavesTheNextCaseItsOwnBar)
+{
+    QTemporaryDir folder;
+    {
+        ProgressAsInTheProgram firstCase;
+        HoldOneDataLogRecord(3 * kDataLogBlock + 100);
+        const DataLogReading cancelled = ReadDataLogsHeldMidway(*this, folder, true);
+        ASSERT_TRUE(cancelled.midway);
+        ASSERT_TRUE(cancelled.readDialogStayed);
+        // The worker has ended: its completion waits in the queue as the case ends.
+        loader->WaitForWorkers();
+    }
+    // Between the cases the cancelled sessions close.
+    QCoreApplication::processEvents();
+
+    ProgressAsInTheProgram secondCase;
+    constexpr std::uint32_t kArea = 30;
+    HoldOneDataLogRecord(kArea);
+    const DataLogReading reading = ReadDataLogsHeldMidway(*this, folder, false);
+    ASSERT_EQ(reading.files.size(), 1) << Shown().join(u'|').toStdString();
+    ASSERT_TRUE(reading.midway);
+    // The area, read in whole blocks, and the label zone.
+    const std::uint32_t ownTotal = kDataLogBlock + 34338;
+    for (const ShownBar& bar : reading.bars) {
+        EXPECT_TRUE(bar.maximum == 0 || bar.maximum == ownTotal) << bar.maximum;
+        EXPECT_LE(bar.position, bar.maximum);
+    }
+    EXPECT_LT(reading.midway->position, reading.midway->maximum) << "full before the label zone was read";
+    EXPECT_EQ(reading.bars.back().position, ownTotal) << "full at its end";
 }
 
 // A firmware package of `sections` sections as the Ethernet transfer reads
