@@ -9,6 +9,7 @@
 #include "LoaderExchangeArea.h"
 #include "PluginTable.h"
 #include "SimuInterface.h"
+#include "dll/DllProgress.h"
 #include "instru/InstruSession.h"
 #include "instru/cmd/CommandFactoryMap.h"
 #include "instru/cmd/InstruCmdBase.h"
@@ -549,6 +550,63 @@ TEST_F(LoaderCommandsTest, ProgramWriteAndCompareHandTheBridgeOnlyTheZonesTheirR
             EXPECT_TRUE(TracedRequest(trace, 9).has_value());
         } else {
             EXPECT_EQ(Log().calls.load(), 0) << "a comparison calls no loader";
+        }
+    }
+}
+
+// The progress a replayed step tells, as the window's progress host receives it.
+class RecordingProgress : public IDllProgressHost {
+public:
+    RecordingProgress() { SetDllProgressHost(this); }
+    ~RecordingProgress() override { SetDllProgressHost(nullptr); }
+    void LoaderProgress(std::int32_t total, std::uint32_t position, std::uint32_t attempt, std::int32_t mode) override {
+        calls.push_back(std::to_string(total) + "," + std::to_string(position) + "," + std::to_string(attempt) + "," +
+                        std::to_string(mode));
+    }
+    void FirmwareProgress(std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) override {}
+    std::vector<std::string> calls;
+};
+
+// The step of a raw loader call of order 71 with that progress kind.
+std::string RawCallWithProgress(int kind) {
+    RequestChargeur request;
+    request.set_destinataire(5);
+    request.set_ordre(71);
+    const std::string bytes = request.SerializeAsString();
+    const QByteArray hex = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex().toUpper();
+    return "<Data>" + hex.toStdString() + "</Data><TailleOut>0</TailleOut><ProgBar>" + std::to_string(kind) +
+           "</ProgBar>";
+}
+
+// A replayed order whose blocks the loader tells to the transfer's bar ends
+// as the workshop's worker ends one, with its completion (1, 1, 0, 1): the
+// bar no longer stays as the order left it until another transfer. Orders
+// that tell no progress, and a raw call without the loader's, tell nothing.
+TEST_F(LoaderCommandsTest, AReplayedTransferTellsItsCompletionAsTheWorkshopsWorkerDoes) {
+    frame.loader = bridge.get();
+    struct Case {
+        int family;
+        int code;
+        std::string dataIn;
+        bool transfer;
+    };
+    const std::string destination = "<DEST_CHARGEUR>5</DEST_CHARGEUR>";
+    const Case cases[] = {
+        {46, 5, destination, true},   {46, 6, destination, true},          {46, 9, destination, true},
+        {46, 14, destination, true},  {46, 78, destination, true},         {461, 98, RawCallWithProgress(1), true},
+        {46, 1, destination, false},  {46, 71, destination, false},        {46, 77, destination, false},
+        {461, 98, RawCallWithProgress(0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + ":" + std::to_string(c.code) + " " + c.dataIn);
+        Script(0, std::string(64, '\0'));
+        bridge->Area().transferPermission = 1;
+        RecordingProgress progress;
+        Replay(c.family, c.code, c.dataIn.c_str());
+        if (c.transfer) {
+            EXPECT_EQ(progress.calls, std::vector<std::string>{"1,1,0,1"});
+        } else {
+            EXPECT_EQ(progress.calls, std::vector<std::string>{});
         }
     }
 }

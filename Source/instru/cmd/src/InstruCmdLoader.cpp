@@ -8,6 +8,7 @@
 #include "dll/DllGestMetier.h"
 #include "dll/DllMetier.h"
 #include "dll/DllK52DC46.h"
+#include "dll/DllProgress.h"
 #include "dll/LoaderHost.h"
 #include "instru/elements/CarteFilleElements.h"
 #include "instru/elements/CompilerElements.h"
@@ -65,6 +66,26 @@ IInstruPluginRoutines* GetInstalledPluginRoutines() {
     return GetGestDll() ? &installed : nullptr;
 }
 
+namespace {
+// The orders whose blocks the loader tells to the transfer's bar: the
+// program's read-and-compare, read and write, the start of monitoring and
+// the label zone's read.
+bool TellsTransferProgress(std::uint8_t order) {
+    return order == 5 || order == 6 || order == 9 || order == 14 || order == 78;
+}
+
+// Runs `call` on this thread as one loader transfer when `transfer`: it
+// starts from nothing and tells its completion, as a worker's does; else
+// the bar would stay as the order left it until the next transfer.
+template <typename Call>
+void RunAsTransfer(bool transfer, Call call) {
+    const LoaderTransferScope scope(transfer ? BeginLoaderTransfer() : 0);
+    call();
+    if (transfer)
+        CompleteLoaderTransfer(&LoaderProgressCallback);
+}
+}  // namespace
+
 bool CInstruCmdLoaderCall::Execute(IInstruFrame* frame) {
     CDllK52DC46* loader = frame ? frame->GetCurrentDllChargeur() : nullptr;
     if (!loader)
@@ -72,7 +93,7 @@ bool CInstruCmdLoaderCall::Execute(IInstruFrame* frame) {
     CInstruErrorDisplayOff quiet(*loader);
     std::int32_t result = 0;
     m_replayFrame = frame;
-    Call(*loader, &result);
+    RunAsTransfer(TellsTransferProgress(GetCode()), [&] { Call(*loader, &result); });
     m_replayFrame = nullptr;
     return true;
 }
@@ -481,7 +502,9 @@ bool CInstruCmdDC46Execute::Execute(IInstruFrame* frame) {
     std::vector<std::uint8_t> response(m_responseSize != 0 ? m_responseSize : kDefaultResponse, 0);
     std::uint32_t responseLength = static_cast<std::uint32_t>(response.size());
     CInstruErrorDisplayOff quiet(*loader);
-    loader->CallChargeur(request.ordre(), 5, m_request.data(), static_cast<std::uint32_t>(m_request.size()),
-                         response.data(), &responseLength, m_progress);
+    RunAsTransfer(m_progress == kLoaderProgress, [&] {
+        loader->CallChargeur(request.ordre(), 5, m_request.data(), static_cast<std::uint32_t>(m_request.size()),
+                             response.data(), &responseLength, m_progress);
+    });
     return true;
 }
