@@ -251,6 +251,25 @@ TEST_F(EmulatorFaults, RefusedConnections)
     EXPECT_EQ(emulator.Connections(), 0);
 }
 
+// An emulator given no lifetime, as a test's is, serves until its owner
+// stops it: one that stopped by itself at a fixed time went away in the
+// middle of a case that a busy machine had made long, which then failed with
+// "no answer".
+TEST(ControllerEmulatorLifetime, WithoutOneItServesUntilItsOwnerStopsIt)
+{
+    k52emu::EmulatorOptions options;
+    options.lifetime = std::chrono::milliseconds(0);
+    k52emu::ControllerEmulator emulator(options);
+    ASSERT_TRUE(emulator.Start());
+    CommLinkContext ctx = linktest::LoopbackContext(emulator.Port());
+    CommLink link;
+    ASSERT_EQ(link.Command(kProduct, kCommOpen, nullptr, &ctx, 2000, 0, 0, 0, nullptr), 0);
+    Bytes status(4, 0xEE);
+    EXPECT_EQ(link.Command(kProduct, kCommReadBase, nullptr, nullptr, 2000, 3, 4, k52emu::kStatusWord, status.data()),
+              0);
+    EXPECT_EQ(k52emu::EmulatorOptions{}.lifetime, std::chrono::milliseconds(0)) << "a test's emulator";
+}
+
 TEST(K52emu, ServesAndLogsARead)
 {
     // A folder of this run's own: another test program running meanwhile

@@ -482,7 +482,7 @@ void ControllerEmulator::Stop()
 
 bool ControllerEmulator::Stopping() const
 {
-    return stop_ || std::chrono::steady_clock::now() >= deadline_;
+    return stop_ || (options_.lifetime.count() > 0 && std::chrono::steady_clock::now() >= deadline_);
 }
 
 bool ControllerEmulator::AwaitRelease(int peerFd) const

@@ -1,7 +1,8 @@
 // A controller on 127.0.0.1 that speaks the controller frames over TCP, or
 // over TLS as a server that requires a client certificate. It serves one
 // connection at a time on its own thread, logs every request, can be told to
-// misbehave, and stops by itself when its lifetime ends. The program written
+// misbehave, and stops when its owner stops it, or by itself when a lifetime
+// it was given ends. The program written
 // to it runs, with a simulator build given, on a thread of its own in the
 // time of its clock, whether anything reads the controller or not.
 #pragma once
@@ -29,7 +30,9 @@ struct EmulatorOptions {
     std::string certFile;            // server certificate (PEM)
     std::string keyFile;             // its key
     std::string caFile;              // authority that client certificates must chain to
-    std::chrono::milliseconds lifetime{120000};
+    // 0: until Stop. A test's emulator lives as long as its test, however
+    // long a busy machine makes that.
+    std::chrono::milliseconds lifetime{0};
     // Another address (network byte order) to listen on besides loopback; 0: none.
     std::uint32_t alsoListenOn = 0;
     // The simulator build that runs the written program (a full path); none:
