@@ -159,7 +159,7 @@ CBaseObjet* ApplySupervisionRules(CBaseObjet* object, uint32_t storedId, uint16_
     if (IBaseBlock* block = AsBlock(object)) {
         CBaseObjet* live = CBaseObjet::FindById(storedId);
         if (live && live != object && AsBlock(live)) {
-            if (block->GetBlockFamily() == kBaseFamilyMacroBlock)
+            if (block->HoldsInnerBlocks())
                 context.deletionQueue.push_back(block->GetStoredInnerListId());
             context.macroOfBlock.erase(object->GetId());
             DeleteCreated(object);
@@ -167,7 +167,7 @@ CBaseObjet* ApplySupervisionRules(CBaseObjet* object, uint32_t storedId, uint16_
             return nullptr;
         }
         const QString notInProgram = LoadResString(kTextNotInProgram);
-        if (block->GetBlockFamily() == kBaseFamilyMacroBlock) {
+        if (block->HoldsInnerBlocks()) {
             block->SetLoadError(notInProgram);
         } else if (block->GetBlockNumber() < kBaseFirstInnerBlockNumber) {
             block->SetLoadError(BlockErrorText(*block, notInProgram));

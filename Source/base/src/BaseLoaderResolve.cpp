@@ -131,8 +131,7 @@ void ResolveBlockSubscriptions()
     for (uint32_t publisherId : context.subscriberLists.KeysInOrder()) {
         CBaseObjet* publisher = context.Find(publisherId);
         IBaseBlock* block = AsBlock(publisher);
-        if (!block || block->GetBlockNumber() < kBaseFirstInnerBlockNumber
-            || block->GetBlockFamily() == kBaseFamilyMacroBlock)
+        if (!block || block->GetBlockNumber() < kBaseFirstInnerBlockNumber || block->HoldsInnerBlocks())
             continue;  // left to ResolveListsAbonne
         CBaseObjet* inGraph =
             context.document ? context.document->FindBlockByNumber(block->GetBlockNumber()) : nullptr;

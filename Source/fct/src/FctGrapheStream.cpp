@@ -196,6 +196,8 @@ bool CFctGraphe::Serialize(CBaseBuffer& stream)
     if (!GetProgramTable() && !CreateProgramTable())
         return false;
     auto* header = reinterpret_cast<std::uint8_t*>(&GetProgramTable()->Header);
+    if (stream.IsStoring())
+        StoreUnusedDefinitions(stream);
     CBaseObjet::Serialize(stream);
     if (stream.IsStoring()) {
         StoreHeader(stream, header);
@@ -210,6 +212,18 @@ bool CFctGraphe::Serialize(CBaseBuffer& stream)
         SerializeListPart(stream);
     }
     return true;
+}
+
+// A macro writes its definition; a definition that no macro uses (its macro
+// was read without it and stands as an unknown block) is the program's all
+// the same and goes only when the person deletes it. It comes first, as a
+// macro's does, so that the graph's records still end the program.
+void CFctGraphe::StoreUnusedDefinitions(CBaseBuffer& stream)
+{
+    for (CFctMacroDef* definition : MacroDefs()) {
+        if (CollectMacroInstances(definition).empty() && !fct_stream::WasWritten(stream, *definition))
+            definition->Serialize(stream);
+    }
 }
 
 void CFctGraphe::LoadProperties(CBaseBuffer& stream)

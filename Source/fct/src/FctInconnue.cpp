@@ -59,7 +59,7 @@ int CFctInconnue::LoadModel()
     m_model = AllocateModelRecord();
     if (!m_model)
         return 1;
-    SetModelName(m_model->name, sizeof(m_model->name), "INCONNUE");
+    SetModelName(m_model->name, sizeof(m_model->name), kFctUnknownModelName);
     for (int i = 0; i < kNamedDescriptors; ++i) {
         SetModelName(m_model->inputs[i].name, kModelNameSize, "NULL");
         SetModelName(m_model->outputs[i].name, kModelNameSize, "NULL");

@@ -480,14 +480,8 @@ void CFctMacro::RestorePinNames(bool shift, int group, int removedIndex)
 bool CFctMacro::Serialize(CBaseBuffer& stream)
 {
     if (stream.IsStoring()) {
-        if (m_definition) {
-            const auto& positions = stream.GetObjectPositions();
-            const std::uint32_t id = m_definition->GetId();
-            const bool written = std::any_of(positions.begin(), positions.end(),
-                                             [id](const sPosObjet& entry) { return entry.id == id; });
-            if (!written)
-                m_definition->Serialize(stream);
-        }
+        if (m_definition && !fct_stream::WasWritten(stream, *m_definition))
+            m_definition->Serialize(stream);
         CFctBase::Serialize(stream);
         fct_stream::StoreInnerBlocks(stream, m_definition ? m_definition->GetId() : 0, &m_inner);
         if (!fct_stream::IsFileStream(stream))

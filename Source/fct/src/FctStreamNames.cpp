@@ -6,6 +6,7 @@
 #include "base/BaseTypes.h"
 #include "fct/FctBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,12 @@ std::vector<CBaseObjet*> TakeLoadedList(std::uint32_t storedId, const CBaseObjet
     list->RemoveAll();
     delete list;
     return elements;
+}
+
+bool WasWritten(const CBaseBuffer& stream, const CBaseObjet& object)
+{
+    const std::uint32_t id = object.GetId();
+    return std::ranges::any_of(stream.GetObjectPositions(), [id](const sPosObjet& entry) { return entry.id == id; });
 }
 
 void StoreInnerBlocks(CBaseBuffer& stream, std::uint32_t definitionId, const CBaseGestObjet* blocks)

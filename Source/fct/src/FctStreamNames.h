@@ -30,6 +30,8 @@ std::uint32_t ReadCount(CBaseBuffer& stream, std::uint32_t max);
 std::vector<FctStoredPin> ReadStoredPins(CBaseBuffer& stream, std::uint32_t max);
 
 bool IsFileStream(const CBaseBuffer& stream);
+// Whether the object's record is already in the stream.
+bool WasWritten(const CBaseBuffer& stream, const CBaseObjet& object);
 
 // The elements of the plain list that the load read under that id: the list
 // leaves the load and is deleted, its elements are the caller's. Nothing

@@ -109,7 +109,7 @@ TEST_F(FctMacroExportTest, AnExportedMacrosWizardListsItsInnerBlockTypes)
     ASSERT_TRUE(macro->GetMacroDef()->ExportToWizardFolder(macro, drag, error)) << error.toStdString();
     CFctWizardMacro* wizard = CFctGestWizard::Instance().FindByName(QStringLiteral("ABC"));
     ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 31, 30}));
+    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 30}));
     EXPECT_EQ(wizard->GetBlockCount(), 1);
 }
 

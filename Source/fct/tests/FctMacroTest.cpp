@@ -751,6 +751,66 @@ TEST_F(FctMacroTest, AMacroWithoutItsDefinitionIsWrittenBackAsItWasRead)
     }
 }
 
+// A copy of a program's stand-in dropped on the supervision view stands for
+// the live block, as a macro's copy does: the copy, its inner blocks and the
+// list that carried them all go, a graphic that came with it follows the
+// live block, and the program keeps its stand-in whole.
+TEST_F(FctMacroTest, ACopiedStandInOnTheSupervisionViewStandsForTheLiveOne)
+{
+    CFctGestFonction::RegisterLoaderCreators();
+    RegisterObjectCreator(kKindGfxFonction, [](const BaseCreateArgs&) { return new RecordingSubscriber(kKindGfxFonction); });
+    CFctMacro* macro = AddMacro(MakeDefinition(1), 1);
+    const QByteArray record = WriteStream(Medium::kMemory, [&](CBaseBuffer& s) {
+        s.WriteShortHeader();
+        s.RecordObjectPosition(macro->GetMacroDef()->GetId());  // as if written before
+        macro->Serialize(s);
+    });
+    const std::uint32_t macroId = macro->GetId();
+    graph->RemoveFonction(macro);
+    delete macro;
+    auto* standIn = dynamic_cast<CFctBase*>(LoadThroughLoader(record, Medium::kMemory, {macroId})[0]);
+    ASSERT_NE(standIn, nullptr);
+    ASSERT_TRUE(standIn->IsUnknown());
+    graph->InsertFonction(standIn, false, 0);
+    const auto written = [&](const CBaseObjet* graphic) {
+        return WriteStream(Medium::kMemory, [&](CBaseBuffer& s) {
+            s.WriteShortHeader();
+            standIn->Serialize(s);
+            if (graphic)
+                const_cast<CBaseObjet*>(graphic)->Serialize(s);
+        });
+    };
+    const QByteArray alone = written(nullptr);
+
+    for (const bool withGraphic : {false, true}) {
+        SCOPED_TRACE(withGraphic ? "with its graphic" : "alone");
+        RecordingSubscriber graphic(kKindGfxFonction);
+        if (withGraphic)
+            SubscribeAbonne(standIn, &graphic);
+        const QByteArray copy = written(withGraphic ? &graphic : nullptr);
+        const std::size_t live = CBaseObjet::GetLiveObjectCount();
+        GraphDocument target(graph);
+        CBaseObjet* loadedGraphic = nullptr;
+        ReadStream(copy, {Medium::kMemory, 4, 71}, [&](CBaseBuffer& s) {
+            s.ReadShortHeader();
+            LoadObjects(s, kBaseLoadModeSupervision, &target);
+            loadedGraphic = FindLoadedObject(graphic.GetId());
+            PostLoadObjects(s);
+        });
+        ASSERT_EQ(graph->GetCount(), 1) << "the program lost its stand-in";
+        EXPECT_EQ(graph->Elements().front(), standIn);
+        EXPECT_EQ(CBaseObjet::GetLiveObjectCount(), live + (withGraphic ? 1 : 0)) << "an object of the copy is left";
+        if (withGraphic) {
+            ASSERT_NE(loadedGraphic, nullptr);
+            EXPECT_TRUE(IsAbonne(standIn, loadedGraphic));
+            UnsubscribeAbonne(standIn, static_cast<CBaseAbonne*>(loadedGraphic));
+            delete loadedGraphic;
+            UnsubscribeAbonne(standIn, &graphic);
+        }
+        EXPECT_EQ(written(nullptr).size(), alone.size()) << "the stand-in lost part of its record";
+    }
+}
+
 }  // namespace
 
 namespace {

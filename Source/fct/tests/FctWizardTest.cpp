@@ -277,8 +277,14 @@ TEST_F(FctWizardBodyTest, TheMacroListIsBuiltFromTheMacroTab)
     }
     auto* wizard = CFctGestWizard::Instance().FindById(id);
     EXPECT_EQ(wizard->GetBlockCount(), 2);
-    // Each macro's three inner blocks: types 31, 31, 30.
-    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 31, 30, 31, 31, 30}));
+    // Each macro's three inner blocks are of types 31, 31 and 30: the wizard
+    // lists each type once, however often the list is rebuilt or the
+    // wizard's types listed again.
+    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 30}));
+    list.BuildFromWizards();
+    list.ListWizardTypes(id);
+    EXPECT_EQ(wizard->GetTypes(), (std::vector<std::uint16_t>{31, 30}));
+    EXPECT_EQ(list.GetCount(), 2);
 
     EXPECT_EQ(list.FindKeyByName(QStringLiteral("ADD")), id);
     EXPECT_EQ(list.FindKeyByName(QStringLiteral("add")), 0);

@@ -10,6 +10,7 @@
 #include "dev/DevRemarqElem.h"
 #include "dev/DevVexa.h"
 #include "fct/FctGestModele.h"
+#include "fct/FctInconnue.h"
 #include "fct/FctModeFonc.h"
 
 #include <algorithm>
@@ -43,7 +44,12 @@ void AddUnique(CIhmProjetDoc::BlockList& list, IDocBlock* block)
 
 QString BlockListLine(const IDocBlock& block)
 {
-    return QStringLiteral("%1 (%2)").arg(block.GetName(), block.GetNumberText());
+    // A block of a type the workshop cannot build has no name: its model's
+    // name and the type it stands for say what to look for.
+    QString name = block.GetName();
+    if (name.isEmpty() && block.IsUnknown())
+        name = QStringLiteral("%1 %2").arg(QLatin1String(kFctUnknownModelName)).arg(block.GetType());
+    return QStringLiteral("%1 (%2)").arg(name, block.GetNumberText());
 }
 
 std::uint16_t CIhmProjetDoc::MetierTypeOf(const CDevExtension& extension)

@@ -244,9 +244,12 @@ std::vector<std::tuple<std::uint16_t, std::uint16_t, bool>> BlocksOf(CIhmProjetD
 
 // A program file whose macro block names a definition that the file does
 // not hold opens with an unknown block in the macro's place. Save As writes
-// it back as it was read: the file opens again with the same blocks and
-// saves to the same bytes. Compiling the program is refused before the
-// compiler, with the block in the list of blocks to replace.
+// it back as it was read, the definition of the file's own macro 1 with it,
+// though no block uses it any more: the file opens again with the same
+// blocks and definition and saves to the same bytes. Compiling the program
+// is refused before the compiler, with each unknown block in the list of
+// blocks to replace under the unknown model's name and the type it stands
+// for.
 TEST_F(DocFileTest, AMacroWithoutItsDefinitionIsSavedAsItWasRead)
 {
     const QString orphan = PathOf(QStringLiteral("Orphan.pk7"));
@@ -289,6 +292,12 @@ TEST_F(DocFileTest, AMacroWithoutItsDefinitionIsSavedAsItWasRead)
         ASSERT_TRUE(opened.OnOpenDocument(from));
         EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text.toStdString();
         EXPECT_EQ(BlocksOf(opened), expected);
+        auto* graph = dynamic_cast<CFctGraphe*>(static_cast<IBaseDocument&>(opened).GetGraphe());
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->MacroDefs().size(), 1u) << "the unused definition was dropped";
+        EXPECT_EQ(graph->MacroDefs()[0]->GetKey(), 0xFB01);
+        EXPECT_EQ(graph->MacroDefs()[0]->GetCount(), 2);
+        EXPECT_EQ(graph->MacroDefs()[0]->CountPins(0), 1);
         from = PathOf(QStringLiteral("SavedAs%1.pk7").arg(round));
         ASSERT_TRUE(opened.OnSaveDocument(from));
         saved[round] = ReadAll(from);
@@ -297,10 +306,13 @@ TEST_F(DocFileTest, AMacroWithoutItsDefinitionIsSavedAsItWasRead)
         CIhmProjetDoc::CompileRequest request;
         EXPECT_FALSE(opened.CompileProgram(request));
         EXPECT_EQ(request.result, 20);
-        EXPECT_EQ(dialogs.lists, (std::vector<QStringList>{{"37225", "37224", " (B00)", " (M01B00)"}}));
+        EXPECT_EQ(dialogs.lists, (std::vector<QStringList>{{"37225", "37224", "INCONNUE 4321 (B00)",
+                                                             "INCONNUE 64387 (M01B00)"}}));
     }
-    // The first save leaves out the definition that no block uses (the
-    // file's own 0xFB01); from then on a save writes what was read.
+    // The first save writes the unused definition ahead of the program, where
+    // the file had it inside: its objects are numbered in another order
+    // once, and from then on a save writes what was read.
+    EXPECT_EQ(saved[0].size(), saved[1].size());
     EXPECT_EQ(saved[2].toHex(), saved[1].toHex());
 }
 

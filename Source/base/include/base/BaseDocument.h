@@ -52,7 +52,11 @@ public:
     virtual uint16_t GetBlockFamily() const = 0;
     virtual uint16_t GetBlockNumber() const = 0;
     virtual QString GetBlockName() const = 0;
-    // A macro block's record carries the stored id of its inner-block list.
+    // A macro block, or the stand-in of a macro read without its definition:
+    // its number is the macro's, its record carries its inner blocks.
+    virtual bool HoldsInnerBlocks() const { return GetBlockFamily() == kBaseFamilyMacroBlock; }
+    // The record of a block that holds inner blocks carries the stored id of
+    // its inner-block list.
     virtual uint32_t GetStoredInnerListId() const = 0;
     virtual bool HasLoadError() const = 0;
     virtual void SetLoadError(const QString& text) = 0;

@@ -149,6 +149,7 @@ protected:
 private:
     void StoreHeader(CBaseBuffer& stream, std::uint8_t* header);
     void LoadHeader(CBaseBuffer& stream, std::uint8_t* header);
+    void StoreUnusedDefinitions(CBaseBuffer& stream);
 
     std::uint32_t m_loadedOldListId = 0;
     std::uint32_t m_loadedDefListId = 0;

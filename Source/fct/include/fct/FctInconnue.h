@@ -13,6 +13,9 @@
 
 class CFctGestFonction;
 
+// The name of the one model record that all unknown blocks share.
+inline constexpr char kFctUnknownModelName[] = "INCONNUE";
+
 class CFctInconnue : public CFctStandardFBD<0> {
 public:
     explicit CFctInconnue(std::uint16_t storedType = 0);
@@ -43,6 +46,9 @@ public:
     // A macro read without its definition takes its inner blocks.
     void PostLoad(CBaseBuffer& stream) override;
 
+    // The stand-in of a macro is loaded as the macro would be.
+    bool HoldsInnerBlocks() const override { return StandsForMacro(); }
+    std::uint32_t GetStoredInnerListId() const override { return m_storedInnerListId; }
     void ReportErrorAndRemove() override;
     CFctInfo* GetTypeUsage() override;
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -58,7 +59,12 @@ public:
 
     std::uint16_t GetWizardId() const { return m_id; }
     void SetWizardId(std::uint16_t id) { m_id = id; }
-    void AddType(std::uint16_t type) { m_types.push_back(type); }
+    // Each used type is listed once, however often the macro list is rebuilt.
+    void AddType(std::uint16_t type)
+    {
+        if (std::ranges::find(m_types, type) == m_types.end())
+            m_types.push_back(type);
+    }
     const std::vector<std::uint16_t>& GetTypes() const { return m_types; }
 
     // The function-bar tabs that show a button for the wizard.

@@ -51,7 +51,8 @@ public:
 };
 
 // A block's line in the lists of refused blocks: its name and, in brackets,
-// its number as the sheet shows it.
+// its number as the sheet shows it. An unknown block, which has no name, is
+// named by the unknown model and the type it stands for.
 QString BlockListLine(const IDocBlock& block);
 
 class IDocGraph {
