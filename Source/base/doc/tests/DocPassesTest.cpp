@@ -318,7 +318,9 @@ TEST_F(PassesTest, ModeCheckNamesEachBlockByTheNumberItShowsOnTheSheet)
         mode.AddRemarqBloc(kForbidden, 1, 0);
         EXPECT_TRUE(doc.CheckOperatingModeBlocks(&mode));
         ASSERT_EQ(dialogs.lists.size(), 1u);
-        EXPECT_EQ(dialogs.lists[0].mid(2), QStringList{block->GetName() + QStringLiteral(" (%1)").arg(c.number)});
+        // The type has no class here: the block stands as an unknown one.
+        EXPECT_EQ(dialogs.lists[0].mid(2),
+                  QStringList{QStringLiteral("INCONNUE %1 (%2)").arg(kForbidden).arg(c.number)});
     }
 }
 
