@@ -118,7 +118,7 @@ int ReadExtensionVersionBytes(IConnexionLoader& loader, const CDevExtension* ext
     summary = Summary(identity.data(), position);
     if (!extension || !IsOldExtensionFirmware(extension, summary) || !IsExtensionUpdatable(Summary(identity.data(), 0)))
         return 1;
-    if (runningState == 1)
+    if (runningState == kRunStateRunning)
         return kExtensionBootMissing;
     IdentiteRecord boot{};
     if (!loader.ReadIdentiteBootExtensionW3TN(kOwn, boot.data(), position, &code))
@@ -296,8 +296,9 @@ int CIdentiteCible::Read()
     if ((statusFlags & 1) == 0) {
         std::uint8_t state[32] = {};
         std::int32_t code = 0;
-        runningState = loader->ReadEtat(kOwn, state, sizeof state, &code) ? (code == kStoppedState ? 0 : 1)
-                                                                            : kRunStateUnknown;
+        runningState = loader->ReadEtat(kOwn, state, sizeof state, &code)
+                           ? (code == kStoppedState ? kRunStateStopped : kRunStateRunning)
+                           : kRunStateUnknown;
         IdentiteRecord identity{};
         if (loader->ReadIdentiteCible(kOwn, identity.data(), &code)) {
             CDevBase** devices[2] = {&extension2, &extension3};

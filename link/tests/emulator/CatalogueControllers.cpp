@@ -34,6 +34,7 @@ ControllerIdentity IdentityOf(CDevVexa& controller)
     identity.base.analogInputs = static_cast<std::uint8_t>(controller.AnalogInputCount());
     identity.base.ethernet = controller.IsEthernetVariant();
     if (controller.IsCommunicating()) {
+        identity.daughterBoard = true;
         identity.boardHardware = {record.VersHardFille, record.IdceHardFille, record.RelHardFille};
         identity.boardBoot = {record.VersBootFille, record.IdceBootFille, record.RelBootFille};
         identity.boardBootLoader = {record.VersBootLoadFille, record.IdceBootLoadFille, record.RelBootLoadFille};

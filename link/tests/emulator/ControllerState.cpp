@@ -178,6 +178,7 @@ void ControllerState::SetIdentity(const ControllerIdentity& given)
     put(302, given.boardBootLoader);
     put(305, given.boardFirmware);
     put(308, given.boardHardware);
+    daughterBoard_ = given.daughterBoard;
     std::fill(identity.begin() + 311, identity.end(), 0); // no particularity
     Store(AddressSpace::Base, kIdentity, identity);
 
@@ -218,10 +219,14 @@ void ControllerState::ApplyWrite(AddressSpace space, std::uint32_t address, cons
         if (hook(*this, space, address, payload))
             return;
     if (space != AddressSpace::Base && (address == kSelect || address == kRelease) && payload.empty()) {
-        if (address == kSelect)
+        if (address == kSelect) {
             selected_ = space;
-        else
+            if (space == AddressSpace::Extended && daughterBoard_)
+                SetStateWord(StateWord() | kBoardReady);
+        } else {
             selected_.reset();
+            SetStateWord(StateWord() & ~kBoardReady);
+        }
         return;
     }
     Store(space, address, payload);

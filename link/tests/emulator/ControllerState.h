@@ -87,6 +87,7 @@ struct ControllerIdentity {
     bool littleEndian = false;
     Version hardware{}, boot{}, bootLoader{}, firmware{};
     // The communication board of a communicating controller.
+    bool daughterBoard = false;
     Version boardHardware{}, boardBoot{}, boardBootLoader{}, boardFirmware{};
     // Bytes of the program's data bits that start the monitoring's data zone.
     std::uint32_t dataBitBytes = 128;
@@ -147,6 +148,10 @@ public:
     // What a select at 0x100 chose (the daughter board through the extended
     // area, an extension through the modules area), or nothing.
     std::optional<AddressSpace> Selected() const { return selected_; }
+    // A communicating controller's daughter board, selected, tells it is
+    // ready in the state word (kBoardReady) until it is released.
+    void SetDaughterBoard(bool fitted) { daughterBoard_ = fitted; }
+    bool HasDaughterBoard() const { return daughterBoard_; }
     // The boot identity an extension shows while it is selected.
     void SetExtensionIdentity(const Bytes& identity) { extensionIdentity_ = identity; }
     // Over a serial link the preparation write erases the extended area only
@@ -180,6 +185,7 @@ private:
     static bool Aliased(AddressSpace space, std::uint32_t address);
     bool littleEndian_ = false;
     bool prepareErasesApplication_ = true;
+    bool daughterBoard_ = false;
     std::optional<AddressSpace> selected_;
     Bytes extensionIdentity_;
     bool monitoring_ = false;

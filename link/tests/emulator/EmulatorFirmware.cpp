@@ -9,17 +9,20 @@ constexpr std::size_t kVersionInHead = 4;
 constexpr std::uint32_t kBaseFirmwareInIdentity = 86;
 constexpr std::size_t kFirmwareIdentificationBytes = 14;
 
-// Where each part's version shows in the identity block.
+// Where each part's version shows in the identity block. The base's images
+// come through the base area over a serial link and through the extended
+// area over Ethernet; the daughter board's through the extended area.
 struct Part {
     std::uint32_t image;
     std::uint32_t identityOffset;
+    bool overSerial;
 };
 constexpr Part kParts[] = {
-    {kBaseFirmwareImage, kBaseFirmwareInIdentity},
-    {kBaseFirmwareImageEthernet, kBaseFirmwareInIdentity},
-    {kBaseBootLoaderImage, 83},
-    {kBoardBootLoaderImage, 302},
-    {kBoardFirmwareImage, 305},
+    {kBaseFirmwareImage, kBaseFirmwareInIdentity, true},
+    {kBaseFirmwareImageEthernet, kBaseFirmwareInIdentity, false},
+    {kBaseBootLoaderImage, 83, true},
+    {kBoardBootLoaderImage, 302, false},
+    {kBoardFirmwareImage, 305, false},
 };
 
 } // namespace
@@ -27,10 +30,10 @@ constexpr Part kParts[] = {
 void AcceptFirmwareLoads(ControllerState& state)
 {
     state.AddWriteHook([](ControllerState& controller, AddressSpace space, std::uint32_t address, const Bytes& payload) {
-        if (space != AddressSpace::Extended || payload.size() < kVersionInHead + 3)
+        if (space == AddressSpace::Modules || payload.size() < kVersionInHead + 3)
             return false;
         for (const Part& part : kParts) {
-            if (address != part.image)
+            if (address != part.image || (space == AddressSpace::Base && !part.overSerial))
                 continue;
             const Bytes version(payload.begin() + kVersionInHead, payload.begin() + kVersionInHead + 3);
             controller.Store(AddressSpace::Base, kIdentity + part.identityOffset, version);

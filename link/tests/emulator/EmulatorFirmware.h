@@ -1,8 +1,11 @@
 // The emulated controller takes the software loaded into it: each image a
 // load writes where that part of the controller's software lives begins
-// with the version head of its package section, and from then on the
-// controller reports that version for the part. A new base software starts
-// under the controller's factory name: the maker's prefix, a space and its
+// with a version head laid out as a package section's, and from then on the
+// controller reports that version for the part. Over Ethernet the image is
+// the whole section, its own head first; over a serial link only the
+// section's data goes, so the packages made for this controller begin their
+// data with the section's head again. A new base software starts under the
+// controller's factory name: the maker's prefix, a space and its
 // identification, as the workshop looks for it after the update.
 #pragma once
 

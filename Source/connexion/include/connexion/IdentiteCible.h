@@ -25,6 +25,9 @@ using IdentiteRecord = std::array<std::uint8_t, kIdentiteBytes>;
 inline constexpr std::uint32_t kStatusNoAnswer = 0x8000;
 // ReadExtensionVersionBytes: the extension's boot identity was needed and not read.
 inline constexpr std::int32_t kExtensionBootMissing = -2147483647;
+// The running state of an identification.
+inline constexpr int kRunStateStopped = 0;
+inline constexpr int kRunStateRunning = 1;
 inline constexpr int kRunStateUnknown = 4096;
 
 class CIdentiteCible {

@@ -125,7 +125,10 @@ void CIhmDlgAttenteProgressMAJFirmware::SetTotal(std::uint32_t total)
 
 void CIhmDlgAttenteProgressMAJFirmware::Advance(std::uint32_t count)
 {
-    m_position += count;
+    // The loader has counted the part's blocks as it sent them: its end is a
+    // position, not more bytes.
+    m_partsEnd += count;
+    m_position = std::max(m_position, m_partsEnd);
     ShowBar(false);
 }
 
@@ -158,8 +161,9 @@ void CIhmDlgAttenteProgressMAJFirmware::ShowBar(bool repaintNow)
 {
     if (!m_bar)
         return;
-    m_bar->SetPos(m_position);
+    // The range first: the bar holds no position beyond its range.
     m_bar->InitRange(m_total);
+    m_bar->SetPos(m_position);
     if (repaintNow)
         m_bar->repaint();
     else

@@ -243,6 +243,27 @@ TEST_F(FirmwareProgress, RetriedBlocksWarnAndAreNotCounted)
     EXPECT_EQ(GetProgressState().Peek().position, 0u);
 }
 
+// What was told before the window opened (a load that ended within its first
+// short wait) shows on the bar at once; the end of each part moves the bar
+// to where the parts so far end, never past the blocks already counted
+// twice.
+TEST_F(FirmwareProgress, TheBarShowsWhatWasToldBeforeItAndEachPartEndsWhereItShould)
+{
+    CIhmDlgAttenteProgressMAJFirmware dialog(nullptr, QString());
+    dialog.SetTotal(10000);
+    FromWorker(0, 2048, 1, 0);
+    dialog.Advance(3000);
+    dialog.Initialise();
+    EXPECT_EQ(dialog.Bar()->GetMaximum(), 10000u);
+    EXPECT_EQ(dialog.Bar()->GetPos(), 3000u);
+    // The next part's blocks, then its end.
+    FromWorker(0, 2048, 1, 0);
+    FromWorker(0, 2048, 1, 0);
+    EXPECT_EQ(dialog.Bar()->GetPos(), 3000u + 2 * 2048);
+    dialog.Advance(4100);
+    EXPECT_EQ(dialog.Bar()->GetPos(), 7100u) << "the part's blocks are not counted again";
+}
+
 TEST_F(FirmwareProgress, TheDialogEndsTenTicksAfterTheWorkerAndCanRunAgain)
 {
     CIhmDlgAttenteProgressMAJFirmware dialog(nullptr, QString());

@@ -34,7 +34,6 @@ constexpr std::uint32_t kTextCannotWriteRunning = 37542;
 constexpr std::uint32_t kTextStopController = 41452;
 constexpr std::uint32_t kTextCannotStop = 37543;
 constexpr std::uint32_t kTextFileAccess = 37095;
-constexpr int kRunning = 21;
 constexpr int kBaseSlot = 0;
 
 // Silent mode held for a scripted update, left on every way out.
@@ -100,7 +99,7 @@ int CFirmwareUpdate::DownloadFirmware(const FirmwarePaths& given)
             MessageBoxId(kTextNotInCatalogue, kBaseMbOk);
         return 0;
     }
-    if (target.runningState == kRunning) {
+    if (target.runningState == kRunStateRunning) {
         if (!silent && MessageBoxText(LoadResString(kTextCannotWriteRunning) + u'\n' + LoadResString(kTextStopController),
                                       kBaseMbYesNo | kBaseMbIconQuestion) != kBaseIdYes)
             return 0;

@@ -4,6 +4,10 @@
 // layer's messages sent from another thread.
 #include "WorkshopEmulator.h"
 
+#include <functional>
+
+#include <QElapsedTimer>
+
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QDialog>
@@ -24,6 +28,8 @@
 #include "connexion/ProgressState.h"
 #include "controls/IhmCtrlProgress.h"
 #include "DevTestSupport.h"
+#include "FlushedFrame.h"
+#include "EmulatorFirmware.h"
 #include "dev/DevModeFonc.h"
 #include "dialogs/IhmDiagnostiquePages.h"
 #include "dialogs/IhmDiagnostiqueSheet.h"
@@ -1095,7 +1101,7 @@ TEST_F(ControllerCommands, TheSoftwareUpdateDecidesOrderConfirmationsAndMessages
         std::vector<int> slotsChecked;
         QString transferred = QStringLiteral("none");
         firmware.Services().identify = [&](CIdentiteCible& target) {
-            target.runningState = c.running ? 21 : 22;
+            target.runningState = c.running ? 1 : 0;
             return c.identification;
         };
         firmware.Services().chooseFirmware = [&](const CIdentiteCible&) {
@@ -1852,7 +1858,7 @@ struct SerialFirmwareUpdate : ConnectedWorkshop {
                 target.baseVersions[at + 2] = 3;
             }
             target.statusFlags = 0x04;  // no language probe, the question asked
-            target.runningState = 22;
+            target.runningState = 0;
             return static_cast<int>(CIdentiteCible::kIdentified);
         };
     }
@@ -1864,17 +1870,23 @@ struct SerialFirmwareUpdate : ConnectedWorkshop {
     }
 
     // A package of sections 1 to 4 of version 1.2.`revision`, each section
-    // `bytes` of its own pattern, named as the search for this controller
-    // in language 0 expects.
-    std::vector<Bytes> WritePackage(std::uint8_t revision, std::size_t bytes)
+    // `bytes` of its own pattern (section 2 `firmwareBytes` when given),
+    // named as the search for this controller in language 0 expects. Each
+    // section's data begins with the section's head, where the emulated
+    // controller reads the version it then runs.
+    std::vector<Bytes> WritePackage(std::uint8_t revision, std::size_t bytes, std::size_t firmwareBytes = 0)
     {
         std::vector<Bytes> payloads;
         Bytes package;
         for (int section = 1; section <= 4; ++section) {
-            Bytes payload(bytes);
-            for (std::size_t i = 0; i < bytes; ++i)
+            const DevSectionHeader head = Header(7, 2, 1, 2, revision);
+            Bytes payload(section == 2 && firmwareBytes ? firmwareBytes : bytes);
+            for (std::size_t i = 0; i < payload.size(); ++i)
                 payload[i] = static_cast<std::uint8_t>(section * 37 + i * 11 + revision);
-            const Bytes written = Section(Header(7, 2, 1, 2, revision), payload);
+            const Bytes headBytes = {static_cast<std::uint8_t>(head.kind >> 8), static_cast<std::uint8_t>(head.kind),
+                                     head.hardwareCode, head.mode, head.major, head.minor, head.revision};
+            std::copy(headBytes.begin(), headBytes.end(), payload.begin());
+            const Bytes written = Section(head, payload);
             package.insert(package.end(), written.begin(), written.end());
             payloads.push_back(payload);
         }
@@ -1893,6 +1905,75 @@ struct SerialFirmwareUpdate : ConnectedWorkshop {
             bytes.assign(read.begin(), read.end());
         });
         return bytes;
+    }
+
+    // The controller runs software 1.2.03 in every part, and the
+    // identification reads its versions through the loader, as the
+    // identity's own read does.
+    void IdentifyThroughTheLoader()
+    {
+        emulator->WithState([](k52emu::ControllerState& state) {
+            k52emu::AcceptFirmwareLoads(state);
+            for (const std::uint32_t at : {83u, 86u, 302u, 305u})
+                state.Store(AddressSpace::Base, k52emu::kIdentity + at, {1, 2, 3});
+        });
+        CFirmwareUpdate& firmware = *workshop->FirmwareUpdate();
+        firmware.Services().identify = [this](CIdentiteCible& target) {
+            ++identifications;
+            target.base = &controller;
+            target.statusFlags = 0x04;  // no language probe, the question asked
+            target.runningState = 0;
+            IConnexionLoader* bridge = GetGestSessionComm()->GetSession(nullptr)->GetDllChargeur();
+            if (!bridge || ReadVersionBytes(*bridge, target.statusFlags, target.baseVersions) != 3)
+                return static_cast<int>(CIdentiteCible::kNoLink);
+            return static_cast<int>(CIdentiteCible::kIdentified);
+        };
+    }
+    // A communicating controller, whose packages carry its daughter board's
+    // boot loader and software of the same version.
+    void FitDaughterBoard()
+    {
+        controller.SetCommVariant(1);
+        DES_K7& record = controller.Record();
+        record.VersBootLoadFille = 1;
+        record.IdceBootLoadFille = 2;
+        record.VersFWFille = 1;
+        record.IdceFWFille = 2;
+        // Without a description the loader reads the state word of a
+        // controller with little-endian fields.
+        emulator->WithState([](k52emu::ControllerState& state) {
+            state.SetLittleEndianWords(true);
+            state.SetDaughterBoard(true);
+        });
+    }
+    // Chooses the package of `version` in the choice dialog; the progress
+    // dialog runs to its end by the test's timers, `onTick` called at each.
+    k52::ui::ModalHook ChoosingThenRunning(const QString& version,
+                                           std::function<void(CIhmDlgAttenteProgressMAJFirmware&)> onTick = {})
+    {
+        return [version, onTick](QDialog& dialog) {
+            if (auto* progress = dynamic_cast<CIhmDlgAttenteProgressMAJFirmware*>(&dialog)) {
+                // Run again for each load, as a modal run starts.
+                progress->setResult(0);
+                QElapsedTimer guard;  // a hang guard only
+                guard.start();
+                while (progress->result() == 0 && guard.elapsed() < 60000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    progress->OnTimer();
+                    if (onTick)
+                        onTick(*progress);
+                }
+                return progress->result();
+            }
+            auto& choice = dynamic_cast<CIhmDlgChoixFirmware&>(dialog);
+            auto* list = choice.Item<QListWidget>(CIhmDlgChoixFirmware::kControllerList);
+            const QList<QListWidgetItem*> found = list->findItems(version, Qt::MatchExactly);
+            if (found.isEmpty())
+                return choice.result();
+            list->setCurrentItem(found.front());
+            QTest::mouseClick(choice.Item<QPushButton>(k52::ui::kIdOk), Qt::LeftButton);
+            return choice.result();
+        };
     }
 
     QTemporaryDir programFolder;
@@ -1964,4 +2045,195 @@ TEST_F(SerialFirmwareUpdate, TheChosenPackageReachesTheControllerOverTheSerialLi
     // The session was left closed: the next operation identifies the
     // controller's new software on a new connection.
     EXPECT_EQ(GetGestSessionComm()->GetSession(nullptr)->GetState(), CSessionComm::kClosed);
+}
+
+// The loader's report after each block sent reaches the firmware dialog's
+// bar while the transfer runs, and the end of each part leaves it where the
+// parts so far end: with the 4th block of the daughter board's boot loader
+// held by the controller, the bar the window shows stands past the base's
+// boot loader, its software and 3 blocks of the board's, short of its end.
+TEST_F(SerialFirmwareUpdate, TheBarMovesOnWhileTheFirmwareIsSent)
+{
+    struct ProgressAsInTheProgram {
+        ProgressAsInTheProgram()
+        {
+            CDllDC46::SetProgressCallbacks(LoaderProgressCallback, FirmwareProgressCallback);
+            SetDllProgressHost(&GetProgressState());
+        }
+        ~ProgressAsInTheProgram()
+        {
+            SetDllProgressHost(nullptr);
+            CDllDC46::SetProgressCallbacks(nullptr, nullptr);
+        }
+    } progressAsInTheProgram;
+    FitDaughterBoard();
+    IdentifyThroughTheLoader();
+    constexpr std::uint32_t kBlock = 2048;
+    constexpr std::uint32_t kPartBytes = 6 * kBlock;
+    constexpr std::uint32_t kFirmwareBytes = 44 * kBlock;
+    constexpr std::uint32_t kHeldBlock = 3;
+    WritePackage(9, kPartBytes, kFirmwareBytes);
+    // Each section's data and its checksum go to the controller.
+    const std::uint32_t part = kPartBytes + 4;
+    const std::uint32_t firmware = kFirmwareBytes + 4;
+    const std::uint32_t total = 3 * part + firmware;
+    k52emu::FaultRule holding;
+    holding.kind = k52emu::RequestKind::Write;
+    holding.address = 0x48000000 + kHeldBlock * kBlock;
+    holding.times = 1;
+    holding.fault = k52emu::Fault::HoldReply;
+    emulator->AddFault(holding);
+    const auto heldArrived = [this, &holding] {
+        for (const k52emu::LogEntry& entry : emulator->Log())
+            if (entry.kind == k52emu::RequestKind::Write && entry.address == *holding.address)
+                return true;
+        return false;
+    };
+    struct Seen {
+        std::uint32_t position = 0;
+        std::uint32_t maximum = 0;
+        int shownEnd = -1;    // where the bar's colour ends on screen
+        int expectedEnd = 0;  // where the position puts it
+    };
+    std::optional<Seen> held;
+    k52::ui::ModalHookScope hook(ChoosingThenRunning(QStringLiteral("1.2.09"), [&](CIhmDlgAttenteProgressMAJFirmware& dialog) {
+        if (held || !heldArrived())
+            return;
+        dialog.show();
+        // The reports of the blocks before the held one were sent before it:
+        // the window's loop takes them, then paints.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        CIhmCtrlProgress& bar = *dialog.Bar();
+        Seen seen{bar.GetPos(), bar.GetMaximum()};
+        const QImage frame = ShownFrame(bar);
+        if (!frame.isNull() && seen.maximum) {
+            // Above the percentage, on the row under the frame's top line.
+            const int inner = frame.width() - 2;
+            seen.expectedEnd = 1 + static_cast<int>(std::int64_t(inner) * seen.position / seen.maximum);
+            seen.shownEnd = 1;
+            while (seen.shownEnd < frame.width() - 1 &&
+                   frame.pixelColor(seen.shownEnd, 2) == CIhmCtrlProgress::kBarColour)
+                ++seen.shownEnd;
+        }
+        held = seen;
+        emulator->ReleaseHeldReplies();
+    }));
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(Run(kCmdUpdateFirmware));
+    // A hang guard: the held block goes out whatever happened.
+    emulator->ReleaseHeldReplies();
+
+    QStringList shown;
+    for (const auto& box : host.shown())
+        shown << box.text;
+    ASSERT_TRUE(held) << "the firmware's transfer reached the held block under the dialog: "
+                      << shown.join(u'|').toStdString();
+    EXPECT_EQ(held->maximum, total);
+    EXPECT_GE(held->position, part + firmware + kHeldBlock * kBlock) << "the blocks sent are counted";
+    EXPECT_LT(held->position, part + firmware + (kHeldBlock + 1) * kBlock) << "and counted once";
+    EXPECT_NEAR(held->shownEnd, held->expectedEnd, 2) << "the window shows the bar where it stands";
+    EXPECT_EQ(host.shown().back().text, Text(38210));
+}
+
+// A controller with a daughter board takes the four parts of its package,
+// its board answering ready once selected, and from then on reports the
+// versions it was given: the next update's question names 1.2.09 as the
+// controller's software.
+TEST_F(SerialFirmwareUpdate, TheDaughterBoardTakesItsPartsAndTheNewVersionShowsNext)
+{
+    FitDaughterBoard();
+    IdentifyThroughTheLoader();
+    const std::vector<Bytes> parts = WritePackage(9, 700);
+    k52::ui::ModalHookScope hook(ChoosingThenRunning(QStringLiteral("1.2.09")));
+    host.Answer(k52::platform::kAnswerYes);
+    EXPECT_TRUE(Run(kCmdUpdateFirmware));
+    QStringList shown;
+    for (const auto& box : host.shown())
+        shown << box.text;
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1.2.03"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], Text(38210)) << "every part loaded";
+    EXPECT_EQ(Memory(0x08110000, parts[0].size()), parts[0]);
+    EXPECT_EQ(Memory(0x08000000, parts[1].size()), parts[1]);
+    Bytes board;
+    emulator->WithState([&](k52emu::ControllerState& state) {
+        for (const std::uint32_t at : {0x48000000u, 0x48018000u}) {
+            const k52emu::Bytes read = state.Read(AddressSpace::Extended, at, 700);
+            board.insert(board.end(), read.begin(), read.end());
+        }
+        EXPECT_FALSE(state.Selected().has_value()) << "the board released";
+    });
+    Bytes expected = parts[2];
+    expected.insert(expected.end(), parts[3].begin(), parts[3].end());
+    EXPECT_EQ(board, expected);
+    EXPECT_EQ(Memory(k52emu::kIdentity + 83, 6), (Bytes{1, 2, 9, 1, 2, 9})) << "its boot loader and software";
+    EXPECT_EQ(clock.pauses, (std::vector<std::uint32_t>{5000, 1000})) << "the board's pause, then the closing one";
+
+    // The next update: the controller's software is the one loaded.
+    host.Answer(k52::platform::kAnswerNo);
+    EXPECT_TRUE(Run(kCmdUpdateFirmware));
+    ASSERT_EQ(host.shown().size(), 3u);
+    const QString question = host.shown().back().text;
+    EXPECT_FALSE(question.contains(QStringLiteral("1.2.03"))) << question.toStdString();
+    EXPECT_EQ(question.count(QStringLiteral("1.2.09")), 2) << question.toStdString();
+    EXPECT_EQ(host.unused(), 0u);
+}
+
+// The software update of a running controller as the identification finds
+// it: the person is asked whether to stop it and, answering yes, it is
+// stopped before the files are chosen; answering no leaves it running and
+// ends the update. A scripted update stops it without a word.
+using RunningControllerUpdate = CatalogueConnectedWorkshop;
+
+TEST_F(RunningControllerUpdate, TheControllerIsStoppedOnlyWhenThePersonSaysSoOrAScriptRuns)
+{
+    const std::unique_ptr<CDevVexa> described = IdentifyAsFirstChoice();
+    ASSERT_TRUE(described);
+    QTemporaryDir packages;
+    const QString package = WriteFirmwarePackage(packages.filePath(QStringLiteral("base.bin")), 5);
+    const QString question = Text(37542) + u'\n' + Text(41452);
+    struct Case {
+        const char* situation;
+        FirmwarePaths paths;  // any given: scripted
+        int answer;           // to the question; 0: none expected
+        bool stopped;
+        bool choiceShown;
+    };
+    const Case cases[] = {
+        {"stopped when the person says yes", {}, k52::platform::kAnswerYes, true, true},
+        {"left running when the person says no", {}, k52::platform::kAnswerNo, false, false},
+        {"stopped without a word by a script", {package, {}, {}}, 0, true, false},
+    };
+    CFirmwareUpdate& firmware = *workshop->FirmwareUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        emulator->WithState([](k52emu::ControllerState& state) { state.SetStateWord(state.StateWord() | 1u); });
+        bool choiceShown = false;
+        bool runningAtChoice = true;
+        firmware.Services().chooseFirmware = [&](const CIdentiteCible& target) -> std::optional<FirmwarePaths> {
+            choiceShown = true;
+            runningAtChoice = target.runningState == 1;
+            return std::nullopt;
+        };
+        int checked = 0;
+        firmware.Services().checkFirmware = [&](const CDevBinaireDevice&, const CIdentiteCible&, int, bool) {
+            ++checked;
+            return 0;
+        };
+        if (c.answer)
+            host.Answer(c.answer);
+        const auto before = host.shown().size();
+        EXPECT_EQ(firmware.DownloadFirmware(c.paths), 0);
+        EXPECT_EQ(Shown().mid(static_cast<int>(before)), c.answer ? QStringList{question} : QStringList{});
+        EXPECT_EQ(choiceShown, c.choiceShown);
+        if (choiceShown) {
+            EXPECT_FALSE(runningAtChoice) << "identified again once stopped";
+        }
+        EXPECT_EQ(checked, c.paths.base.isEmpty() ? 0 : 1) << "the script's package checked after the stop";
+        bool running = true;
+        emulator->WithState([&](k52emu::ControllerState& state) { running = state.Running(); });
+        EXPECT_EQ(running, !c.stopped);
+    }
+    EXPECT_EQ(host.unused(), 0u);
 }

@@ -44,7 +44,9 @@ public:
     // Runs modally until the worker has ended.
     int RunUntilDone(k52::platform::Event& done);
     void SetReconnection(bool on);
-    // What the update announces: the total, then each part's length.
+    // What the update announces: the total, then each part's length once
+    // the part is over (the bar then stands at least where the parts so far
+    // end).
     void SetTotal(std::uint32_t total);
     void Advance(std::uint32_t count);
 
@@ -77,6 +79,8 @@ private:
     QString m_warning;
     std::uint32_t m_total = 0;
     std::uint32_t m_position = 0;
+    // Where the parts announced as over end.
+    std::uint32_t m_partsEnd = 0;
     std::uint32_t m_lastAttempt = 1;
     k52::platform::Event* m_done = nullptr;
     int m_countdown = 0;
