@@ -117,6 +117,15 @@ CGfxObjet* CGfxGestObjet::FindObjectAtOfKind(BasePoint point, uint32_t kind)
     return nullptr;
 }
 
+CGfxObjet* CGfxGestObjet::FindTopObjectAtOfKind(BasePoint point, uint32_t kind, const CGfxObjet* under)
+{
+    const std::list<CBaseObjet*>& elements = Elements();
+    for (auto it = elements.rbegin(); it != elements.rend() && *it != under; ++it)
+        if (CGfxObjet* graphic = AsGfx(*it); graphic && graphic->GetKind() == kind && graphic->HitTest(point))
+            return graphic;
+    return nullptr;
+}
+
 void CGfxGestObjet::CollectAtOfKind(CBaseGestObjet& out, BasePoint point, uint32_t kind)
 {
     for (CBaseObjet* element : Snapshot(*this))

@@ -560,11 +560,14 @@ CGfxObjet* CIhmBaseView::TopObjectAt(BasePoint point)
     if (object && gfxkind::IsFreeDrawing(object->GetKind()))
         object = Objects().FindTopObjectAt(point);
     // A terminal lies under the input or output block placed on it, and a
-    // link's hit bounds may reach over the block it starts from; both come
-    // earlier in the list. The person points at the block drawn on top.
-    if (object && (object->GetKind() == gfxkind::kPlotES || object->GetKind() == BaseKind::kGfxLien))
-        if (CGfxObjet* block = Objects().FindObjectAtOfKind(point, BaseKind::kGfxFonction))
-            return block;
+    // link's hit bounds may reach over the block it starts from: both yield
+    // to a block there. Anything else yields to a block drawn over it, as a
+    // pasted block lies over the blocks and pins pasted before it. Where
+    // blocks overlap, the person points at the one drawn on top.
+    const bool yieldsToAnyBlock = object->GetKind() == gfxkind::kPlotES || object->GetKind() == BaseKind::kGfxLien;
+    if (CGfxObjet* block =
+            Objects().FindTopObjectAtOfKind(point, BaseKind::kGfxFonction, yieldsToAnyBlock ? nullptr : object))
+        return block;
     return object;
 }
 

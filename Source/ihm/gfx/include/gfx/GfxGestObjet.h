@@ -40,6 +40,10 @@ public:
     // The last graphic whose hit test accepts the point: the one drawn on top.
     CGfxObjet* FindTopObjectAt(BasePoint point);
     CGfxObjet* FindObjectAtOfKind(BasePoint point, uint32_t kind);
+    // The last graphic of that kind whose hit test accepts the point and that
+    // comes after `under` in the list, so is drawn over it; with a null
+    // `under`, the last one of the whole list.
+    CGfxObjet* FindTopObjectAtOfKind(BasePoint point, uint32_t kind, const CGfxObjet* under = nullptr);
     void CollectAtOfKind(CBaseGestObjet& out, BasePoint point, uint32_t kind);
     // From the position, the next graphic that meets (or nests with) the
     // rectangle; the position is left after it. Null at the end.

@@ -300,9 +300,9 @@ public:
 
     // --- objects and selection ---------------------------------------------------------
     // The object under the point: the first of the list, except that what is
-    // drawn over a free drawing wins over it, and a block graphic wins over a
-    // terminal or a link found under it; where the list has nothing, outside
-    // edition, a pin's value box shown there.
+    // drawn over a free drawing wins over it, the block graphic drawn on top
+    // there wins over a terminal, a link or anything it is drawn over; where
+    // the list has nothing, outside edition, a pin's value box shown there.
     CGfxObjet* TopObjectAt(BasePoint point);
     // The value box shown uppermost at the point, or null.
     CGfxObjet* ValueBoxAt(BasePoint point);
