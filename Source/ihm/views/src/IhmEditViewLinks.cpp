@@ -65,7 +65,7 @@ int CIhmEditView::CompleteLink(CGfxConnexion* target)
         source->CreateLinkList();
     CGfxLien* link = CreateGfxLien(source, destination, true);
     if (!link)
-        return 1;  // the program graph refused it and said so
+        return 0;  // the program graph refused it and said so
     link->Offset({0, 0});
     Objects().Add(link);
     if (CGfxGestLien* links = source->GetLinkList())
@@ -162,9 +162,9 @@ void CIhmEditView::EndLinkDrawing(Qt::KeyboardModifiers, QPoint client)
     Selection().SetAnchor(ToDoc(client));
     if (target == start)
         return;
+    // A refused link changed nothing: its step would only undo nothing.
     const int step = BeginUndo(edittext::kUndoLink);
-    CompleteLink(target);
-    EndUndo(step, false);
+    EndUndo(step, !CompleteLink(target));
 }
 
 void CIhmEditView::EndLinkEndMove(QPoint client)

@@ -320,7 +320,7 @@ bool CIhmMacroView::CheckLinkPins(CGfxConnexion* target, bool showMessage)
 int CIhmMacroView::CompleteLink(CGfxConnexion* target)
 {
     CGfxConnexion* start = AsConnexion(GetLinkStart());
-    const int made = CIhmEditView::CompleteLink(target);
+    int made = CIhmEditView::CompleteLink(target);
     CGfxConnexion* point = nullptr;
     CGfxConnexion* blockPin = nullptr;
     if (start && target) {
@@ -344,6 +344,7 @@ int CIhmMacroView::CompleteLink(CGfxConnexion* target)
             }
         } else if (CGfxLien* link = macroPoint->GetFirstLink()) {
             delete link;  // the definition refused a 21st pin and said so
+            made = 0;
         }
         CheckPinLimits();
         if (CIhmProjetDoc* document = GetProjetDoc())
