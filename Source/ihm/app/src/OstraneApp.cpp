@@ -208,6 +208,14 @@ void COstraneApp::DestroyMainFrame()
     m_mainWindow = false;
 }
 
+bool COstraneApp::FailStart()
+{
+    // A start that could not be made is no success: the script that asked
+    // for a batch compilation, or whoever started the program, reads 1.
+    m_exitCodeFlag = true;
+    return FailAfterMainFrame();
+}
+
 bool COstraneApp::FailAfterMainFrame()
 {
     // The library's boxes are not lost with the window that never showed.
@@ -316,8 +324,10 @@ bool COstraneApp::InitInstance()
 
     // The back-end libraries; the holder reports its own failure.
     if (ILibraryHolder* libraries = Need(m_neighbours.libraries, "library holder")) {
-        if (!libraries->LoadAll(env.programFolder, m_languages->GetControllerLanguage()))
+        if (!libraries->LoadAll(env.programFolder, m_languages->GetControllerLanguage())) {
+            m_exitCodeFlag = true;
             return false;
+        }
         m_silent.SetBridges(libraries->DisplayFlags());
     }
 
@@ -400,7 +410,7 @@ bool COstraneApp::InitInstance()
     if (frame && !frame->Create()) {
         if (models)
             models->TakeOverWizards();
-        return FailAfterMainFrame();
+        return FailStart();
     }
     m_mainWindow = frame != nullptr;
 
@@ -408,7 +418,7 @@ bool COstraneApp::InitInstance()
         if (!catalogue->Load()) {
             if (models)
                 models->TakeOverWizards();
-            return FailAfterMainFrame();
+            return FailStart();
         }
         catalogue->GetVersion(m_catalogueMajor, m_catalogueMinor);
         catalogue->GetFunctionBarVersion(m_functionBarMajor, m_functionBarMinor);
@@ -417,7 +427,7 @@ bool COstraneApp::InitInstance()
         models->BuildPalette();
     if (IBlockNameCatalogue* names = Need(m_neighbours.blockNames, "block-name catalogue")) {
         if (!names->Load())
-            return FailAfterMainFrame();
+            return FailStart();
     }
 
     // Batch compilation needs the catalogues and models: it runs now and
@@ -452,12 +462,12 @@ bool COstraneApp::InitInstance()
         }
         frame->ApplyPlacement(placement);
         if (!frame->InitBarLayout())
-            return FailAfterMainFrame();
+            return FailStart();
     }
     if (models)
         models->ShowWizardReports();
     if (m_neighbours.commandLine && !m_neighbours.commandLine->ProcessShellCommand())
-        return FailAfterMainFrame();
+        return FailStart();
 
     if (CreateFolderPath(m_settings.userFolder))
         QDir::setCurrent(m_settings.userFolder);

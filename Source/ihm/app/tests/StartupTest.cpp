@@ -500,22 +500,29 @@ TEST_F(StartupTest, FailingLibrariesEndStartUpWithoutWritingFiles)
     auto objects = Objects(All());
     EXPECT_FALSE(objects->app->InitInstance());
     EXPECT_EQ(log.last(), QStringLiteral("libraries.LoadAll(4)"));
-    objects->app->ExitInstance();
+    EXPECT_EQ(objects->app->ExitInstance(), 1) << "a start that failed is no success";
     EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
     EXPECT_FALSE(log.contains(QStringLiteral("files.SaveRecipientDirectory")));
 }
 
+// With or without a batch compilation asked for: the script that started
+// the run reads the failure in the exit status.
 TEST_F(StartupTest, FailingCatalogueDestroysTheFrame)
 {
     catalogue.loads = false;
-    auto objects = Objects(All());
-    EXPECT_FALSE(objects->app->InitInstance());
-    EXPECT_EQ(From(QStringLiteral("catalogue.Load")),
-              (Log{QStringLiteral("catalogue.Load"), QStringLiteral("models.TakeOverWizards"),
-                   QStringLiteral("models.ShowWizardReports"), QStringLiteral("frame.Destroy")}));
-    EXPECT_FALSE(frame.exists);
-    objects->app->ExitInstance();
-    EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch compilation" : "window");
+        log.clear();
+        commandLine.info.compileProjects = batch ? QStringList{data.filePath(QStringLiteral("Essai.pk7"))} : QStringList{};
+        auto objects = Objects(All());
+        EXPECT_FALSE(objects->app->InitInstance());
+        EXPECT_EQ(From(QStringLiteral("catalogue.Load")),
+                  (Log{QStringLiteral("catalogue.Load"), QStringLiteral("models.TakeOverWizards"),
+                       QStringLiteral("models.ShowWizardReports"), QStringLiteral("frame.Destroy")}));
+        EXPECT_FALSE(frame.exists);
+        EXPECT_EQ(objects->app->ExitInstance(), 1);
+        EXPECT_FALSE(log.contains(QStringLiteral("files.SaveSettings")));
+    }
 }
 
 TEST_F(StartupTest, ComStartWithoutAutomationSettingEndsAfterTheCatalogues)

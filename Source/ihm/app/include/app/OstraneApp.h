@@ -83,6 +83,7 @@ private:
     void LoadCursors();
     void DestroyMainFrame();
     bool FailAfterMainFrame();
+    bool FailStart();
     // Without a display only a batch run goes on, and only from a command
     // line without error; otherwise says why on the standard error.
     bool GoesOnWithoutDisplay(const CommandLineInfo& commandLine);
